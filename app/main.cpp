@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "TMainForm.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  TMainForm form;
+  form.show();
+  application.exec();
+  return 0;
+}

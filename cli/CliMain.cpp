@@ -1,0 +1,40 @@
+#include "CliMain.h"
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <vector>
+
+#include "RunCommand.h"
+
+namespace quorrin::cli {
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Quorrin Tool: extracts the text and files of a game for translation and puts "
+               "the edited files back.",
+               "quorrin-cli"};
+  app.require_subcommand(1);
+
+  // Each command registers its options and sets the action to run after parsing.
+  std::function<int()> action;
+  AddRunCommand(app, out, err, action);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err << e.what() << "\n\n";
+    const CLI::App* failed = &app;
+    for (const CLI::App* sub : app.get_subcommands()) failed = sub;
+    err << failed->help();
+    return kExitUsage;
+  }
+  return action ? action() : kExitUsage;
+}
+
+}  // namespace quorrin::cli

@@ -1,0 +1,65 @@
+#pragma once
+// The status surface of the command line: result lines on standard output as they come,
+// and a one-line progress display on standard error when that is a terminal.
+#include <ostream>
+#include <string>
+
+#include "jobs/RunDialogs.h"
+#include "jobs/StatusSurface.h"
+
+namespace quorrin::cli {
+
+class ConsoleStatus : public StatusSurface {
+ public:
+  ConsoleStatus(std::ostream& out, std::ostream& err, bool draw_progress);
+  ~ConsoleStatus() override;
+
+  void SetCurrentMessage(const std::string& caption) override;
+  void SetProgress(int position) override;
+  int Progress() const override { return progress_; }
+  void SetTotalMax(int maximum) override;
+  void SetTotal(int position) override;
+  void AddResult(const std::string& line) override;
+  void ClearResults() override { result_count_ = 0; }
+  int ResultCount() const override { return result_count_; }
+  void SetExtracted(const std::string&, int) override {}
+  void SetStopEnabled(bool) override {}
+  void SetSaveLogEnabled(bool) override {}
+  bool StopRequested() const override { return false; }
+  void ClearStopRequest() override {}
+  void PumpMessages() override { Draw(); }
+
+ private:
+  void Draw();
+  void Erase();
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool draw_progress_;
+  std::string message_;
+  int progress_ = 0;
+  int total_ = 0;
+  int total_max_ = 100;
+  int result_count_ = 0;
+  std::size_t drawn_width_ = 0;
+};
+
+// The command line's answers: the target directory given on the command line, and
+// information boxes printed on standard output.
+class ConsoleDialogs : public RunDialogs {
+ public:
+  ConsoleDialogs(std::string target_dir, std::ostream& out)
+      : target_dir_(std::move(target_dir)), out_(out) {}
+  std::optional<std::string> ChooseTargetDirectory(const std::string&) override {
+    return target_dir_;
+  }
+  void ShowInformation(const std::string& text, const std::string&) override {
+    out_ << text << '\n' << std::flush;
+  }
+
+ private:
+  std::string target_dir_;
+  std::ostream& out_;
+};
+
+}  // namespace quorrin::cli

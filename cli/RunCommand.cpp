@@ -1,0 +1,112 @@
+#include "RunCommand.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "CliMain.h"
+#include "ConsoleStatus.h"
+#include "common/Errors.h"
+#include "common/PathText.h"
+#include "jobs/DirectoryScan.h"
+#include "jobs/JobKinds.h"
+#include "jobs/JobSession.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
+
+namespace quorrin::cli {
+
+namespace {
+
+struct RunOptions {
+  std::string target;
+  std::string type;
+  std::string scan;
+  std::vector<std::string> paths;
+};
+
+// --type words in the order of the file-type list.
+const std::map<std::string, std::size_t> kTypeWords = {
+    {"wga", 0}, {"txt", 1}, {"rsc", 2}, {"lst", 3}, {"log", 4}};
+
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
+  err << problem << "\n\n" << run.help();
+  return kExitUsage;
+}
+
+int Run(const RunOptions& options, const CLI::App& command, std::ostream& out,
+        std::ostream& err) {
+  std::optional<std::size_t> type;
+  if (!options.type.empty()) {
+    type = kTypeWords.at(options.type);
+  } else if (!options.paths.empty()) {
+    type = FileTypeOfName(FileNamePart(options.paths.front()));
+  }
+  if (!type) return Usage(err, command, "No file type: give --type or a known file extension.");
+  if (!options.scan.empty() && options.type.empty())
+    return Usage(err, command, "--scan needs --type.");
+  if (!options.scan.empty() && !options.paths.empty())
+    return Usage(err, command, "Give either --scan or paths, not both.");
+  if (FileTypeKinds[*type] == jkProjectList && options.paths.size() != 1 && options.scan.empty())
+    return Usage(err, command, "--type lst takes exactly one project list.");
+
+  ConsoleStatus status(out, err, isatty(2) != 0);
+  ConsoleDialogs dialogs(Absolute(options.target), out);
+  JobSession session(status, dialogs);
+  session.JobKind = FileTypeKinds[*type];
+  try {
+    if (!options.scan.empty()) {
+      session.ScanRoot = Absolute(options.scan);
+      ScanDirectory(session.ScanRoot, std::string(FileTypeMasks[*type]), session.JobList);
+      session.ListFromScan = !session.JobList.empty();
+    } else if (session.JobKind == jkProjectList) {
+      session.JobList = LoadStringList(Absolute(options.paths.front()));
+    } else {
+      for (const auto& path : options.paths) session.JobList.push_back(Absolute(path));
+    }
+    if (session.JobList.empty()) {
+      err << "Nothing to do: the job list is empty.\n";
+      return kExitOk;
+    }
+    session.ProcessRun();
+  } catch (const std::exception& e) {
+    err << e.what() << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err,
+                   std::function<int()>& action) {
+  auto options = std::make_shared<RunOptions>();
+  CLI::App* run = app.add_subcommand(
+      "run", "Extract the files given (packs, scripts, text splits) into the target directory, "
+             "or put edited files back by replaying result logs and project lists.");
+  run->add_option("--target", options->target, "Target directory; created when missing")
+      ->required();
+  run->add_option("--type", options->type,
+                  "File type: wga (data packs), txt (scripts), rsc (text splits), "
+                  "lst (project list), log (result logs). Default: from the first path")
+      ->check(CLI::IsMember({"wga", "txt", "rsc", "lst", "log"}));
+  run->add_option("--scan", options->scan,
+                  "Fill the job list with every file of --type below this directory");
+  run->add_option("paths", options->paths, "Job items, in order");
+  run->callback([&action, options, run, &out, &err] {
+    action = [options, run, &out, &err] { return Run(*options, *run, out, err); };
+  });
+}
+
+}  // namespace quorrin::cli

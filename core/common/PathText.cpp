@@ -1,0 +1,58 @@
+#include "common/PathText.h"
+
+#include <filesystem>
+
+#include "common/Errors.h"
+
+namespace quorrin {
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return dir + kPathSeparator + name;
+}
+
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+namespace {
+
+std::size_t AfterLastSeparator(const std::string& path, bool (*is_separator)(char)) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (is_separator(path[i - 1])) return i;
+  }
+  return 0;
+}
+
+bool IsEntrySeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+}  // namespace
+
+std::string FileNamePart(const std::string& path) {
+  return path.substr(AfterLastSeparator(path, IsPathSeparator));
+}
+
+std::string DirectoryPart(const std::string& path) {
+  return path.substr(0, AfterLastSeparator(path, IsPathSeparator));
+}
+
+std::string EntryFileNamePart(const std::string& name) {
+  return name.substr(AfterLastSeparator(name, IsEntrySeparator));
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  auto dir = std::filesystem::current_path(error);
+  return error ? std::string() : dir.string();
+}
+
+void SetCurrentDirectory(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::current_path(dir, error);
+  if (error) throw Error(CannotOpenFile(dir));
+}
+
+}  // namespace quorrin

@@ -1,0 +1,31 @@
+#pragma once
+// Path texts as the engine builds and splits them.
+#include <string>
+
+namespace quorrin {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// dir + separator + name, exactly: a dir that already ends in a separator gives a doubled one.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+// Whether c separates path elements on this platform ("\\", "/" and ":" on Windows).
+bool IsPathSeparator(char c);
+
+// The text after the last separator of a path the platform gave us; the whole text if none.
+std::string FileNamePart(const std::string& path);
+// The text up to and including the last separator; empty if none.
+std::string DirectoryPart(const std::string& path);
+
+// File-name part of a name stored inside a game file: "\\", "/" and ":" all separate there.
+std::string EntryFileNamePart(const std::string& name);
+
+// The process's current directory, and making a directory current.
+std::string CurrentDirectory();
+void SetCurrentDirectory(const std::string& dir);
+
+}  // namespace quorrin

@@ -1,0 +1,51 @@
+#include "jobs/DirectoryScan.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/PathText.h"
+#include "jobs/JobKinds.h"
+
+namespace quorrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Listed {
+  std::string name;
+  bool enterable;  // a real directory, not a link to one: links could loop
+};
+
+std::vector<Listed> SortedListing(const std::string& dir) {
+  std::vector<Listed> entries;
+  std::error_code error;
+  fs::directory_iterator it(dir, error);
+  if (error) return entries;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    std::error_code ignored;
+    bool enterable = it->is_directory(ignored) && !it->is_symlink(ignored);
+    entries.push_back({it->path().filename().string(), enterable});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Listed& a, const Listed& b) { return a.name < b.name; });
+  return entries;
+}
+
+bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+}  // namespace
+
+void ScanDirectory(const std::string& dir, const std::string& mask, StringList& found) {
+  const std::vector<Listed> entries = SortedListing(dir);
+  for (const auto& entry : entries) {
+    if (entry.enterable && !IsHidden(entry.name))
+      ScanDirectory(JoinPath(dir, entry.name), mask, found);
+  }
+  for (const auto& entry : entries) {
+    if (MatchesMask(entry.name, mask)) found.push_back(JoinPath(dir, entry.name));
+  }
+}
+
+}  // namespace quorrin

@@ -1,0 +1,69 @@
+#include "jobs/JobSession.h"
+
+#include <filesystem>
+
+#include "common/PathText.h"
+#include "jobs/JobHandlers.h"
+
+namespace quorrin {
+
+void JobSession::ProcessRun() {
+  if (JobList.empty()) return;
+  Status.ClearResults();
+  ResultLog.clear();
+  Status.ClearStopRequest();
+  TargetDir = CurrentDirectory();
+
+  if (auto chosen = Dialogs.ChooseTargetDirectory(TargetDir)) {
+    TargetDir = *chosen;
+    // A directory that cannot be created is not reported here: the first file written
+    // into it fails with its own error.
+    std::error_code ignored;
+    std::filesystem::create_directories(TargetDir, ignored);
+    SetCurrentDirectory(TargetDir);
+    TotalExtracted = 0;
+    Status.SetTotal(0);
+    Status.SetTotalMax(100);
+
+    for (std::size_t i = 0; i < JobList.size(); ++i) {
+      if (Status.StopRequested()) {
+        Status.AddResult(kStoppedByUser);
+        break;
+      }
+      const std::string item = JobList[i];
+      ResultLog.push_back("#Format: " + FormatNameOfKind(JobKind));
+      ResultLog.push_back("#Source: " + item);
+      DispatchJob(JobKind, item);
+      Status.SetTotal(static_cast<int>(i * 100 / JobList.size()));
+      Status.PumpMessages();
+    }
+
+    Status.SetCurrentMessage("");
+    Status.SetExtracted("", 0);
+    Status.SetProgress(0);
+    Status.SetTotal(0);
+  }
+
+  if (TotalExtracted != 0)
+    Status.AddResult("Total " + std::to_string(TotalExtracted) + " bytes extracted.");
+  if (!ResultLog.empty() && JobKind != jkLog && JobKind != jkProjectList)
+    SaveStringList(JoinPath(TargetDir, kResultLogName), ResultLog);
+  Dialogs.ShowInformation(kOperationComplete, kProcessStatusTitle);
+}
+
+void JobSession::DispatchJob(TJobKind kind, const std::string& path) {
+  Status.FocusResults();
+  Status.SetSaveLogEnabled(false);
+  Status.SetStopEnabled(true);
+  RunJobHandler(*this, kind, path);
+  Status.SetStopEnabled(false);
+  if (Status.ResultCount() > 0) Status.SetSaveLogEnabled(true);
+}
+
+void JobSession::OnFileProgress(int percent) {
+  if (percent == Status.Progress()) return;
+  Status.SetProgress(percent);
+  Status.PumpMessages();
+}
+
+}  // namespace quorrin
