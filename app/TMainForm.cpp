@@ -1,6 +1,325 @@
 #include "TMainForm.h"
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle("Quorrin Tool");
-  resize(688, 464);
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QScreen>
+
+#include "QtFormDialogs.h"
+#include "QtText.h"
+#include "ToolBarImages.h"
+#include "common/Errors.h"
+#include "common/PathText.h"
+#include "jobs/DirectoryScan.h"
+#include "jobs/JobKinds.h"
+#include "jobs/StringList.h"
+
+namespace quorrin::app {
+
+namespace {
+
+constexpr int kClientWidth = 688;
+constexpr int kClientHeight = 464;
+constexpr int kToolBarHeight = 26;
+constexpr int kLogListHeight = 189;
+constexpr int kGroupHeight = 66;
+
+// The file-type position of a filter index counted from 1; nullopt outside the list.
+std::optional<std::size_t> FileTypePosition(int filter_index) {
+  if (filter_index < 1 || filter_index > static_cast<int>(kFileTypeCount)) return std::nullopt;
+  return static_cast<std::size_t>(filter_index - 1);
 }
+
+}  // namespace
+
+TMainForm::TMainForm(TFormDialogs* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      SelectLogFilter(kFileTypeFilter),
+      own_dialogs_(dialogs ? nullptr : std::make_unique<QtFormDialogs>()),
+      dialogs_(dialogs ? *dialogs : *own_dialogs_) {
+  if (own_dialogs_) own_dialogs_->SetOwner(this);
+  setObjectName("MainForm");
+  setWindowTitle("Quorrin Tool");
+  // The platform's UI font, at the small size the compact layout is measured for.
+  QFont font = QApplication::font();
+  font.setPointSizeF(8);
+  setFont(font);
+  setFixedSize(kClientWidth, kClientHeight);
+
+  BuildToolBar();
+
+  LogList = new TJobListView(this);
+  LogList->setGeometry(0, kToolBarHeight, kClientWidth, kLogListHeight);
+
+  const int results_top = kToolBarHeight + kLogListHeight;
+  Results = new QPlainTextEdit(this);
+  Results->setGeometry(0, results_top, kClientWidth, kClientHeight - kGroupHeight - results_top);
+  Results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  BuildStatusGroup();
+
+  status_ = std::make_unique<QtStatusSurface>(
+      StatusControls{CurrentMessage, Progress, Total, Results, Extracted, Stop, SaveLog});
+  session_ = std::make_unique<JobSession>(*status_, dialogs_);
+  job_list_model_ = new TJobListModel(session_->JobList, this);
+  LogList->setModel(job_list_model_);
+
+  connect(LogList, &TJobListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
+  connect(LogList, &TJobListView::DeletePressed, this, [this] {
+    if (BRemLog->isEnabled()) BRemLogClick();
+  });
+
+  DirForm = new TDirForm(dialogs_, this);
+  DirForm->SelectLogFilter = SelectLogFilter;
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildToolBar() {
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setGeometry(0, 0, kClientWidth, kToolBarHeight);
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1->setContentsMargins(0, 0, 0, 0);
+  ToolBar1->setStyleSheet(
+      "QToolBar { border: 1px solid palette(mid); padding: 0px; spacing: 0px; }");
+
+  const QList<QPixmap> enabled = EnabledImages();
+  const QList<QPixmap> disabled = DisabledImages();
+  auto add_button = [&](const char* name, int image, bool on, auto handler) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    QIcon icon(enabled[image]);
+    if (image < disabled.size()) icon.addPixmap(disabled[image], QIcon::Disabled);
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    button->setFixedSize(23, 22);
+    button->setEnabled(on);
+    ToolBar1->addWidget(button);
+    connect(button, &QToolButton::clicked, this, handler);
+    return button;
+  };
+  BAddLog = add_button("BAddLog", kImageOpenFolder, true, &TMainForm::BAddLogClick);
+  ProcessDir = add_button("ProcessDir", kImageClosedFolder, true, &TMainForm::ProcessDirClick);
+  ProcessDir->setToolTip("Process Directory");
+  BSaveList = add_button("BSaveList", kImageDisk, false, &TMainForm::BSaveListClick);
+  BRemLog = add_button("BRemLog", kImageRecycleBin, false, &TMainForm::BRemLogClick);
+  BClearAll = add_button("BClearAll", kImageRecycleBinAll, false, &TMainForm::BClearAllClick);
+  BProcess = add_button("BProcess", kImageWindow, false, &TMainForm::BProcessClick);
+  BExit = add_button("BExit", kImagePenOnSheet, true, &TMainForm::BExitClick);
+}
+
+void TMainForm::BuildStatusGroup() {
+  GroupBox1 = new QGroupBox(" Process ", this);
+  GroupBox1->setGeometry(0, kClientHeight - kGroupHeight, kClientWidth, kGroupHeight);
+  // The caption sits on the frame's top line, so the controls placed near the top stay
+  // inside the frame.
+  GroupBox1->setStyleSheet(
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+      " left: 7px; padding: 0px; background: palette(window); }");
+
+  const int label_height = fontMetrics().height();
+  CurrentMessage = new QLabel(GroupBox1);
+  CurrentMessage->setGeometry(12, 16, 318, label_height);
+  Extracted = new QLabel("Extracted: 0", GroupBox1);
+  Extracted->setGeometry(334, 14, 168, label_height);
+
+  SaveLog = new QPushButton("Save results", GroupBox1);
+  SaveLog->setGeometry(506, 10, 105, 19);
+  SaveLog->setEnabled(false);
+  Stop = new QPushButton("Stop", GroupBox1);
+  Stop->setGeometry(612, 10, 71, 19);
+  Stop->setEnabled(false);
+  for (QPushButton* button : {SaveLog, Stop}) button->setAutoDefault(false);
+
+  Progress = new QProgressBar(GroupBox1);
+  Progress->setGeometry(12, 32, 671, 13);
+  Total = new QProgressBar(GroupBox1);
+  Total->setGeometry(12, 48, 671, 13);
+  for (QProgressBar* bar : {Progress, Total}) {
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+  }
+
+  connect(SaveLog, &QPushButton::clicked, this, &TMainForm::SaveLogClick);
+  connect(Stop, &QPushButton::clicked, this, &TMainForm::StopClick);
+}
+
+template <typename Step>
+bool TMainForm::ShowingErrors(Step step) {
+  // The handlers do not catch file errors; the window shows them and stays open.
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    dialogs_.ShowError(error.what());
+  }
+  return false;
+}
+
+void TMainForm::SetEditButtons(bool enabled) {
+  for (QToolButton* button : {BRemLog, BProcess, BSaveList}) button->setEnabled(enabled);
+}
+
+void TMainForm::EnableListButtonsIfItems() {
+  if (session_->JobList.empty()) return;
+  BClearAll->setEnabled(true);
+  SetEditButtons(true);
+}
+
+bool TMainForm::AddSelection(const SelectedFiles& selected) {
+  const auto position = FileTypePosition(selected.filter_index);
+  if (!position || selected.files.empty()) return true;
+  JobSession& session = *session_;
+  const TJobKind kind = FileTypeKinds[*position];
+  if (kind != session.JobKind) job_list_model_->Clear();
+  session.JobKind = kind;
+  return ShowingErrors([&] {
+    if (kind == jkProjectList) {
+      job_list_model_->Assign(LoadStringList(selected.files.front()));
+    } else {
+      for (const std::string& file : selected.files) job_list_model_->Append(file);
+    }
+  });
+}
+
+void TMainForm::BAddLogClick() {
+  if (running_) return;
+  if (session_->ListFromScan) {
+    job_list_model_->Clear();
+    session_->ListFromScan = false;
+  }
+  SetEditButtons(false);
+  if (auto selected = dialogs_.SelectLog(SelectLogFilter, SelectLogFilterIndex)) {
+    SelectLogFilterIndex = selected->filter_index;
+    if (!AddSelection(*selected)) return;
+  }
+  EnableListButtonsIfItems();
+}
+
+void TMainForm::AddDroppedFiles(const QStringList& paths) {
+  if (running_) return;
+  std::optional<std::size_t> type;
+  SelectedFiles selected;
+  for (const QString& path : paths) {
+    const std::string file = ToBytes(path);
+    const auto file_type = FileTypeOfName(FileNamePart(file));
+    if (!file_type) continue;
+    if (!type) type = file_type;
+    // One kind per list: files of another type than the first known one are left out.
+    if (*file_type == *type) selected.files.push_back(file);
+  }
+  if (!type) return;
+  selected.filter_index = static_cast<int>(*type) + 1;
+  if (session_->ListFromScan) {
+    job_list_model_->Clear();
+    session_->ListFromScan = false;
+  }
+  SetEditButtons(false);
+  if (!AddSelection(selected)) return;
+  EnableListButtonsIfItems();
+}
+
+void TMainForm::BRemLogClick() {
+  if (running_) return;
+  job_list_model_->RemoveRows(LogList->SelectedRows());
+  QItemSelectionModel* selection = LogList->selectionModel();
+  const int count = job_list_model_->rowCount();
+  if (count > 0) {
+    selection->setCurrentIndex(job_list_model_->index(count - 1), QItemSelectionModel::NoUpdate);
+  } else {
+    BClearAll->setEnabled(false);
+    SetEditButtons(false);
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+}
+
+void TMainForm::BClearAllClick() {
+  if (running_) return;
+  job_list_model_->Clear();
+  BClearAll->setEnabled(false);
+  SetEditButtons(false);
+}
+
+void TMainForm::BSaveListClick() {
+  if (auto path = dialogs_.SaveLST())
+    ShowingErrors([&] { SaveStringList(*path, session_->JobList); });
+}
+
+void TMainForm::SaveLogClick() {
+  const auto path = dialogs_.SaveRes();
+  if (!path) return;
+  StringList lines;
+  for (const QString& line : ResultLines(*Results)) lines.push_back(ToBytes(line));
+  if (!ShowingErrors([&] { SaveStringList(*path, lines); })) return;
+  dialogs_.ShowInformation(FileNamePart(*path), "Operation status");
+  SaveLog->setEnabled(false);
+}
+
+void TMainForm::StopClick() {
+  status_->RequestStop();
+}
+
+void TMainForm::BExitClick() {
+  close();
+}
+
+void TMainForm::BProcessClick() {
+  if (running_) return;
+  // While the run pumps messages the list must stay as it is: the buttons that change it or
+  // start another run are off until the run is over.
+  QToolButton* const locked[] = {BAddLog, ProcessDir, BSaveList, BRemLog, BClearAll, BProcess};
+  bool was_enabled[std::size(locked)];
+  for (std::size_t i = 0; i < std::size(locked); ++i) {
+    was_enabled[i] = locked[i]->isEnabled();
+    locked[i]->setEnabled(false);
+  }
+  running_ = true;
+  ShowingErrors([&] { session_->ProcessRun(); });
+  running_ = false;
+  for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->setEnabled(was_enabled[i]);
+  if (close_after_run_) close();
+}
+
+void TMainForm::ProcessDirClick() {
+  if (running_) return;
+  SetEditButtons(false);
+  DirForm->SelectLogFilter = SelectLogFilter;
+  if (dialogs_.RunDirForm(*DirForm)) {
+    JobSession& session = *session_;
+    job_list_model_->Clear();
+    session.ListFromScan = false;
+    session.ScanRoot = ToBytes(DirForm->ScanDir->text());
+    StringList found;
+    ScanDirectory(session.ScanRoot, DirForm->FileMask(), found);
+    job_list_model_->Assign(std::move(found));
+    const int type_index = DirForm->TypeIndex();
+    session.JobKind = (type_index >= 0 && type_index < static_cast<int>(kFileTypeCount))
+                          ? FileTypeKinds[static_cast<std::size_t>(type_index)]
+                          : TJobKind{0};
+    if (!session.JobList.empty()) session.ListFromScan = true;
+  }
+  EnableListButtonsIfItems();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The run is on the stack below this event: let it stop after the current item and
+    // close then.
+    close_after_run_ = true;
+    status_->RequestStop();
+    event->ignore();
+    return;
+  }
+  DirForm->hide();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace quorrin::app

@@ -1,8 +1,96 @@
 #pragma once
-#include <QMainWindow>
+// The main window: the job list, the buttons that fill, edit, save and run it, the results
+// pane and the status controls of the run.
+#include <memory>
+#include <string>
 
-class TMainForm : public QMainWindow {
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include "FormDialogs.h"
+#include "JobListView.h"
+#include "QtStatusSurface.h"
+#include "TDirForm.h"
+#include "jobs/JobSession.h"
+
+namespace quorrin::app {
+
+class QtFormDialogs;
+
+class TMainForm : public QWidget {
   Q_OBJECT
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  // Without dialogs given, the window shows Qt's own; tests pass a fake (kept by the caller).
+  explicit TMainForm(TFormDialogs* dialogs = nullptr, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  JobSession& Session() { return *session_; }
+  QtStatusSurface& Status() { return *status_; }
+  TJobListModel& JobListModel() { return *job_list_model_; }
+  bool Running() const { return running_; }
+
+  // SelectLog's filter text and the filter the user chose last (counted from 1).
+  std::string SelectLogFilter;
+  int SelectLogFilterIndex = 1;
+
+  QToolBar* ToolBar1;
+  QToolButton* BAddLog;
+  QToolButton* ProcessDir;
+  QToolButton* BSaveList;
+  QToolButton* BRemLog;
+  QToolButton* BClearAll;
+  QToolButton* BProcess;
+  QToolButton* BExit;
+  TJobListView* LogList;
+  QPlainTextEdit* Results;
+  QGroupBox* GroupBox1;
+  QLabel* CurrentMessage;
+  QLabel* Extracted;
+  QPushButton* SaveLog;
+  QPushButton* Stop;
+  QProgressBar* Progress;
+  QProgressBar* Total;
+  TDirForm* DirForm;
+
+ public slots:
+  void BAddLogClick();
+  void BRemLogClick();
+  void BClearAllClick();
+  void BSaveListClick();
+  void BProcessClick();
+  void ProcessDirClick();
+  void SaveLogClick();
+  void StopClick();
+  void BExitClick();
+  // Files dropped onto the job list: added as if picked with the file type of their extension.
+  void AddDroppedFiles(const QStringList& paths);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  void BuildStatusGroup();
+  // Steps of adding files once the user confirmed; false when an error ended them.
+  bool AddSelection(const SelectedFiles& selected);
+  void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
+  void EnableListButtonsIfItems();    // the four list buttons, when the list has items
+  template <typename Step>
+  bool ShowingErrors(Step step);
+
+  std::unique_ptr<QtFormDialogs> own_dialogs_;
+  TFormDialogs& dialogs_;
+  std::unique_ptr<QtStatusSurface> status_;
+  std::unique_ptr<JobSession> session_;
+  TJobListModel* job_list_model_ = nullptr;
+  bool running_ = false;
+  bool close_after_run_ = false;
 };
+
+}  // namespace quorrin::app

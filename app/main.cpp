@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  TMainForm form;
+  quorrin::app::TMainForm form;
   form.show();
   application.exec();
   return 0;

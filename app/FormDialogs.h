@@ -1,0 +1,42 @@
+#pragma once
+// Every dialog and message box the main window and the directory dialog open. The window
+// uses the Qt implementation; tests put a fake in its place.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/RunDialogs.h"
+
+namespace quorrin::app {
+
+class TDirForm;
+
+struct SelectedFiles {
+  std::vector<std::string> files;  // full paths, in the order the dialog gives them
+  int filter_index = 1;            // the chosen filter, counted from 1
+};
+
+class TFormDialogs : public RunDialogs {
+ public:
+  // SelectLog: open files of the types in filter_text, starting at filter filter_index.
+  virtual std::optional<SelectedFiles> SelectLog(const std::string& filter_text,
+                                                 int filter_index) = 0;
+  // SaveLST and SaveRes: the chosen file, with the default extension added when it had none.
+  virtual std::optional<std::string> SaveLST() = 0;
+  virtual std::optional<std::string> SaveRes() = 0;
+
+  // The directory chooser; a confirmed name that does not exist yet is returned as typed.
+  virtual std::optional<std::string> ChooseDirectory(const std::string& start_dir) = 0;
+
+  // Shows the directory dialog modally; true when it closed with OK.
+  virtual bool RunDirForm(TDirForm& form) = 0;
+
+  // The error display: an error that ended a handler.
+  virtual void ShowError(const std::string& text) = 0;
+
+  std::optional<std::string> ChooseTargetDirectory(const std::string& start_dir) override {
+    return ChooseDirectory(start_dir);
+  }
+};
+
+}  // namespace quorrin::app

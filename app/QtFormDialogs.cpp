@@ -1,0 +1,84 @@
+#include "QtFormDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "DirectoryChooser.h"
+#include "FilterText.h"
+#include "QtText.h"
+#include "TDirForm.h"
+
+namespace quorrin::app {
+
+QStringList QtNameFilters(const std::string& filter_text) {
+  QStringList filters;
+  for (const auto& [description, mask] : FilterPairs(filter_text)) {
+    QString filter = FromBytes(description);
+    const QString patterns = FromBytes(mask).replace(';', ' ');
+    // Qt takes the patterns from the parentheses; descriptions that show them already keep
+    // their text unchanged.
+    if (!filter.contains("(" + patterns + ")")) filter += " (" + patterns + ")";
+    filters << filter;
+  }
+  return filters;
+}
+
+std::optional<SelectedFiles> QtFormDialogs::SelectLog(const std::string& filter_text,
+                                                      int filter_index) {
+  QFileDialog dialog(owner_, QObject::tr("Select file..."));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  const QStringList filters = QtNameFilters(filter_text);
+  dialog.setNameFilters(filters);
+  if (filter_index >= 1 && filter_index <= filters.size())
+    dialog.selectNameFilter(filters[filter_index - 1]);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+
+  SelectedFiles selected;
+  const auto chosen_filter = filters.indexOf(dialog.selectedNameFilter());
+  selected.filter_index = chosen_filter >= 0 ? static_cast<int>(chosen_filter) + 1 : filter_index;
+  for (const QString& file : dialog.selectedFiles())
+    selected.files.push_back(ToBytes(QDir::toNativeSeparators(file)));
+  if (selected.files.empty()) return std::nullopt;
+  return selected;
+}
+
+std::optional<std::string> QtFormDialogs::SaveFile(const QString& title, const QString& filter,
+                                                   const QString& suffix, bool resizable) {
+  QFileDialog dialog(owner_, title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
+  dialog.setSizeGripEnabled(resizable);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToBytes(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+std::optional<std::string> QtFormDialogs::SaveLST() {
+  return SaveFile(QObject::tr("Select file..."), "Project list files (*.lst)", "lst", true);
+}
+
+std::optional<std::string> QtFormDialogs::SaveRes() {
+  return SaveFile(QObject::tr("Select target..."), "Text files (*.txt)", "txt", false);
+}
+
+std::optional<std::string> QtFormDialogs::ChooseDirectory(const std::string& start_dir) {
+  TDirectoryChooser chooser(FromBytes(start_dir), owner_);
+  if (chooser.exec() != QDialog::Accepted) return std::nullopt;
+  return ToBytes(QDir::toNativeSeparators(chooser.Chosen()));
+}
+
+bool QtFormDialogs::RunDirForm(TDirForm& form) {
+  return form.exec() == QDialog::Accepted;
+}
+
+void QtFormDialogs::ShowInformation(const std::string& text, const std::string& title) {
+  QMessageBox::information(owner_, FromBytes(title), FromBytes(text), QMessageBox::Ok);
+}
+
+void QtFormDialogs::ShowError(const std::string& text) {
+  QMessageBox::critical(owner_, QObject::tr("Quorrin Tool"), FromBytes(text), QMessageBox::Ok);
+}
+
+}  // namespace quorrin::app

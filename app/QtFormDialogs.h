@@ -1,0 +1,33 @@
+#pragma once
+// The dialogs and message boxes of the window, as Qt shows them.
+#include <QPointer>
+#include <QWidget>
+
+#include "FormDialogs.h"
+
+namespace quorrin::app {
+
+class QtFormDialogs : public TFormDialogs {
+ public:
+  // Dialogs and boxes are owned by the window given here.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
+  std::optional<SelectedFiles> SelectLog(const std::string& filter_text, int filter_index) override;
+  std::optional<std::string> SaveLST() override;
+  std::optional<std::string> SaveRes() override;
+  std::optional<std::string> ChooseDirectory(const std::string& start_dir) override;
+  bool RunDirForm(TDirForm& form) override;
+  void ShowInformation(const std::string& text, const std::string& title) override;
+  void ShowError(const std::string& text) override;
+
+ private:
+  std::optional<std::string> SaveFile(const QString& title, const QString& filter,
+                                      const QString& suffix, bool resizable);
+
+  QPointer<QWidget> owner_;
+};
+
+// The name filters of a Qt file dialog for a filter text of description|mask pairs.
+QStringList QtNameFilters(const std::string& filter_text);
+
+}  // namespace quorrin::app

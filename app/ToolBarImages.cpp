@@ -1,0 +1,147 @@
+#include "ToolBarImages.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quorrin::app {
+
+namespace {
+
+const QColor kOutline(64, 48, 16);
+const QColor kFolder(240, 200, 64);
+const QColor kFolderDark(200, 152, 32);
+
+QPixmap Blank() {
+  QPixmap image(16, 16);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+void Sheet(QPainter& p, const QRect& r) {
+  p.setPen(QColor(96, 96, 96));
+  p.setBrush(Qt::white);
+  p.drawRect(r);
+  p.setPen(QColor(150, 150, 200));
+  for (int y = r.top() + 3; y < r.bottom() - 1; y += 2)
+    p.drawLine(r.left() + 2, y, r.right() - 2, y);
+}
+
+QPixmap OpenFolder() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(kOutline);
+  p.setBrush(kFolderDark);
+  p.drawRect(1, 4, 11, 10);
+  p.drawRect(1, 3, 4, 1);
+  Sheet(p, QRect(4, 1, 8, 9));
+  QPainterPath flap;
+  flap.moveTo(1, 14);
+  flap.lineTo(4, 8);
+  flap.lineTo(15, 8);
+  flap.lineTo(12, 14);
+  flap.closeSubpath();
+  p.setPen(kOutline);
+  p.setBrush(kFolder);
+  p.drawPath(flap);
+  return image;
+}
+
+QPixmap ClosedFolder() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(kOutline);
+  p.setBrush(kFolderDark);
+  p.drawRect(1, 3, 5, 2);
+  p.setBrush(kFolder);
+  p.drawRect(1, 5, 13, 9);
+  p.setPen(QColor(255, 236, 150));
+  p.drawLine(2, 6, 13, 6);
+  return image;
+}
+
+QPixmap Disk() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(QColor(16, 16, 64));
+  p.setBrush(QColor(48, 64, 160));
+  p.drawRect(1, 1, 13, 13);
+  p.setBrush(Qt::white);
+  p.drawRect(3, 1, 9, 6);
+  p.setBrush(QColor(190, 190, 190));
+  p.drawRect(4, 10, 7, 4);
+  p.fillRect(8, 11, 2, 3, QColor(48, 64, 160));
+  return image;
+}
+
+QPixmap RecycleBin(bool full) {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(QColor(40, 72, 40));
+  p.setBrush(QColor(120, 176, 120));
+  QPolygon bin;
+  bin << QPoint(3, 4) << QPoint(12, 4) << QPoint(11, 14) << QPoint(4, 14);
+  p.drawPolygon(bin);
+  p.drawRect(2, 2, 11, 2);
+  p.drawLine(6, 6, 6, 12);
+  p.drawLine(9, 6, 9, 12);
+  if (full) {
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(Qt::white);
+    p.drawRect(5, 0, 5, 2);
+  }
+  return image;
+}
+
+QPixmap Window() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(QColor(32, 32, 32));
+  p.setBrush(Qt::white);
+  p.drawRect(1, 2, 13, 11);
+  p.fillRect(2, 3, 12, 3, QColor(16, 48, 168));
+  p.fillRect(11, 4, 2, 1, Qt::white);
+  return image;
+}
+
+QPixmap PenOnSheet() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  Sheet(p, QRect(1, 1, 10, 13));
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(32, 32, 32), 1));
+  p.setBrush(QColor(200, 40, 40));
+  QPolygonF pen;
+  pen << QPointF(14.5, 3.5) << QPointF(15.5, 4.5) << QPointF(8.5, 12.5) << QPointF(6.5, 13.5)
+      << QPointF(7.5, 11.5);
+  p.drawPolygon(pen);
+  return image;
+}
+
+}  // namespace
+
+QList<QPixmap> EnabledImages() {
+  return {OpenFolder(), Disk(),         RecycleBin(false), RecycleBin(true),
+          Window(),     ClosedFolder(), PenOnSheet()};
+}
+
+QPixmap GreyImage(const QPixmap& image) {
+  QImage grey = image.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      const int level = 128 + qGray(line[x]) / 2;
+      line[x] = qRgba(level, level, level, qAlpha(line[x]));
+    }
+  }
+  return QPixmap::fromImage(grey);
+}
+
+QList<QPixmap> DisabledImages() {
+  QList<QPixmap> disabled;
+  const QList<QPixmap> enabled = EnabledImages();
+  for (int i = 0; i < kImagePenOnSheet; ++i) disabled << GreyImage(enabled[i]);
+  return disabled;
+}
+
+}  // namespace quorrin::app

@@ -1,0 +1,25 @@
+#pragma once
+// The pictures of the tool bar, drawn by the program itself: the Enabled list (seven 16 x 16
+// images) and the Disabled list (grey versions of the first six).
+#include <QList>
+#include <QPixmap>
+
+namespace quorrin::app {
+
+enum ToolBarImage {
+  kImageOpenFolder = 0,  // open folder with a sheet
+  kImageDisk = 1,
+  kImageRecycleBin = 2,
+  kImageRecycleBinAll = 3,
+  kImageWindow = 4,
+  kImageClosedFolder = 5,
+  kImagePenOnSheet = 6,
+};
+
+QList<QPixmap> EnabledImages();
+QList<QPixmap> DisabledImages();
+
+// A grey version of an image, as disabled buttons show it.
+QPixmap GreyImage(const QPixmap& image);
+
+}  // namespace quorrin::app
