@@ -1,0 +1,77 @@
+#pragma once
+// Answers the window's dialogs the way a test scripts them, and records what was asked.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FormDialogs.h"
+#include "TDirForm.h"
+
+namespace quorrin::test {
+
+class FakeFormDialogs : public app::TFormDialogs {
+ public:
+  std::optional<app::SelectedFiles> SelectLog(const std::string& filter_text,
+                                              int filter_index) override {
+    select_filters.push_back(filter_text);
+    select_indexes.push_back(filter_index);
+    if (select_answers.empty()) return std::nullopt;
+    auto answer = select_answers.front();
+    select_answers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> SaveLST() override { return save_lst; }
+  std::optional<std::string> SaveRes() override { return save_res; }
+  std::optional<std::string> ChooseDirectory(const std::string& start_dir) override {
+    chooser_starts.push_back(start_dir);
+    if (on_choose) on_choose();
+    return directory;
+  }
+  bool RunDirForm(app::TDirForm& form) override {
+    ++dir_form_shows;
+    return dir_form ? dir_form(form) : false;
+  }
+  void ShowInformation(const std::string& text, const std::string& title) override {
+    boxes.push_back(title + "|" + text);
+    if (on_information) on_information();
+  }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+
+  // Adds the files with the open dialog's filter at filter_index (from 1).
+  void WillSelect(std::vector<std::string> files, int filter_index) {
+    select_answers.push_back(app::SelectedFiles{std::move(files), filter_index});
+  }
+  void WillCancelSelect() { select_answers.push_back(std::nullopt); }
+
+  std::deque<std::optional<app::SelectedFiles>> select_answers;
+  std::vector<std::string> select_filters;
+  std::vector<int> select_indexes;
+  std::optional<std::string> save_lst;
+  std::optional<std::string> save_res;
+  std::optional<std::string> directory;  // nullopt: the chooser is cancelled
+  std::function<void()> on_choose;
+  std::vector<std::string> chooser_starts;
+  std::function<bool(app::TDirForm&)> dir_form;  // unset: the dialog is cancelled
+  int dir_form_shows = 0;
+  std::vector<std::string> boxes;
+  std::function<void()> on_information;
+  std::vector<std::string> errors;
+};
+
+// Fills the directory dialog as a user would: shows it, types the directory, picks the
+// file type at position type_index and presses Ok.
+inline std::function<bool(app::TDirForm&)> ScanWith(const std::string& dir, int type_index) {
+  return [dir, type_index](app::TDirForm& form) {
+    form.show();
+    form.ScanDir->setText(QString::fromLocal8Bit(dir.c_str()));
+    form.Filter->setCurrentIndex(type_index);
+    form.FilterChange();
+    const bool ok = form.BOk->isEnabled();
+    form.hide();
+    return ok;
+  };
+}
+
+}  // namespace quorrin::test

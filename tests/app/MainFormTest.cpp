@@ -1,0 +1,500 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "FakeFormDialogs.h"
+#include "TMainForm.h"
+#include "jobs/JobKinds.h"
+#include "support/TestSupport.h"
+
+namespace quorrin::test {
+namespace {
+
+using app::TMainForm;
+
+enum class Click {
+  AddPacks,
+  CancelAdd,
+  SelectFirst,
+  SelectAll,
+  Remove,
+  ClearAll,
+  ScanFound,
+  ScanEmpty,
+  ScanCancelled,
+  SaveList,
+  Run,
+};
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  MainFormTest() {
+    WriteFile(dir / "tree/a.txt", "#\"a\"");
+    WriteFile(dir / "tree/sub/b.txt", "#\"b\"");
+    WriteFile(dir / "tree/sub/deeper/c.txt", "#\"c\"");
+    std::filesystem::create_directories(dir / "empty");
+  }
+
+  std::string File(const std::string& name) {
+    WriteFile(dir / name, "data");
+    return dir / name;
+  }
+
+  const StringList& Items() { return form->Session().JobList; }
+
+  // Enabled state of the tool bar buttons, left to right, as "1" and "0".
+  std::string ToolBarStates() {
+    std::string states;
+    for (QToolButton* button : {form->BAddLog, form->ProcessDir, form->BSaveList, form->BRemLog,
+                                form->BClearAll, form->BProcess, form->BExit})
+      states += button->isEnabled() ? '1' : '0';
+    return states;
+  }
+
+  void SelectRows(std::initializer_list<int> rows) {
+    QItemSelectionModel* selection = form->LogList->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+      selection->select(form->JobListModel().index(row), QItemSelectionModel::Select);
+  }
+
+  void Do(Click click) {
+    switch (click) {
+      case Click::AddPacks:
+        dialogs.WillSelect({File("a.wga"), File("b.wga")}, 1);
+        form->BAddLogClick();
+        break;
+      case Click::CancelAdd:
+        dialogs.WillCancelSelect();
+        form->BAddLogClick();
+        break;
+      case Click::SelectFirst:
+        SelectRows({0});
+        break;
+      case Click::SelectAll:
+        form->LogList->selectAll();
+        break;
+      case Click::Remove:
+        form->BRemLogClick();
+        break;
+      case Click::ClearAll:
+        form->BClearAllClick();
+        break;
+      case Click::ScanFound:
+        dialogs.dir_form = ScanWith(dir / "tree", 1);
+        form->ProcessDirClick();
+        break;
+      case Click::ScanEmpty:
+        dialogs.dir_form = ScanWith(dir / "empty", 1);
+        form->ProcessDirClick();
+        break;
+      case Click::ScanCancelled:
+        dialogs.dir_form = nullptr;
+        form->ProcessDirClick();
+        break;
+      case Click::SaveList:
+        dialogs.save_lst = dir / "saved.lst";
+        form->BSaveListClick();
+        break;
+      case Click::Run:
+        dialogs.directory = dir / "out";
+        form->BProcessClick();
+        break;
+    }
+  }
+
+  FakeFormDialogs dialogs;
+  TempDir dir;
+  std::unique_ptr<TMainForm> form = std::make_unique<TMainForm>(&dialogs);
+};
+
+struct ButtonStateCase {
+  const char* name;
+  std::vector<Click> clicks;
+  // BAddLog, ProcessDir, BSaveList, BRemLog, BClearAll, BProcess, BExit
+  const char* states;
+};
+
+TEST_F(MainFormTest, ButtonStatesFollowTheClicks) {
+  const ButtonStateCase cases[] = {
+      {"new window", {}, "1100001"},
+      {"files added", {Click::AddPacks}, "1111111"},
+      {"open dialog cancelled on an empty list", {Click::CancelAdd}, "1100001"},
+      {"open dialog cancelled over a list", {Click::AddPacks, Click::CancelAdd}, "1111111"},
+      {"some entries removed", {Click::AddPacks, Click::SelectFirst, Click::Remove}, "1111111"},
+      {"all entries removed", {Click::AddPacks, Click::SelectAll, Click::Remove}, "1100001"},
+      {"remove with nothing selected", {Click::AddPacks, Click::Remove}, "1111111"},
+      {"list cleared", {Click::AddPacks, Click::ClearAll}, "1100001"},
+      {"scan found files", {Click::ScanFound}, "1111111"},
+      {"scan found nothing", {Click::ScanEmpty}, "1100001"},
+      {"scan found nothing over a list", {Click::AddPacks, Click::ScanEmpty}, "1100101"},
+      {"scan cancelled over a list", {Click::AddPacks, Click::ScanCancelled}, "1111111"},
+      {"scan then open dialog cancelled", {Click::ScanFound, Click::CancelAdd}, "1100101"},
+      {"list saved", {Click::AddPacks, Click::SaveList}, "1111111"},
+      {"list run", {Click::AddPacks, Click::Run}, "1111111"},
+      {"cleared, then added again", {Click::AddPacks, Click::ClearAll, Click::AddPacks}, "1111111"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form = std::make_unique<TMainForm>(&dialogs);
+    for (Click click : c.clicks) Do(click);
+    EXPECT_EQ(ToolBarStates(), c.states);
+    EXPECT_FALSE(form->Stop->isEnabled());
+    EXPECT_FALSE(form->SaveLog->isEnabled());
+  }
+}
+
+TEST_F(MainFormTest, FilesOfTheSameKindExtendTheListAnotherKindReplacesIt) {
+  const std::string a = File("a.wga"), b = File("b.wga"), c = File("c.wga"), s = File("s.txt");
+  dialogs.WillSelect({a, b}, 1);
+  form->BAddLogClick();
+  dialogs.WillSelect({c}, 1);
+  form->BAddLogClick();
+  EXPECT_EQ(Items(), (StringList{a, b, c}));
+  EXPECT_EQ(form->Session().JobKind, jkDataPack);
+
+  dialogs.WillSelect({s}, 2);
+  form->BAddLogClick();
+  EXPECT_EQ(Items(), (StringList{s}));
+  EXPECT_EQ(form->Session().JobKind, jkScript);
+
+  dialogs.WillSelect({s}, 2);
+  form->BAddLogClick();
+  EXPECT_EQ(Items(), (StringList{s, s})) << "no duplicate is removed";
+
+  // The open dialog gets the file-type list and starts at the filter chosen last.
+  EXPECT_EQ(dialogs.select_indexes, (std::vector<int>{1, 1, 1, 2}));
+  EXPECT_EQ(dialogs.select_filters.front(), std::string(kFileTypeFilter));
+  EXPECT_EQ(form->LogList->model()->rowCount(), 2);
+}
+
+TEST_F(MainFormTest, ProjectListReplacesTheListWithItsLines) {
+  dialogs.WillSelect({File("a.wga")}, 1);
+  form->BAddLogClick();
+  WriteFile(dir / "project.lst", "one.log\r\ntwo.log\n\r\nfour.log");
+  WriteFile(dir / "other.lst", "other.log\r\n");
+  dialogs.WillSelect({dir / "project.lst", dir / "other.lst"}, 4);
+  form->BAddLogClick();
+  EXPECT_EQ(Items(), (StringList{"one.log", "two.log", "", "four.log"}));
+  EXPECT_EQ(form->Session().JobKind, jkProjectList);
+  EXPECT_EQ(ToolBarStates(), "1111111");
+}
+
+TEST_F(MainFormTest, ProjectListThatCannotBeReadShowsTheErrorAndLeavesTheButtonsOff) {
+  dialogs.WillSelect({File("a.wga")}, 1);
+  form->BAddLogClick();
+  dialogs.WillSelect({dir / "missing.lst"}, 4);
+  form->BAddLogClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("Cannot open file"), std::string::npos);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(form->Session().JobKind, jkProjectList);
+  EXPECT_EQ(ToolBarStates(), "1100101");
+}
+
+TEST_F(MainFormTest, RemovingItemsTwoToFourOfFiveKeepsTheFirstAndTheLast) {
+  StringList five;
+  for (int i = 1; i <= 5; ++i) five.push_back(File("p" + std::to_string(i) + ".wga"));
+  dialogs.WillSelect(five, 1);
+  form->BAddLogClick();
+  SelectRows({1, 2, 3});
+  form->BRemLogClick();
+  EXPECT_EQ(Items(), (StringList{five[0], five[4]}));
+  EXPECT_EQ(form->LogList->currentIndex().row(), 1) << "focus mark on the last item";
+  EXPECT_EQ(form->LogList->model()->rowCount(), 2);
+}
+
+TEST_F(MainFormTest, DeleteKeyRemovesTheSelectedEntries) {
+  dialogs.WillSelect({File("a.wga"), File("b.wga"), File("c.wga")}, 1);
+  form->BAddLogClick();
+  SelectRows({0, 2});
+  QTest::keyClick(form->LogList, Qt::Key_Delete);
+  EXPECT_EQ(Items(), (StringList{dir / "b.wga"}));
+  SelectRows({0});
+  QTest::keyClick(form->LogList, Qt::Key_Delete);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(ToolBarStates(), "1100001");
+}
+
+TEST_F(MainFormTest, SavedProjectListLoadsAgainAsTheSameItems) {
+  const StringList packs = {File("a.wga"), File("b.wga"), File("c.wga")};
+  dialogs.WillSelect(packs, 1);
+  form->BAddLogClick();
+  Do(Click::SaveList);
+  EXPECT_EQ(ReadFile(dir / "saved.lst"), packs[0] + "\r\n" + packs[1] + "\r\n" + packs[2] + "\r\n");
+  EXPECT_TRUE(dialogs.boxes.empty()) << "no message follows a saved list";
+
+  dialogs.WillSelect({dir / "saved.lst"}, 4);
+  form->BAddLogClick();
+  EXPECT_EQ(Items(), packs);
+  EXPECT_EQ(form->Session().JobKind, jkProjectList);
+}
+
+TEST_F(MainFormTest, CancelledSaveDialogsChangeNothing) {
+  dialogs.WillSelect({File("a.wga")}, 1);
+  form->BAddLogClick();
+  form->BSaveListClick();
+  form->Results->setPlainText("line");
+  form->SaveLog->setEnabled(true);
+  form->SaveLogClick();
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(form->SaveLog->isEnabled());
+  EXPECT_FALSE(std::filesystem::exists(dir / "saved.lst"));
+}
+
+TEST_F(MainFormTest, SavedResultsAreCrLfLinesAndTheBoxNamesOnlyTheFile) {
+  form->Results->setPlainText("first line\nsecond line");
+  form->SaveLog->setEnabled(true);
+  dialogs.save_res = dir / "results.txt";
+  form->SaveLogClick();
+  EXPECT_EQ(ReadFile(dir / "results.txt"), "first line\r\nsecond line\r\n");
+  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Operation status|results.txt"}));
+  EXPECT_FALSE(form->SaveLog->isEnabled());
+}
+
+TEST_F(MainFormTest, ResultsThatCannotBeSavedShowTheErrorAndKeepSaveEnabled) {
+  form->Results->setPlainText("line");
+  form->SaveLog->setEnabled(true);
+  dialogs.save_res = dir / "no/such/dir/results.txt";
+  form->SaveLogClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("Cannot create file"), std::string::npos);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(form->SaveLog->isEnabled());
+}
+
+TEST_F(MainFormTest, ScanFillsTheListAndACancelledAddThenEmptiesIt) {
+  Do(Click::ScanFound);
+  const std::string root = dir / "tree";
+  EXPECT_EQ(Items(),
+            (StringList{root + "/sub/deeper/c.txt", root + "/sub/b.txt", root + "/a.txt"}));
+  EXPECT_EQ(form->Session().JobKind, jkScript);
+  EXPECT_TRUE(form->Session().ListFromScan);
+  EXPECT_EQ(form->Session().ScanRoot, root);
+
+  Do(Click::CancelAdd);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_FALSE(form->Session().ListFromScan);
+  EXPECT_EQ(ToolBarStates(), "1100101") << "clear all stays enabled over the empty list";
+}
+
+TEST_F(MainFormTest, AddingAfterAScanReplacesTheScannedList) {
+  Do(Click::ScanFound);
+  const std::string more = File("more.txt");
+  dialogs.WillSelect({more}, 2);
+  form->BAddLogClick();
+  EXPECT_EQ(Items(), (StringList{more}));
+}
+
+TEST_F(MainFormTest, CancelledScanLeavesEverythingAsItWas) {
+  Do(Click::AddPacks);
+  const StringList before = Items();
+  Do(Click::ScanCancelled);
+  EXPECT_EQ(Items(), before);
+  EXPECT_EQ(form->Session().JobKind, jkDataPack);
+  EXPECT_FALSE(form->Session().ListFromScan);
+  EXPECT_EQ(dialogs.dir_form_shows, 1);
+}
+
+TEST_F(MainFormTest, ScanWithNoMatchEmptiesTheListAndLeavesListFromScanClear) {
+  Do(Click::AddPacks);
+  Do(Click::ScanEmpty);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_FALSE(form->Session().ListFromScan);
+  EXPECT_EQ(form->Session().JobKind, jkScript);
+}
+
+TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
+  const std::string a = File("a.txt"), b = File("b.txt");
+  dialogs.WillSelect({a, b}, 2);
+  form->BAddLogClick();
+  const std::string start = std::filesystem::current_path().string();
+  std::string states_during_run;
+  dialogs.on_information = [&] { states_during_run = ToolBarStates(); };
+  dialogs.directory = dir / "out/deep";
+
+  form->BProcessClick();
+  EXPECT_EQ(ReadFile(dir / "out/deep/result.log"),
+            "#Format: TXT\r\n#Source: " + a + "\r\n#Format: TXT\r\n#Source: " + b + "\r\n");
+  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  EXPECT_EQ(states_during_run, "0000001") << "the list and the run are locked during a run";
+  EXPECT_EQ(ToolBarStates(), "1111111");
+  EXPECT_EQ(Items(), (StringList{a, b})) << "a run keeps the list";
+  EXPECT_TRUE(dialogs.errors.empty());
+
+  form->BProcessClick();
+  EXPECT_EQ(dialogs.chooser_starts, (std::vector<std::string>{start, dir / "out/deep"}));
+}
+
+TEST_F(MainFormTest, CancelledChooserStillReportsCompletionAndWritesNothing) {
+  Do(Click::AddPacks);
+  form->Results->setPlainText("old line");
+  dialogs.directory = std::nullopt;
+  form->BProcessClick();
+  EXPECT_EQ(form->Results->toPlainText(), "");
+  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "result.log"));
+}
+
+TEST_F(MainFormTest, EmptyListRunsNothing) {
+  form->BProcessClick();
+  EXPECT_TRUE(dialogs.chooser_starts.empty());
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainFormTest, ErrorInARunIsShownAndTheWindowStaysUsable) {
+  Do(Click::AddPacks);
+  form->show();
+  WriteFile(dir / "plain-file", "x");
+  dialogs.directory = dir / "plain-file/target";
+  form->BProcessClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("Cannot open file"), std::string::npos);
+  EXPECT_TRUE(dialogs.boxes.empty()) << "no completion box after an error";
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->Running());
+  EXPECT_EQ(ToolBarStates(), "1111111");
+}
+
+TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
+  const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
+  dialogs.WillSelect({a, b, c}, 2);
+  form->BAddLogClick();
+  dialogs.directory = dir / "out";
+  // The click arrives while the run processes messages after its first item.
+  dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::StopClick); };
+  form->BProcessClick();
+  EXPECT_EQ(ReadFile(dir / "out/result.log"), "#Format: TXT\r\n#Source: " + a + "\r\n");
+  EXPECT_TRUE(form->Results->toPlainText().contains("Stopped by user."));
+  EXPECT_EQ(form->Status().StopTag(), 1);
+
+  dialogs.on_choose = nullptr;
+  form->BProcessClick();
+  EXPECT_EQ(form->Status().StopTag(), 0) << "a new run clears the request";
+  EXPECT_EQ(Items().size(), 3u);
+}
+
+TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesAfterwards) {
+  const std::string a = File("a.txt"), b = File("b.txt");
+  dialogs.WillSelect({a, b}, 2);
+  form->BAddLogClick();
+  form->show();
+  dialogs.directory = dir / "out";
+  dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::BExitClick); };
+  form->BProcessClick();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(ReadFile(dir / "out/result.log"), "#Format: TXT\r\n#Source: " + a + "\r\n");
+}
+
+TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {
+  auto drop = [&](const QStringList& names) {
+    QList<QUrl> urls;
+    for (const QString& name : names)
+      urls << QUrl::fromLocalFile(QString::fromStdString(File(name.toStdString())));
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->LogList->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->LogList->viewport(), &drop);
+  };
+  drop({"a.wga", "b.txt", "C.WGA"});
+  EXPECT_EQ(Items(), (StringList{dir / "a.wga", dir / "C.WGA"}));
+  EXPECT_EQ(form->Session().JobKind, jkDataPack);
+  EXPECT_EQ(ToolBarStates(), "1111111");
+
+  drop({"readme.md"});
+  EXPECT_EQ(Items().size(), 2u) << "a file of no known type adds nothing";
+
+  drop({"s.txt"});
+  EXPECT_EQ(Items(), (StringList{dir / "s.txt"}));
+  EXPECT_EQ(form->Session().JobKind, jkScript);
+}
+
+TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
+  EXPECT_EQ(form->windowTitle(), "Quorrin Tool");
+  EXPECT_EQ(form->size(), QSize(688, 464));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "fixed size";
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  std::vector<std::string> order;
+  for (QAction* action : form->ToolBar1->actions()) {
+    QWidget* button = form->ToolBar1->widgetForAction(action);
+    order.push_back(button->objectName().toStdString());
+    EXPECT_EQ(button->width(), 23);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
+                                             "BClearAll", "BProcess", "BExit"}));
+  EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory");
+  EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
+  for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {
+    const QIcon icon = button->icon();
+    EXPECT_NE(icon.pixmap(16, QIcon::Normal).toImage(), icon.pixmap(16, QIcon::Disabled).toImage());
+  }
+
+  EXPECT_EQ(form->LogList->geometry(), QRect(0, 26, 688, 189));
+  EXPECT_EQ(form->LogList->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_EQ(form->Results->geometry(), QRect(0, 215, 688, 183));
+  EXPECT_EQ(form->Results->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_FALSE(form->Results->isReadOnly());
+  EXPECT_EQ(form->GroupBox1->geometry(), QRect(0, 398, 688, 66));
+  EXPECT_EQ(form->GroupBox1->title(), " Process ");
+
+  EXPECT_EQ(form->CurrentMessage->pos(), QPoint(12, 16));
+  EXPECT_EQ(form->CurrentMessage->text(), "");
+  EXPECT_EQ(form->Extracted->pos(), QPoint(334, 14));
+  EXPECT_EQ(form->Extracted->text(), "Extracted: 0");
+  EXPECT_EQ(form->SaveLog->geometry(), QRect(506, 10, 105, 19));
+  EXPECT_EQ(form->SaveLog->text(), "Save results");
+  EXPECT_EQ(form->Stop->geometry(), QRect(612, 10, 71, 19));
+  EXPECT_EQ(form->Stop->text(), "Stop");
+  EXPECT_EQ(form->Progress->geometry(), QRect(12, 32, 671, 13));
+  EXPECT_EQ(form->Total->geometry(), QRect(12, 48, 671, 13));
+  for (QProgressBar* bar : {form->Progress, form->Total}) {
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), 0);
+  }
+  EXPECT_FALSE(form->DirForm->isVisible());
+}
+
+TEST_F(MainFormTest, StatusControlsReportAsTheRunSetsThem) {
+  app::QtStatusSurface& status = form->Status();
+  EXPECT_EQ(status.ResultCount(), 0);
+  status.AddResult("one");
+  status.AddResult("two");
+  EXPECT_EQ(status.ResultCount(), 2);
+  EXPECT_EQ(form->Results->toPlainText(), "one\ntwo");
+  status.ClearResults();
+  EXPECT_EQ(status.ResultCount(), 0);
+
+  status.SetCurrentMessage("Processing a.wga...");
+  EXPECT_EQ(form->CurrentMessage->text(), "Processing a.wga...");
+  status.SetExtracted("", 0);
+  EXPECT_EQ(form->Extracted->text(), "");
+
+  form->Session().OnFileProgress(40);
+  EXPECT_EQ(form->Progress->value(), 40);
+  status.SetTotalMax(100);
+  status.SetTotal(66);
+  EXPECT_EQ(form->Total->value(), 66);
+
+  form->show();
+  status.SetStopEnabled(true);
+  EXPECT_TRUE(form->Stop->isEnabled());
+  QTest::mouseClick(form->Stop, Qt::LeftButton);
+  EXPECT_TRUE(status.StopRequested());
+  EXPECT_FALSE(form->Stop->isEnabled());
+  status.ClearStopRequest();
+  EXPECT_FALSE(status.StopRequested());
+}
+
+}  // namespace
+}  // namespace quorrin::test
