@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 #include <QUrl>
 
 #include "QtText.h"
@@ -60,7 +61,23 @@ void TJobListModel::RemoveRows(std::vector<int> rows) {
   }
 }
 
+namespace {
+
+// Rows as tall as the text, at least 13 pixels, so the list shows as many paths as it can.
+class TJobListDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(13, option.fontMetrics.height()));
+    return size;
+  }
+};
+
+}  // namespace
+
 TJobListView::TJobListView(QWidget* parent) : QListView(parent) {
+  setItemDelegate(new TJobListDelegate(this));
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setUniformItemSizes(true);
   setAcceptDrops(true);

@@ -7,6 +7,7 @@
 
 #include "FilterText.h"
 #include "FormDialogs.h"
+#include "FormFont.h"
 #include "QtText.h"
 #include "ToolBarImages.h"
 
@@ -17,6 +18,7 @@ TDirForm::TDirForm(TFormDialogs& dialogs, QWidget* parent)
       dialogs_(dialogs) {
   setObjectName("DirForm");
   setWindowTitle("Directory to add");
+  setFont(FormFont());
   setFixedSize(418, 53);
   setModal(true);
   move(298, 293);

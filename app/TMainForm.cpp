@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QScreen>
 
+#include "FormFont.h"
 #include "QtFormDialogs.h"
 #include "QtText.h"
 #include "ToolBarImages.h"
@@ -41,10 +42,7 @@ TMainForm::TMainForm(TFormDialogs* dialogs, QWidget* parent)
   if (own_dialogs_) own_dialogs_->SetOwner(this);
   setObjectName("MainForm");
   setWindowTitle("Quorrin Tool");
-  // The platform's UI font, at the small size the compact layout is measured for.
-  QFont font = QApplication::font();
-  font.setPointSizeF(8);
-  setFont(font);
+  setFont(FormFont());
   setFixedSize(kClientWidth, kClientHeight);
 
   BuildToolBar();
