@@ -10,9 +10,10 @@
 namespace quorrin::cli {
 
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  CLI::App app{"Quorrin Tool: extracts the text and files of a game for translation and puts "
-               "the edited files back.",
-               "quorrin-cli"};
+  CLI::App app{
+      "Quorrin Tool: extracts the text and files of a game for translation and puts "
+      "the edited files back.",
+      "quorrin-cli"};
   app.require_subcommand(1);
 
   // Each command registers its options and sets the action to run after parsing.
