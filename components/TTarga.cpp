@@ -57,7 +57,8 @@ QImage MakeBlankImage(int width, int height, int depth) {
   QImage image(width, height, FormatOfDepth(depth));
   if (image.isNull())
     throw Error("Not enough memory for an image of " + SizeText(width, height, depth));
-  image.fill(0);
+  // fill() would force the alpha byte of 32-bit images to 0xFF; blank means all bytes zero.
+  std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
   return image;
 }
 
