@@ -100,7 +100,10 @@ TEST_P(TTargaRowOrderTest, RowsLandInPictureOrderAndGoBackInFileOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, TTargaRowOrderTest,
                          ::testing::Values(RowOrderCase{8, true}, RowOrderCase{0, true},
-                                           RowOrderCase{32, false}, RowOrderCase{40, false}));
+                                           RowOrderCase{32, false}, RowOrderCase{40, false}),
+                         [](const auto& info) {
+                           return "Descriptor" + std::to_string(info.param.descriptor);
+                         });
 
 TEST(TTargaTest, TwentyFourBitThreeByTwoReadsNineBytesPerRow) {
   TempDir dir;
