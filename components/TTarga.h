@@ -13,7 +13,7 @@ class TTarga {
  public:
   static constexpr std::size_t kHeaderSize = 18;
   static constexpr std::size_t kFooterSize = 26;
-  // Largest pixel memory an image may take; beyond it a width and height from a file are refused.
+  // Largest pixel memory an image may take; a larger size is refused with an error.
   static constexpr std::uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
 
   TTarga();
