@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RunCommand.h"
+#include "TgaCommand.h"
 
 namespace quorrin::cli {
 
@@ -19,6 +20,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // Each command registers its options and sets the action to run after parsing.
   std::function<int()> action;
   AddRunCommand(app, out, err, action);
+  AddTgaCommand(app, out, err, action);
 
   try {
     app.parse(argc, argv);
