@@ -6,18 +6,21 @@
 #include <vector>
 
 #include "RunCommand.h"
+#include "TgaCommand.h"
 
 namespace quorrin::cli {
 
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  CLI::App app{"Quorrin Tool: extracts the text and files of a game for translation and puts "
-               "the edited files back.",
-               "quorrin-cli"};
+  CLI::App app{
+      "Quorrin Tool: extracts the text and files of a game for translation and puts "
+      "the edited files back.",
+      "quorrin-cli"};
   app.require_subcommand(1);
 
   // Each command registers its options and sets the action to run after parsing.
   std::function<int()> action;
   AddRunCommand(app, out, err, action);
+  AddTgaCommand(app, out, err, action);
 
   try {
     app.parse(argc, argv);

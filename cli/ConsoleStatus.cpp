@@ -7,7 +7,9 @@ namespace quorrin::cli {
 ConsoleStatus::ConsoleStatus(std::ostream& out, std::ostream& err, bool draw_progress)
     : out_(out), err_(err), draw_progress_(draw_progress) {}
 
-ConsoleStatus::~ConsoleStatus() { Erase(); }
+ConsoleStatus::~ConsoleStatus() {
+  Erase();
+}
 
 void ConsoleStatus::SetCurrentMessage(const std::string& caption) {
   if (caption == message_) return;
@@ -15,11 +17,17 @@ void ConsoleStatus::SetCurrentMessage(const std::string& caption) {
   Draw();
 }
 
-void ConsoleStatus::SetProgress(int position) { progress_ = position; }
+void ConsoleStatus::SetProgress(int position) {
+  progress_ = position;
+}
 
-void ConsoleStatus::SetTotalMax(int maximum) { total_max_ = std::max(maximum, 1); }
+void ConsoleStatus::SetTotalMax(int maximum) {
+  total_max_ = std::max(maximum, 1);
+}
 
-void ConsoleStatus::SetTotal(int position) { total_ = position; }
+void ConsoleStatus::SetTotal(int position) {
+  total_ = position;
+}
 
 void ConsoleStatus::AddResult(const std::string& line) {
   ++result_count_;

@@ -45,8 +45,7 @@ int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
   return kExitUsage;
 }
 
-int Run(const RunOptions& options, const CLI::App& command, std::ostream& out,
-        std::ostream& err) {
+int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, std::ostream& err) {
   std::optional<std::size_t> type;
   if (!options.type.empty()) {
     type = kTypeWords.at(options.type);
@@ -93,8 +92,9 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err,
                    std::function<int()>& action) {
   auto options = std::make_shared<RunOptions>();
   CLI::App* run = app.add_subcommand(
-      "run", "Extract the files given (packs, scripts, text splits) into the target directory, "
-             "or put edited files back by replaying result logs and project lists.");
+      "run",
+      "Extract the files given (packs, scripts, text splits) into the target directory, "
+      "or put edited files back by replaying result logs and project lists.");
   run->add_option("--target", options->target, "Target directory; created when missing")
       ->required();
   run->add_option("--type", options->type,

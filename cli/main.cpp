@@ -2,4 +2,6 @@
 
 #include "CliMain.h"
 
-int main(int argc, char** argv) { return quorrin::cli::RunCli(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return quorrin::cli::RunCli(argc, argv, std::cout, std::cerr);
+}

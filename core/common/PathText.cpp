@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "common/Errors.h"
-
 namespace quorrin {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -27,7 +25,9 @@ std::size_t AfterLastSeparator(const std::string& path, bool (*is_separator)(cha
   return 0;
 }
 
-bool IsEntrySeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+bool IsEntrySeparator(char c) {
+  return c == '\\' || c == '/' || c == ':';
+}
 
 }  // namespace
 
@@ -49,10 +49,10 @@ std::string CurrentDirectory() {
   return error ? std::string() : dir.string();
 }
 
-void SetCurrentDirectory(const std::string& dir) {
+bool SetCurrentDirectory(const std::string& dir) {
   std::error_code error;
   std::filesystem::current_path(dir, error);
-  if (error) throw Error(CannotOpenFile(dir));
+  return !error;
 }
 
 }  // namespace quorrin

@@ -26,6 +26,7 @@ std::string EntryFileNamePart(const std::string& name);
 
 // The process's current directory, and making a directory current.
 std::string CurrentDirectory();
-void SetCurrentDirectory(const std::string& dir);
+// Returns false when dir cannot be made current; the current directory then stays.
+bool SetCurrentDirectory(const std::string& dir);
 
 }  // namespace quorrin

@@ -33,7 +33,9 @@ std::vector<Listed> SortedListing(const std::string& dir) {
   return entries;
 }
 
-bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+bool IsHidden(const std::string& name) {
+  return !name.empty() && name[0] == '.';
+}
 
 }  // namespace
 

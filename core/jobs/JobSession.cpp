@@ -7,6 +7,11 @@
 
 namespace quorrin {
 
+JobSession::JobSession(StatusSurface& status, RunDialogs& dialogs)
+    : OnDispatchJob([this](TJobKind kind, const std::string& path) { DispatchJob(kind, path); }),
+      Status(status),
+      Dialogs(dialogs) {}
+
 void JobSession::ProcessRun() {
   if (JobList.empty()) return;
   Status.ClearResults();
@@ -16,8 +21,8 @@ void JobSession::ProcessRun() {
 
   if (auto chosen = Dialogs.ChooseTargetDirectory(TargetDir)) {
     TargetDir = *chosen;
-    // A directory that cannot be created is not reported here: the first file written
-    // into it fails with its own error.
+    // A directory that cannot be created or entered is not reported here: the first file
+    // written into it fails with its own error.
     std::error_code ignored;
     std::filesystem::create_directories(TargetDir, ignored);
     SetCurrentDirectory(TargetDir);
@@ -33,7 +38,7 @@ void JobSession::ProcessRun() {
       const std::string item = JobList[i];
       ResultLog.push_back("#Format: " + FormatNameOfKind(JobKind));
       ResultLog.push_back("#Source: " + item);
-      DispatchJob(JobKind, item);
+      OnDispatchJob(JobKind, item);
       Status.SetTotal(static_cast<int>(i * 100 / JobList.size()));
       Status.PumpMessages();
     }

@@ -2,6 +2,7 @@
 // The run state that the front end owns for its whole life, the processing run over the job
 // list and the dispatch of each job item to its handler.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/FileStream.h"
@@ -19,7 +20,7 @@ inline constexpr const char* kResultLogName = "result.log";
 
 class JobSession {
  public:
-  JobSession(StatusSurface& status, RunDialogs& dialogs) : Status(status), Dialogs(dialogs) {}
+  JobSession(StatusSurface& status, RunDialogs& dialogs);
   JobSession(const JobSession&) = delete;
   JobSession& operator=(const JobSession&) = delete;
 
@@ -29,6 +30,9 @@ class JobSession {
   void DispatchJob(TJobKind kind, const std::string& path);
   // Per-file progress: refreshes the front end only when the whole percent changes.
   void OnFileProgress(int percent);
+
+  // The run hands every item to this; it holds DispatchJob unless a test replaces it.
+  std::function<void(TJobKind, const std::string&)> OnDispatchJob;
 
   StatusSurface& Status;
   RunDialogs& Dialogs;

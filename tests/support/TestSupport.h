@@ -1,8 +1,8 @@
 #pragma once
 // Fakes of the front end and small file helpers shared by the test programs.
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>

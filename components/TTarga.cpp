@@ -1,0 +1,242 @@
+#include "TTarga.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Misc.h"
+#include "common/Errors.h"
+#include "common/FileStream.h"
+
+namespace quorrin {
+
+namespace {
+
+constexpr std::size_t kIdLengthByte = 0;
+constexpr std::size_t kColourMapTypeByte = 1;
+constexpr std::size_t kImageTypeByte = 2;
+constexpr std::size_t kWidthWord = 12;
+constexpr std::size_t kHeightWord = 14;
+constexpr std::size_t kDepthByte = 16;
+constexpr std::size_t kDescriptorByte = 17;
+
+constexpr std::uint8_t kTrueColour = 2;
+// Descriptor bit 5: set when the top row comes first in the file.
+constexpr std::uint8_t kTopRowFirst = 0x20;
+
+constexpr char kSignature[] = "TRUEVISION-XFILE.";
+
+QImage::Format FormatOfDepth(int depth) {
+  switch (depth) {
+    case 15:
+      return QImage::Format_RGB555;
+    case 16:
+      return QImage::Format_RGB16;
+    case 24:
+      return QImage::Format_BGR888;
+    default:
+      return QImage::Format_RGB32;  // 32, and depth 0, which moves no pixel bytes
+  }
+}
+
+std::uint64_t StorageBytes(int width, int height, int depth) {
+  const int stored = depth == 0 ? 4 : TTarga::BytesPerPixel(depth);
+  return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
+         static_cast<std::uint64_t>(stored);
+}
+
+std::string SizeText(int width, int height, int depth) {
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels at " +
+         std::to_string(depth) + " bits";
+}
+
+// A black image; an image of width or height 0 is a null QImage without rows.
+QImage MakeBlankImage(int width, int height, int depth) {
+  if (StorageBytes(width, height, depth) > TTarga::kMaxImageBytes)
+    throw Error("TGA image too large: " + SizeText(width, height, depth));
+  if (width == 0 || height == 0) return QImage();
+  QImage image(width, height, FormatOfDepth(depth));
+  if (image.isNull())
+    throw Error("Not enough memory for an image of " + SizeText(width, height, depth));
+  // fill() would force the alpha byte of 32-bit images to 0xFF; blank means all bytes zero.
+  std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+  return image;
+}
+
+// Copies the overlapping top-left part of from into to, which share one pixel format.
+void CopyOverlap(const QImage& from, QImage& to) {
+  if (from.isNull() || to.isNull()) return;
+  const int rows = std::min(from.height(), to.height());
+  const auto bytes =
+      static_cast<std::size_t>(std::min(from.width(), to.width())) * (to.depth() / 8);
+  for (int row = 0; row < rows; ++row)
+    std::memcpy(to.scanLine(row), from.constScanLine(row), bytes);
+}
+
+std::uint16_t ReadWord(const std::array<std::uint8_t, TTarga::kHeaderSize>& header,
+                       std::size_t offset) {
+  return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8));
+}
+
+void CheckLoadable(const std::array<std::uint8_t, TTarga::kHeaderSize>& header,
+                   const std::string& path) {
+  const int type = header[kImageTypeByte];
+  if (header[kColourMapTypeByte] != 0 || type == 1 || type == 9)
+    throw Error("Colour-mapped TGA images are not supported: " + path);
+  if (type == 10 || type == 11)
+    throw Error("Run-length compressed TGA images are not supported: " + path);
+  if (type != kTrueColour)
+    throw Error("Unsupported TGA image type " + std::to_string(type) + ": " + path);
+  if (!TTarga::IsSupportedDepth(header[kDepthByte]))
+    throw Error("Unsupported TGA colour depth " + std::to_string(header[kDepthByte]) + ": " + path);
+}
+
+}  // namespace
+
+TTarga::TTarga() {
+  header_[kImageTypeByte] = kTrueColour;
+  SetHeaderWord(kWidthWord, 256);
+  SetHeaderWord(kHeightWord, 256);
+  header_[kDepthByte] = 32;
+  std::memcpy(footer_.data() + 8, kSignature, sizeof kSignature);
+}
+
+bool TTarga::IsSupportedDepth(int depth) {
+  return depth == 0 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+}
+
+std::uint16_t TTarga::Width() const {
+  return ReadWord(header_, kWidthWord);
+}
+
+std::uint16_t TTarga::Height() const {
+  return ReadWord(header_, kHeightWord);
+}
+
+std::uint16_t TTarga::GetDepth() const {
+  return header_[kDepthByte];
+}
+
+void TTarga::SetHeaderWord(std::size_t offset, std::uint16_t value) {
+  header_[offset] = static_cast<std::uint8_t>(value);
+  header_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void TTarga::SetWidth(std::uint16_t value) {
+  SetSize(value, Height());
+}
+
+void TTarga::SetHeight(std::uint16_t value) {
+  SetSize(Width(), value);
+}
+
+// Without an image only the header changes, ready for the next Reset.
+void TTarga::SetSize(std::uint16_t width, std::uint16_t height) {
+  if (image_) {
+    QImage resized = MakeBlankImage(width, height, GetDepth());
+    CopyOverlap(*image_, resized);
+    image_ = std::move(resized);
+  }
+  SetHeaderWord(kWidthWord, width);
+  SetHeaderWord(kHeightWord, height);
+}
+
+void TTarga::SetDepth(std::uint16_t value) {
+  const int depth = value & 0xFF;
+  if (!IsSupportedDepth(depth))
+    throw Error("Unsupported TGA colour depth " + std::to_string(depth));
+  QImage fresh = MakeBlankImage(Width(), Height(), depth);
+  if (ResetImage && image_ && !image_->isNull())
+    CopyOverlap(image_->convertToFormat(fresh.format()), fresh);
+  header_[kDepthByte] = static_cast<std::uint8_t>(depth);
+  image_ = std::move(fresh);
+}
+
+void TTarga::Reset() {
+  image_ = MakeBlankImage(Width(), Height(), GetDepth());
+}
+
+std::uint8_t* TTarga::GetScanLine(int row) {
+  if (!image_ || row < 0 || row >= image_->height()) return nullptr;
+  return image_->scanLine(row);
+}
+
+void TTarga::ReverseColors() {
+  if (!image_) return;
+  void (*swap)(std::uint8_t*, std::size_t) = nullptr;
+  switch (GetDepth()) {
+    case 15:
+      swap = SwapRB15;
+      break;
+    case 16:
+      swap = SwapRB16;
+      break;
+    case 24:
+      swap = SwapRB24;
+      break;
+    case 32:
+      swap = SwapRB32;
+      break;
+    default:
+      return;
+  }
+  const auto length = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
+  for (int row = 0; row < image_->height(); ++row) swap(image_->scanLine(row), length);
+}
+
+// Everything is read into locals first, so a refused or unreadable file leaves the component
+// as it was.
+void TTarga::LoadFromFile(const std::string& path) {
+  FileStream file(path, FileStream::Mode::Read);
+  std::array<std::uint8_t, kHeaderSize> header{};
+  if (file.ReadSome(header.data(), header.size()) != header.size())
+    throw Error("Not a TGA image (shorter than its header): " + path);
+  CheckLoadable(header, path);
+
+  // Missing ID bytes stay zero so that the ID keeps the length the header announces.
+  std::string id(header[kIdLengthByte], '\0');
+  file.ReadSome(id.data(), id.size());
+
+  const int width = ReadWord(header, kWidthWord);
+  const int height = ReadWord(header, kHeightWord);
+  const int depth = header[kDepthByte];
+  QImage image;
+  try {
+    image = MakeBlankImage(width, height, depth);
+  } catch (const Error& e) {
+    throw Error(std::string(e.what()) + ": " + path);
+  }
+
+  const bool bottom_up = (header[kDescriptorByte] & kTopRowFirst) == 0;
+  const auto row_bytes = static_cast<std::size_t>(image.width()) * BytesPerPixel(depth);
+  // A short file leaves the rows it does not reach black.
+  for (int i = 0; i < image.height() && row_bytes > 0; ++i) {
+    const int row = bottom_up ? image.height() - 1 - i : i;
+    if (file.ReadSome(image.scanLine(row), row_bytes) != row_bytes) break;
+  }
+
+  header_ = header;
+  image_id_ = std::move(id);
+  bottom_up_ = bottom_up;
+  image_ = std::move(image);
+}
+
+void TTarga::SaveToFile(const std::string& path) {
+  if (!image_) throw Error("No image to save as " + path);
+  // Only the row order bit is rewritten; the alpha bit count and the rest stay as loaded.
+  header_[kDescriptorByte] = static_cast<std::uint8_t>((header_[kDescriptorByte] & ~kTopRowFirst) |
+                                                       (bottom_up_ ? 0 : kTopRowFirst));
+  header_[kIdLengthByte] = static_cast<std::uint8_t>(image_id_.size());
+
+  FileStream file(path, FileStream::Mode::Create);
+  file.Write(header_.data(), header_.size());
+  file.Write(image_id_);
+  const auto row_bytes = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
+  for (int i = 0; i < image_->height() && row_bytes > 0; ++i) {
+    const int row = bottom_up_ ? image_->height() - 1 - i : i;
+    file.Write(image_->constScanLine(row), row_bytes);
+  }
+  file.Write(footer_.data(), footer_.size());
+  file.Close();
+}
+
+}  // namespace quorrin

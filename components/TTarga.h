@@ -1,0 +1,61 @@
+#pragma once
+// Holds one picture and reads and writes it as an uncompressed true-colour TGA file.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+namespace quorrin {
+
+class TTarga {
+ public:
+  static constexpr std::size_t kHeaderSize = 18;
+  static constexpr std::size_t kFooterSize = 26;
+  // Largest pixel memory an image may take; a larger size is refused with an error.
+  static constexpr std::uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
+
+  TTarga();
+
+  // When true, a change of ColorDepth carries the picture over into the new image.
+  bool ResetImage = false;
+
+  std::uint16_t Width() const;
+  std::uint16_t Height() const;
+  void SetWidth(std::uint16_t value);
+  void SetHeight(std::uint16_t value);
+  std::uint16_t GetDepth() const;
+  void SetDepth(std::uint16_t value);
+  std::uint16_t ColorDepth() const { return GetDepth(); }
+  bool BottomUp() const { return bottom_up_; }
+
+  // Replaces the image by a blank (black) one of the header's size and depth.
+  void Reset();
+  // First byte of a row (0 = top), or nullptr without an image or for a row outside it.
+  std::uint8_t* GetScanLine(int row);
+  void ReverseColors();
+  void LoadFromFile(const std::string& path);
+  void SaveToFile(const std::string& path);
+
+  const std::array<std::uint8_t, kHeaderSize>& Header() const { return header_; }
+  const std::array<std::uint8_t, kFooterSize>& Footer() const { return footer_; }
+  // The ID field that follows the header in the file; written back on save.
+  const std::string& ImageId() const { return image_id_; }
+  const QImage* Image() const { return image_ ? &*image_ : nullptr; }
+
+  static bool IsSupportedDepth(int depth);
+  static int BytesPerPixel(int depth) { return (depth + 7) / 8; }
+
+ private:
+  void SetHeaderWord(std::size_t offset, std::uint16_t value);
+  void SetSize(std::uint16_t width, std::uint16_t height);
+
+  std::array<std::uint8_t, kHeaderSize> header_{};
+  std::array<std::uint8_t, kFooterSize> footer_{};
+  std::string image_id_;
+  bool bottom_up_ = false;
+  std::optional<QImage> image_;
+};
+
+}  // namespace quorrin

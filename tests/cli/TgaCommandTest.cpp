@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliMain.h"
+#include "support/TestSupport.h"
+#include "support/TgaBytes.h"
+
+namespace quorrin::cli {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::TgaFooterBytes;
+using test::TgaHeaderBytes;
+using test::WriteFile;
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), "quorrin-cli");
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  std::ostringstream out, err;
+  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+// One 2 x 1 picture at 32 bits, bottom row first: B, G, R, A per pixel.
+const std::string kPixels = std::string("\x08\x10\x18\xFF\x20\x28\x30\x40", 8);
+
+std::string InputFile(const TempDir& dir) {
+  const std::string path = dir / "in.tga";
+  WriteFile(path, TgaHeaderBytes({2, 1, 32, 8}) + kPixels + TgaFooterBytes());
+  return path;
+}
+
+TEST(TgaCommandTest, WithoutOptionsCopiesTheImageByteForByte) {
+  TempDir dir;
+  const std::string in = InputFile(dir);
+  const CliResult result = Cli({"tga", in, dir / "out.tga"});
+  EXPECT_EQ(result.status, kExitOk) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(dir / "out.tga"), ReadFile(in));
+}
+
+TEST(TgaCommandTest, DepthIsChangedBeforeRedAndBlueAreSwapped) {
+  TempDir dir;
+  const CliResult result =
+      Cli({"tga", InputFile(dir), dir / "out.tga", "--depth", "24", "--swap-rb"});
+  EXPECT_EQ(result.status, kExitOk) << result.err;
+  EXPECT_EQ(ReadFile(dir / "out.tga"), TgaHeaderBytes({2, 1, 24, 8}) +
+                                           std::string("\x18\x10\x08\x30\x28\x20", 6) +
+                                           TgaFooterBytes());
+}
+
+TEST(TgaCommandTest, SwapOnlyKeepsTheDepth) {
+  TempDir dir;
+  const CliResult result = Cli({"tga", InputFile(dir), dir / "out.tga", "--swap-rb"});
+  EXPECT_EQ(result.status, kExitOk) << result.err;
+  EXPECT_EQ(ReadFile(dir / "out.tga"), TgaHeaderBytes({2, 1, 32, 8}) +
+                                           std::string("\x18\x10\x08\xFF\x30\x28\x20\x40", 8) +
+                                           TgaFooterBytes());
+}
+
+TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
+  TempDir dir;
+  const std::string in = InputFile(dir);
+  WriteFile(dir / "rle.tga", TgaHeaderBytes({2, 1, 32, 8, 10}) + kPixels);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"tga", dir / "missing.tga", dir / "out.tga"}, "Cannot open file " + (dir / "missing.tga")},
+      {{"tga", dir / "rle.tga", dir / "out.tga"},
+       "Run-length compressed TGA images are not supported: " + (dir / "rle.tga")},
+      {{"tga", in, dir / "out.tga", "--depth", "8"}, "Unsupported TGA colour depth 8"},
+      {{"tga", in, dir / "no-dir/out.tga"}, "Cannot create file " + (dir / "no-dir/out.tga")},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = Cli(c.args);
+    EXPECT_EQ(result.status, kExitFailed) << c.message;
+    EXPECT_EQ(result.err, c.message + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.tga"));
+}
+
+TEST(TgaCommandTest, MissingArgumentsAreUsageErrors) {
+  TempDir dir;
+  EXPECT_EQ(Cli({"tga", InputFile(dir)}).status, kExitUsage);
+  EXPECT_EQ(Cli({"tga", InputFile(dir), dir / "out.tga", "--depth", "70000"}).status, kExitUsage);
+  EXPECT_EQ(Cli({"tga", InputFile(dir), dir / "out.tga", "--depth", "x"}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace quorrin::cli

@@ -1,0 +1,48 @@
+#include "jobs/JobKinds.h"
+
+#include <gtest/gtest.h>
+
+namespace quorrin {
+namespace {
+
+TEST(JobKinds, FormatNamesFollowTheFileTypeList) {
+  EXPECT_EQ(FormatNameOfKind(jkDataPack), "WGA");
+  EXPECT_EQ(FormatNameOfKind(jkScript), "TXT");
+  EXPECT_EQ(FormatNameOfKind(jkTextSplit), "RSC");
+  EXPECT_EQ(FormatNameOfKind(jkLog), "");
+  EXPECT_EQ(FormatNameOfKind(jkProjectList), "");
+  EXPECT_EQ(FormatNameOfKind(0), "");
+}
+
+TEST(JobKinds, FormatNameLookupIsExact) {
+  EXPECT_EQ(KindOfFormatName("WGA"), jkDataPack);
+  EXPECT_EQ(KindOfFormatName("TXT"), jkScript);
+  EXPECT_EQ(KindOfFormatName("RSC"), jkTextSplit);
+  for (const char* word : {"wga", "", "LOG", "WGA "}) EXPECT_FALSE(KindOfFormatName(word)) << word;
+}
+
+TEST(JobKinds, ProjectListsComeBeforeLogs) {
+  EXPECT_EQ(FileTypeKinds[3], jkProjectList);
+  EXPECT_EQ(FileTypeKinds[4], jkLog);
+  EXPECT_EQ(kFileTypeFilter,
+            "Data Packs (*.wga)|*.wga|Scripts (*.txt)|*.txt|Text splits (*.rsc)|*.rsc|"
+            "Project list files (*.lst)|*.lst|Log files (*.log)|*.log");
+}
+
+TEST(JobKinds, MaskMatchesExtensionWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  } cases[] = {{"data.wga", "*.wga", true}, {"DATA.WGA", "*.wga", true},
+               {"a.Txt", "*.txt", true},    {"data.wga.bak", "*.wga", false},
+               {"wga", "*.wga", false},     {"xwga", "*.wga", false},
+               {".wga", "*.wga", true},     {"a.txt", "*.log", false}};
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name;
+  EXPECT_EQ(FileTypeOfName("Result.LOG"), 4u);
+  EXPECT_EQ(FileTypeOfName("x.rsc"), 2u);
+  EXPECT_FALSE(FileTypeOfName("x.bin"));
+}
+
+}  // namespace
+}  // namespace quorrin

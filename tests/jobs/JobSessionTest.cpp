@@ -1,0 +1,159 @@
+#include "jobs/JobSession.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Errors.h"
+#include "common/PathText.h"
+#include "support/TestSupport.h"
+
+namespace quorrin {
+namespace {
+
+class ProcessRunTest : public ::testing::Test {
+ protected:
+  ProcessRunTest() : session(status, dialogs) {
+    dialogs.target = out.str();
+    // Stands in for an extractor: one body line per item.
+    session.OnDispatchJob = [this](TJobKind kind, const std::string& path) {
+      dispatched.push_back(path);
+      EXPECT_EQ(kind, session.JobKind);
+      EXPECT_EQ(session.ResultLog.back(), "#Source: " + path);
+      session.ResultLog.push_back("body of " + path);
+      if (on_item) on_item(path);
+    };
+  }
+
+  std::string LogPath() const { return JoinPath(out.str(), "result.log"); }
+
+  test::TempDir out;
+  test::FakeStatus status;
+  test::FakeDialogs dialogs;
+  JobSession session;
+  std::vector<std::string> dispatched;
+  std::function<void(const std::string&)> on_item;
+};
+
+TEST_F(ProcessRunTest, ThreeItemsGiveSectionsInOrderAndSaveTheLog) {
+  session.JobKind = jkScript;
+  session.JobList = {"/g/a.txt", "/g/b.txt", "/g/c.txt"};
+  session.ProcessRun();
+
+  const StringList expected = {"#Format: TXT", "#Source: /g/a.txt", "body of /g/a.txt",
+                               "#Format: TXT", "#Source: /g/b.txt", "body of /g/b.txt",
+                               "#Format: TXT", "#Source: /g/c.txt", "body of /g/c.txt"};
+  EXPECT_EQ(session.ResultLog, expected);
+  EXPECT_EQ(LoadStringList(LogPath()), expected);
+  // Total after every item, then the reset; never 100 during the run.
+  EXPECT_EQ(status.totals, (std::vector<int>{0, 0, 33, 66, 0}));
+  EXPECT_EQ(status.total_max, 100);
+  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Process status:|Operation complete!"});
+  EXPECT_EQ(session.TargetDir, out.str());
+  EXPECT_EQ(std::filesystem::current_path(), out.path());
+  EXPECT_EQ(status.extracted_caption, "");
+  EXPECT_EQ(status.messages.back(), "");
+}
+
+TEST_F(ProcessRunTest, LogAndProjectListRunsWriteNoLog) {
+  for (TJobKind kind : {jkLog, jkProjectList}) {
+    session.JobKind = kind;
+    session.JobList = {"/g/result.log"};
+    session.ProcessRun();
+    EXPECT_EQ(session.ResultLog.front(), "#Format: ");
+    EXPECT_FALSE(std::filesystem::exists(LogPath())) << int(kind);
+    EXPECT_EQ(dialogs.boxes.size(), kind == jkLog ? 1u : 2u);
+  }
+}
+
+TEST_F(ProcessRunTest, EmptyJobListDoesNothing) {
+  status.results = {"earlier"};
+  session.ProcessRun();
+  EXPECT_EQ(status.results, std::vector<std::string>{"earlier"});
+  EXPECT_TRUE(dialogs.chooser_starts.empty());
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ProcessRunTest, CancelledChooserWritesNothingAndStillCompletes) {
+  dialogs.target.reset();
+  status.results = {"earlier"};
+  session.JobKind = jkDataPack;
+  session.JobList = {"/g/a.wga"};
+  session.ProcessRun();
+  EXPECT_TRUE(dispatched.empty());
+  EXPECT_TRUE(status.results.empty());
+  EXPECT_TRUE(session.ResultLog.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Process status:|Operation complete!"});
+}
+
+TEST_F(ProcessRunTest, ChooserStartsAtTheLastChosenDirectory) {
+  session.JobKind = jkScript;
+  session.JobList = {"/g/a.txt"};
+  session.ProcessRun();
+  test::TempDir second;
+  dialogs.target = second / "new/deeper";
+  session.ProcessRun();
+  ASSERT_EQ(dialogs.chooser_starts.size(), 2u);
+  EXPECT_EQ(dialogs.chooser_starts[1], out.str());
+  // A typed directory that does not exist is created with its parents.
+  EXPECT_TRUE(std::filesystem::exists(second / "new/deeper/result.log"));
+}
+
+TEST_F(ProcessRunTest, HandlerErrorEndsTheRunWithoutLog) {
+  session.JobKind = jkDataPack;
+  session.JobList = {"/g/a.wga", "/g/b.wga", "/g/c.wga"};
+  on_item = [](const std::string& path) {
+    if (path == "/g/b.wga") throw Error("Stream read error");
+  };
+  EXPECT_THROW(session.ProcessRun(), Error);
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"/g/a.wga", "/g/b.wga"}));
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ProcessRunTest, StopRequestEndsTheRunBetweenItems) {
+  session.JobKind = jkScript;
+  session.JobList = {"/g/a.txt", "/g/b.txt", "/g/c.txt"};
+  status.stop_requested = true;  // left over from an earlier run: cleared at the start
+  on_item = [this](const std::string& path) {
+    if (path == "/g/b.txt") status.stop_requested = true;
+  };
+  session.ProcessRun();
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"/g/a.txt", "/g/b.txt"}));
+  EXPECT_EQ(status.results.back(), "Stopped by user.");
+  // The log holds the complete sections of the items that were done.
+  EXPECT_EQ(LoadStringList(LogPath()).size(), 6u);
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(ProcessRunTest, TotalExtractedLine) {
+  session.JobKind = jkDataPack;
+  session.JobList = {"/g/a.wga"};
+  on_item = [this](const std::string&) { session.TotalExtracted += 5000000000; };
+  session.ProcessRun();
+  EXPECT_EQ(status.results, std::vector<std::string>{"Total 5000000000 bytes extracted."});
+}
+
+TEST(DispatchJob, StopAndSaveLogStates) {
+  test::FakeStatus status;
+  test::FakeDialogs dialogs;
+  JobSession session(status, dialogs);
+  status.save_log_enabled = true;
+  session.DispatchJob(0, "/g/x");  // no handler for kind 0
+  EXPECT_FALSE(status.stop_enabled);
+  EXPECT_FALSE(status.save_log_enabled);
+  status.results = {"a warning"};
+  session.DispatchJob(0, "/g/x");
+  EXPECT_TRUE(status.save_log_enabled);
+}
+
+TEST(OnFileProgress, RefreshesOnlyWhenThePercentChanges) {
+  test::FakeStatus status;
+  test::FakeDialogs dialogs;
+  JobSession session(status, dialogs);
+  for (int percent : {0, 1, 1, 1, 2, 2, 100}) session.OnFileProgress(percent);
+  EXPECT_EQ(status.progress, 100);
+  EXPECT_EQ(status.pumps, 3);
+}
+
+}  // namespace
+}  // namespace quorrin
