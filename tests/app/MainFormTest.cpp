@@ -348,13 +348,17 @@ TEST_F(MainFormTest, EmptyListRunsNothing) {
 }
 
 TEST_F(MainFormTest, ErrorInARunIsShownAndTheWindowStaysUsable) {
-  Do(Click::AddPacks);
+  dialogs.WillSelect({File("a.txt"), File("b.txt")}, 2);
+  form->BAddLogClick();
   form->show();
   WriteFile(dir / "plain-file", "x");
+  // Nothing can be written below a plain file: the first file the run writes fails.
   dialogs.directory = dir / "plain-file/target";
   form->BProcessClick();
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_NE(dialogs.errors[0].find("Cannot open file"), std::string::npos);
+  EXPECT_NE(dialogs.errors[0].find("Cannot create file " + dir / "plain-file/target/"),
+            std::string::npos)
+      << dialogs.errors[0];
   EXPECT_TRUE(dialogs.boxes.empty()) << "no completion box after an error";
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->Running());
