@@ -9,7 +9,9 @@
 
 #include "FakeFormDialogs.h"
 #include "TMainForm.h"
+#include "common/Errors.h"
 #include "jobs/JobKinds.h"
+#include "jobs/JobSession.h"
 #include "support/TestSupport.h"
 
 namespace quorrin::test {
@@ -363,6 +365,50 @@ TEST_F(MainFormTest, ErrorInARunIsShownAndTheWindowStaysUsable) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->Running());
   EXPECT_EQ(ToolBarStates(), "1111111");
+}
+
+TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithoutResultLog) {
+  const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
+  dialogs.WillSelect({a, b, c}, 2);
+  form->BAddLogClick();
+  dialogs.directory = dir / "out";
+  StringList dispatched;
+  JobSession& session = form->Session();
+  session.OnDispatchJob = [&](TJobKind kind, const std::string& path) {
+    dispatched.push_back(path);
+    session.DispatchJob(kind, path);
+    if (path == b) throw Error(kStreamReadError);
+  };
+  form->BProcessClick();
+  EXPECT_EQ(dialogs.errors, (std::vector<std::string>{kStreamReadError}));
+  EXPECT_EQ(dispatched, (StringList{a, b})) << "the items after the failing one are skipped";
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/result.log"));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(ToolBarStates(), "1111111");
+}
+
+TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
+  const std::string a = File("a.txt"), b = File("b.txt");
+  dialogs.WillSelect({a, b}, 2);
+  form->BAddLogClick();
+  dialogs.directory = dir / "out";
+  JobSession& session = form->Session();
+  std::vector<bool> save_enabled_after;
+  session.OnDispatchJob = [&](TJobKind kind, const std::string& path) {
+    if (path == a) session.Status.AddResult("Script a.txt: unclosed quote");
+    session.DispatchJob(kind, path);
+    save_enabled_after.push_back(form->SaveLog->isEnabled());
+  };
+  form->BProcessClick();
+  EXPECT_EQ(save_enabled_after, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(form->SaveLog->isEnabled());
+  EXPECT_FALSE(form->Stop->isEnabled());
+  EXPECT_EQ(form->Results->toPlainText(), "Script a.txt: unclosed quote");
+
+  dialogs.save_res = dir / "results.txt";
+  form->SaveLogClick();
+  EXPECT_EQ(ReadFile(dir / "results.txt"), "Script a.txt: unclosed quote\r\n");
+  EXPECT_FALSE(form->SaveLog->isEnabled());
 }
 
 TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
