@@ -295,9 +295,11 @@ void TMainForm::ProcessDirClick() {
     job_list_model_->Clear();
     session.ListFromScan = false;
     session.ScanRoot = ToBytes(DirForm->ScanDir->text());
-    StringList found;
-    ScanDirectory(session.ScanRoot, DirForm->FileMask(), found);
-    job_list_model_->Assign(std::move(found));
+    ShowingErrors([&] {
+      StringList found;
+      ScanDirectory(session.ScanRoot, DirForm->FileMask(), found);
+      job_list_model_->Assign(std::move(found));
+    });
     const int type_index = DirForm->TypeIndex();
     session.JobKind = (type_index >= 0 && type_index < static_cast<int>(kFileTypeCount))
                           ? FileTypeKinds[static_cast<std::size_t>(type_index)]

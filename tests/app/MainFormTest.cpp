@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -221,6 +222,17 @@ TEST_F(MainFormTest, DeleteKeyRemovesTheSelectedEntries) {
   QTest::keyClick(form->LogList, Qt::Key_Delete);
   EXPECT_TRUE(Items().empty());
   EXPECT_EQ(ToolBarStates(), "1100001");
+}
+
+TEST_F(MainFormTest, JobListKeysSelectAllAndCopyThePaths) {
+  const std::string a = File("a.wga"), b = File("b.wga");
+  dialogs.WillSelect({a, b}, 1);
+  form->BAddLogClick();
+  form->show();
+  QTest::keyClick(form->LogList, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(form->LogList->SelectedRows(), (std::vector<int>{0, 1}));
+  QTest::keyClick(form->LogList, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), a + "\n" + b);
 }
 
 TEST_F(MainFormTest, SavedProjectListLoadsAgainAsTheSameItems) {
