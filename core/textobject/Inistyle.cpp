@@ -319,7 +319,9 @@ std::string TTextObject::GetCharString(std::uint32_t head, std::uint32_t next, b
   const std::int64_t h = FindKey(head, cursor_, bracketed);
   if (h < 0) return NoTextMark;
   std::int64_t e = FindKey(next, static_cast<std::uint32_t>(h), bracketed);
-  if (e < 0) e = data_end_;
+  // Without a following head the text runs to the end of the data. Nothing stands there to
+  // be skipped, so the last text of a dump whose final line end was lost keeps its last byte.
+  if (e < 0) e = std::int64_t{data_end_} + 1;
   std::int64_t s = h + key_length + 1;
   e -= 1;
   // Nothing can remain; this also keeps the byte tests below inside the data.
