@@ -100,7 +100,8 @@ class TTextObject {
 
   void PreloadINI();
   void PreloadUniINI();
-  std::string GetCharString(std::uint32_t head, std::uint32_t next, bool bracketed);
+  std::string GetCharString(std::size_t block, bool bracketed);
+  bool HeadAt(std::uint32_t offset, std::uint32_t number) const;
   std::int64_t FindKey(std::uint32_t number, std::uint32_t from, bool bracketed);
   void IndexKeys(bool bracketed);
   void ReleaseBuffer();
