@@ -315,9 +315,13 @@ std::int64_t TTextObject::FindKey(std::uint32_t number, std::uint32_t from, bool
 
 bool TTextObject::HeadAt(std::uint32_t offset, std::uint32_t number) const {
   if (std::uint64_t{offset} + kHeadLength > data_end_) return false;
-  char head[16];
-  std::snprintf(head, sizeof head, "[0x%08X]", number);
-  return std::memcmp(buffer_.data() + offset, head, kHeadLength) == 0;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const char* head = buffer_.data() + offset;
+  if (head[0] != '[' || head[1] != '0' || head[2] != 'x' || head[11] != ']') return false;
+  for (int i = 0; i < 8; ++i) {
+    if (head[3 + i] != kDigits[(number >> (28 - 4 * i)) & 0xF]) return false;
+  }
+  return true;
 }
 
 // The raw text of a block: between its key `head`, searched from the block's start, and the
