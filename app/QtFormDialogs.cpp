@@ -23,44 +23,67 @@ QStringList QtNameFilters(const std::string& filter_text) {
   return filters;
 }
 
+std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& filter_text,
+                                           int filter_index) {
+  auto dialog = std::make_unique<QFileDialog>(owner, QObject::tr("Select file..."));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  const QStringList filters = QtNameFilters(filter_text);
+  dialog->setNameFilters(filters);
+  if (filter_index >= 1 && filter_index <= filters.size())
+    dialog->selectNameFilter(filters[filter_index - 1]);
+  return dialog;
+}
+
+namespace {
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* owner, const QString& title,
+                                            const QString& filter, const QString& suffix,
+                                            bool resizable) {
+  auto dialog = std::make_unique<QFileDialog>(owner, title);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(filter);
+  dialog->setDefaultSuffix(suffix);
+  dialog->setSizeGripEnabled(resizable);
+  return dialog;
+}
+
+std::optional<std::string> ChosenFile(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToBytes(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeSaveLST(QWidget* owner) {
+  return MakeSaveDialog(owner, QObject::tr("Select file..."), "Project list files (*.lst)", "lst",
+                        true);
+}
+
+std::unique_ptr<QFileDialog> MakeSaveRes(QWidget* owner) {
+  return MakeSaveDialog(owner, QObject::tr("Select target..."), "Text files (*.txt)", "txt", false);
+}
+
 std::optional<SelectedFiles> QtFormDialogs::SelectLog(const std::string& filter_text,
                                                       int filter_index) {
-  QFileDialog dialog(owner_, QObject::tr("Select file..."));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  const QStringList filters = QtNameFilters(filter_text);
-  dialog.setNameFilters(filters);
-  if (filter_index >= 1 && filter_index <= filters.size())
-    dialog.selectNameFilter(filters[filter_index - 1]);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-
+  const auto dialog = MakeSelectLog(owner_, filter_text, filter_index);
+  if (dialog->exec() != QDialog::Accepted) return std::nullopt;
   SelectedFiles selected;
-  const auto chosen_filter = filters.indexOf(dialog.selectedNameFilter());
+  const auto chosen_filter = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
   selected.filter_index = chosen_filter >= 0 ? static_cast<int>(chosen_filter) + 1 : filter_index;
-  for (const QString& file : dialog.selectedFiles())
+  for (const QString& file : dialog->selectedFiles())
     selected.files.push_back(ToBytes(QDir::toNativeSeparators(file)));
   if (selected.files.empty()) return std::nullopt;
   return selected;
 }
 
-std::optional<std::string> QtFormDialogs::SaveFile(const QString& title, const QString& filter,
-                                                   const QString& suffix, bool resizable) {
-  QFileDialog dialog(owner_, title);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(filter);
-  dialog.setDefaultSuffix(suffix);
-  dialog.setSizeGripEnabled(resizable);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return ToBytes(QDir::toNativeSeparators(dialog.selectedFiles().first()));
-}
-
 std::optional<std::string> QtFormDialogs::SaveLST() {
-  return SaveFile(QObject::tr("Select file..."), "Project list files (*.lst)", "lst", true);
+  return ChosenFile(*MakeSaveLST(owner_));
 }
 
 std::optional<std::string> QtFormDialogs::SaveRes() {
-  return SaveFile(QObject::tr("Select target..."), "Text files (*.txt)", "txt", false);
+  return ChosenFile(*MakeSaveRes(owner_));
 }
 
 std::optional<std::string> QtFormDialogs::ChooseDirectory(const std::string& start_dir) {

@@ -1,5 +1,8 @@
 #pragma once
 // The dialogs and message boxes of the window, as Qt shows them.
+#include <memory>
+
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,13 +24,16 @@ class QtFormDialogs : public TFormDialogs {
   void ShowError(const std::string& text) override;
 
  private:
-  std::optional<std::string> SaveFile(const QString& title, const QString& filter,
-                                      const QString& suffix, bool resizable);
-
   QPointer<QWidget> owner_;
 };
 
 // The name filters of a Qt file dialog for a filter text of description|mask pairs.
 QStringList QtNameFilters(const std::string& filter_text);
+
+// The three file dialogs of the window, set up and not yet shown.
+std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& filter_text,
+                                           int filter_index);
+std::unique_ptr<QFileDialog> MakeSaveLST(QWidget* owner);
+std::unique_ptr<QFileDialog> MakeSaveRes(QWidget* owner);
 
 }  // namespace quorrin::app

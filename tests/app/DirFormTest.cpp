@@ -56,6 +56,36 @@ TEST(FilterText, QtNameFiltersShowEveryPattern) {
             (QStringList{"Text files (*.txt)", "Both (*.a *.b)"}));
 }
 
+TEST(FileDialogs, HaveTheirTitlesFiltersAndExtensions) {
+  const auto select = app::MakeSelectLog(nullptr, std::string(kFileTypeFilter), 3);
+  EXPECT_EQ(select->windowTitle(), "Select file...");
+  EXPECT_EQ(select->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(select->fileMode(), QFileDialog::ExistingFiles) << "several files that must exist";
+  EXPECT_EQ(select->nameFilters().size(), 5);
+  EXPECT_EQ(select->selectedNameFilter(), "Text splits (*.rsc)") << "starts at the last filter";
+
+  struct SaveCase {
+    std::unique_ptr<QFileDialog> dialog;
+    const char* title;
+    const char* filter;
+    const char* suffix;
+    bool resizable;
+  };
+  SaveCase cases[] = {
+      {app::MakeSaveLST(nullptr), "Select file...", "Project list files (*.lst)", "lst", true},
+      {app::MakeSaveRes(nullptr), "Select target...", "Text files (*.txt)", "txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(c.dialog->windowTitle(), c.title);
+    EXPECT_EQ(c.dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(c.dialog->nameFilters(), QStringList{c.filter});
+    EXPECT_EQ(c.dialog->defaultSuffix(), c.suffix);
+    EXPECT_FALSE(c.dialog->testOption(QFileDialog::DontConfirmOverwrite)) << "asks first";
+    EXPECT_EQ(c.dialog->isSizeGripEnabled(), c.resizable);
+  }
+}
+
 class DirFormTest : public ::testing::Test {
  protected:
   FakeFormDialogs dialogs;
