@@ -9,6 +9,7 @@
 #include "jobs/RunDialogs.h"
 #include "jobs/StatusSurface.h"
 #include "jobs/StringList.h"
+#include "textobject/Textobject.h"
 
 namespace quorrin {
 
@@ -19,7 +20,16 @@ inline constexpr const char* kResultLogName = "result.log";
 
 class JobSession {
  public:
-  JobSession(StatusSurface& status, RunDialogs& dialogs) : Status(status), Dialogs(dialogs) {}
+  JobSession(StatusSurface& status, RunDialogs& dialogs) : Status(status), Dialogs(dialogs) {
+    // The text dump settings every script and text-split handler relies on.
+    TextObject.TextStyle = IniStyle;
+    TextObject.NoErrors = true;
+    TextObject.AsciiZ = true;
+    TextObject.ClearBounds = true;
+    TextObject.LinuxFormat = true;
+    TextObject.TextAlign = 1;
+    TextObject.TextType = ttIndexed;
+  }
   JobSession(const JobSession&) = delete;
   JobSession& operator=(const JobSession&) = delete;
 
@@ -45,6 +55,8 @@ class JobSession {
   std::string ScanRoot;
   // Bytes of extracted pack entries in this run; 64-bit so that big packs do not overflow.
   std::int64_t TotalExtracted = 0;
+  // The one text dump component that the script and text-split handlers share.
+  TTextObject TextObject;
 };
 
 }  // namespace quorrin
