@@ -16,6 +16,7 @@ class TextHandlerTest : public ::testing::Test {
   TextHandlerTest() : session(status, dialogs) {
     session.TargetDir = (dir / "out");
     std::filesystem::create_directories(session.TargetDir);
+    std::filesystem::create_directories(dir / "game");
   }
 
   // A dump written by a text object with the session's settings.
