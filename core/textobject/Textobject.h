@@ -104,8 +104,9 @@ class TTextObject {
   std::int64_t FindKey(std::uint32_t number, std::uint32_t from, bool bracketed);
   void IndexKeys(bool bracketed);
   void ReleaseBuffer();
-  void InsertLine(const std::string& line);
-  void AppendFile(const char* data, std::size_t size, bool create) const;
+  void ClearIniIndex();
+  // Writes bytes to FileName, re-creating it ("wb") or appending ("ab"), flushed and closed.
+  void WriteDumpBytes(const std::string& bytes, bool create) const;
 
   std::uint32_t status_ = 0;
   std::uint32_t buffer_size_ = 0;
