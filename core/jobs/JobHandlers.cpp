@@ -1,13 +1,20 @@
 #include "jobs/JobHandlers.h"
 
+#include "handlers/FormatHandlers.h"
+#include "jobs/InsertionRun.h"
 #include "jobs/JobSession.h"
 
 namespace quorrin {
 
 void RunJobHandler(JobSession& session, TJobKind kind, const std::string& path) {
-  (void)session;
-  (void)path;
   switch (kind) {
+    case jkDataPack:
+      ExtractPack(session, path);
+      break;
+    case jkLog:
+    case jkProjectList:
+      RunInsertion(session, path);
+      break;
     default:
       break;
   }
