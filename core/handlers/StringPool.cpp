@@ -3,6 +3,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utypes.h>
 
+#include <cstring>
 #include <memory>
 
 #include "common/Errors.h"
@@ -88,25 +89,101 @@ std::string UnicodeFold(std::string_view text) {
 
 }  // namespace
 
-std::string CaseFoldKey(std::string_view text) {
+void CaseFoldKeyInto(std::string_view text, std::string& key) {
+  key.resize(text.size());
   bool ascii = true;
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    key[i] = AsciiLower(c);
   }
-  if (!ascii && IsValidUtf8(text) && text.size() < 0x40000000) return UnicodeFold(text);
-  std::string key(text);
-  for (char& c : key) c = AsciiLower(c);
+  if (!ascii && IsValidUtf8(text) && text.size() < 0x40000000) key = UnicodeFold(text);
+}
+
+std::string CaseFoldKey(std::string_view text) {
+  std::string key;
+  CaseFoldKeyInto(text, key);
   return key;
 }
 
-std::uint32_t StringPool::Add(const std::string& text) {
+namespace {
+
+std::uint64_t HashKey(std::string_view key) {
+  // FNV-1a over 8-byte words, then a final mix; texts are short.
+  std::uint64_t hash = 0xcbf29ce484222325ull ^ key.size();
+  std::size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + i, 8);
+    hash = (hash ^ word) * 0x100000001b3ull;
+    hash ^= hash >> 29;
+  }
+  for (; i < key.size(); ++i) hash = (hash ^ static_cast<unsigned char>(key[i])) * 0x100000001b3ull;
+  hash ^= hash >> 32;
+  hash *= 0xd6e8feb86659fd93ull;
+  hash ^= hash >> 32;
+  return hash;
+}
+
+}  // namespace
+
+namespace {
+
+// A slot: 24 hash bits above a 40-bit key offset + 1.
+constexpr int kOffsetBits = 40;
+constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+
+std::uint64_t SlotOf(std::uint64_t hash, std::uint64_t offset) {
+  return (hash & ~kOffsetMask) | (offset + 1);
+}
+
+struct KeyHead {
+  std::uint32_t number;
+  std::uint32_t length;
+};
+
+}  // namespace
+
+void StringPool::Grow() {
+  std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t number = 0; number < key_hashes_.size(); ++number) {
+    std::size_t slot = key_hashes_[number] & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = SlotOf(key_hashes_[number], key_offsets_[number]);
+  }
+  slots_ = std::move(slots);
+}
+
+std::uint32_t StringPool::Add(std::string text) {
+  if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
+  CaseFoldKeyInto(text, scratch_);
+  const std::uint64_t hash = HashKey(scratch_);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (const std::uint64_t entry = slots_[slot]) {
+    if ((entry & ~kOffsetMask) == (hash & ~kOffsetMask)) {
+      const std::size_t offset = (entry & kOffsetMask) - 1;
+      KeyHead head;
+      std::memcpy(&head, keys_.data() + offset, sizeof head);
+      if (head.length == scratch_.size() &&
+          std::memcmp(keys_.data() + offset + sizeof head, scratch_.data(), head.length) == 0)
+        return head.number;
+    }
+    slot = (slot + 1) & mask;
+  }
+  if (texts_.size() >= 0xFFFFFFFEu || scratch_.size() > 0xFFFFFFFFu ||
+      keys_.size() + sizeof(KeyHead) + scratch_.size() >= kOffsetMask)
+    throw Error("The string pool is full");
   const auto number = static_cast<std::uint32_t>(texts_.size());
-  auto [place, added] = numbers_.try_emplace(CaseFoldKey(text), number);
-  if (!added) return place->second;
-  texts_.push_back(text);
+  const std::uint64_t offset = keys_.size();
+  slots_[slot] = SlotOf(hash, offset);
+  const KeyHead head{number, static_cast<std::uint32_t>(scratch_.size())};
+  keys_.append(reinterpret_cast<const char*>(&head), sizeof head);
+  keys_ += scratch_;
+  key_hashes_.push_back(hash);
+  key_offsets_.push_back(offset);
+  texts_.push_back(std::move(text));
   return number;
 }
 
@@ -147,13 +224,6 @@ std::string UnescapePoolText(std::string_view line) {
     text += c;
   }
   return text;
-}
-
-StringList PoolFileLines(const std::vector<std::string>& texts) {
-  StringList lines;
-  lines.reserve(texts.size());
-  for (const auto& text : texts) lines.push_back(EscapePoolText(text));
-  return lines;
 }
 
 }  // namespace quorrin

@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-#include "jobs/StringList.h"
 
 namespace quorrin {
 
@@ -15,16 +12,28 @@ namespace quorrin {
 // a text that is valid UTF-8 is folded with Unicode case folding, so "Été" and "été" meet;
 // any other byte compares exactly.
 std::string CaseFoldKey(std::string_view text);
+// The same, written into key (whose storage is reused).
+void CaseFoldKeyInto(std::string_view text, std::string& key);
 
 class StringPool {
  public:
   // The string number of text, adding it when no text of the pool equals it.
-  std::uint32_t Add(const std::string& text);
+  std::uint32_t Add(std::string text);
   const std::vector<std::string>& Texts() const { return texts_; }
 
  private:
+  void Grow();
+
   std::vector<std::string> texts_;
-  std::unordered_map<std::string, std::uint32_t> numbers_;
+  // Folded keys side by side in one buffer, each behind its string number and length, and an
+  // open-addressing table over them whose slots hold upper hash bits and the key's offset + 1
+  // (0 = free): one look-up per block touches one slot and one key, and most mismatches are
+  // settled by the hash bits alone.
+  std::string keys_;
+  std::vector<std::uint64_t> key_hashes_;  // by string number, for growing the table
+  std::vector<std::uint64_t> key_offsets_;
+  std::vector<std::uint64_t> slots_;
+  std::string scratch_;
 };
 
 // A pool file holds one text per line. Line breaks therefore travel escaped: LF as "\n", CR as
@@ -33,8 +42,5 @@ class StringPool {
 // a translator's stray backslash survives.
 std::string EscapePoolText(std::string_view text);
 std::string UnescapePoolText(std::string_view line);
-
-// The lines of a pool file for the given texts, and the texts of a pool file's lines.
-StringList PoolFileLines(const std::vector<std::string>& texts);
 
 }  // namespace quorrin
