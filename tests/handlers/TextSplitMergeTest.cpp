@@ -44,6 +44,7 @@ TEST_F(TextSplitMergeTest, SplitWritesPoolAndIndex) {
             (StringList{a, "5", "00000000", "00000001", "00000002", "00000003", "00000004", b, "0",
                         c, "3", "00000005", "00000006", "00000005"}));
   EXPECT_EQ(status.messages.back(), "Splitting c.txt...");
+  EXPECT_EQ(status.progress, 66);  // the last report of three blocks is 2 * 100 / 3
   EXPECT_TRUE(status.results.empty());
 }
 

@@ -40,6 +40,16 @@ TEST(TextSplitPoolTest, PoolKeepsTheFormMetFirst) {
   EXPECT_EQ(pool.Texts(), (std::vector<std::string>{"Yes", "No", ""}));
 }
 
+TEST(TextSplitPoolTest, ManyTextsKeepTheirNumbersAsThePoolGrows) {
+  StringPool pool;
+  const int kTexts = 5000;
+  for (int i = 0; i < kTexts; ++i) ASSERT_EQ(pool.Add("text " + std::to_string(i)), i);
+  for (int i = kTexts - 1; i >= 0; --i) ASSERT_EQ(pool.Add("TEXT " + std::to_string(i)), i);
+  EXPECT_EQ(pool.Add("text"), static_cast<std::uint32_t>(kTexts));  // a prefix is no match
+  EXPECT_EQ(pool.Texts().size(), static_cast<std::size_t>(kTexts) + 1);
+  EXPECT_EQ(pool.Texts()[42], "text 42");
+}
+
 TEST(TextSplitPoolTest, EscapeRoundTripsEveryText) {
   struct Case {
     std::string text, line;
