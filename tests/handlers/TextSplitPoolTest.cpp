@@ -23,10 +23,27 @@ TEST(TextSplitPoolTest, CaseFoldKeyPoolsLetterCaseVariants) {
       {"a", "b", false},
       {"", "", true},
       {"a\nb", "A\nB", true},
+      {"Lorem ipsum DOLOR sit amet", "lorem IPSUM dolor SIT AMET", true},  // longer than a word
+      {"@[`{@[`{AZaz\x7F", "@[`{@[`{azAZ\x7F", true},
+      {"@@@@@@@@@", "`````````", false},  // neighbours of the letters do not fold
+      {"[[[[[[[[[", "{{{{{{{{{", false},
+      {"\xC3\x89", "\xC3", false},  // a cut UTF-8 sequence is no letter
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.a + " / " + c.b);
     EXPECT_EQ(CaseFoldKey(c.a) == CaseFoldKey(c.b), c.same);
+  }
+}
+
+// Every character of two bytes in UTF-8, alone and between ASCII letters, folds as ICU folds it.
+TEST(TextSplitPoolTest, QuickFoldAgreesWithIcuForTwoByteCharacters) {
+  for (unsigned code = 0x80; code < 0x800; ++code) {
+    const std::string character = {static_cast<char>(0xC0 | (code >> 6)),
+                                   static_cast<char>(0x80 | (code & 0x3F))};
+    for (const std::string& text : {character, "Ab" + character + "Cd" + character}) {
+      SCOPED_TRACE(code);
+      ASSERT_EQ(CaseFoldKey(text), IcuCaseFold(text));
+    }
   }
 }
 
