@@ -132,7 +132,10 @@ void TTextObject::WriteDumpBytes(const std::string& bytes, bool create) const {
 
 void TTextObject::WriteINI(const std::string& text, const char16_t* wide) {
   if (open_mode_ == omRead) return;
-  const std::string head = "[" + BlockKey(static_cast<std::uint32_t>(position_)) + "]\r\n";
+  char head_line[32];
+  std::snprintf(head_line, sizeof head_line, "[%s]\r\n",
+                BlockKey(static_cast<std::uint32_t>(position_)).c_str());
+  const std::string head = head_line;
   std::string block;
   if (TextType == ttUnicode) {
     // The byte-order mark stays at the start of the dump so that editors recognise UTF-16LE.
@@ -310,15 +313,46 @@ std::int64_t TTextObject::FindKey(std::uint32_t number, std::uint32_t from, bool
   return it->offset;
 }
 
-// The raw text between the key `head` (searched from the cursor) and the key `next` (searched
-// from head). The character right after head and the one right before next are skipped
-// whatever they are, then one CR LF at each end; with the bracketed keys of a dump as written
-// that leaves the text exactly as it was given.
-std::string TTextObject::GetCharString(std::uint32_t head, std::uint32_t next, bool bracketed) {
+bool TTextObject::HeadAt(std::uint32_t offset, std::uint32_t number) const {
+  if (std::uint64_t{offset} + kHeadLength > data_end_) return false;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const char* head = buffer_.data() + offset;
+  if (head[0] != '[' || head[1] != '0' || head[2] != 'x' || head[11] != ']') return false;
+  for (int i = 0; i < 8; ++i) {
+    if (head[3 + i] != kDigits[(number >> (28 - 4 * i)) & 0xF]) return false;
+  }
+  return true;
+}
+
+// The raw text of a block: between its key `head`, searched from the block's start, and the
+// key `next` of the block after it, searched from head. The character right after head and
+// the one right before next are skipped whatever they are, then one CR LF at each end; with
+// the bracketed keys of a dump as written that leaves the text exactly as it was given.
+std::string TTextObject::GetCharString(std::size_t block, bool bracketed) {
+  const std::uint32_t head = numbers_[block];
+  const std::uint32_t next = numbers_[block + 1];
+  cursor_ = block_starts_[block];
   const std::int64_t key_length = bracketed ? kHeadLength : kBareKeyLength;
-  const std::int64_t h = FindKey(head, cursor_, bracketed);
-  if (h < 0) return NoTextMark;
-  std::int64_t e = FindKey(next, static_cast<std::uint32_t>(h), bracketed);
+  std::int64_t h = -1;
+  std::int64_t e = -1;
+  if (bracketed && HeadAt(cursor_, head)) {
+    // A canonical head where the load found it: the load saw every "[0x" up to the next
+    // head it found, so the search for next needs to look there only.
+    h = cursor_;
+    if (next == head) {
+      e = h;
+    } else if (block + 1 >= block_starts_.size()) {
+      e = -1;
+    } else if (HeadAt(block_starts_[block + 1], next)) {
+      e = block_starts_[block + 1];
+    } else {
+      e = FindKey(next, cursor_, true);
+    }
+  } else {
+    h = FindKey(head, cursor_, bracketed);
+    if (h < 0) return NoTextMark;
+    e = FindKey(next, static_cast<std::uint32_t>(h), bracketed);
+  }
   // Without a following head the text runs to the end of the data. Nothing stands there to
   // be skipped, so the last text of a dump whose final line end was lost keeps its last byte.
   if (e < 0) e = std::int64_t{data_end_} + 1;
@@ -357,7 +391,6 @@ std::string TTextObject::ReadINI() {
       static_cast<std::size_t>(position_) + 1 >= numbers_.size())
     return OutOfTextMark;
   const auto index = static_cast<std::size_t>(position_);
-  cursor_ = block_starts_[index];
   if (loaded_wide_) {
     // The block's bytes up to the next head, its closing CR LF included, and one zero byte
     // that completes the zero code unit at the end.
@@ -368,7 +401,7 @@ std::string TTextObject::ReadINI() {
     return result;
   }
   ++position_;
-  std::string text = GetCharString(numbers_[index], numbers_[index + 1], true);
+  std::string text = GetCharString(index, true);
   if (text == NoTextMark) return text;
   return MakeString(text);
 }
@@ -379,9 +412,7 @@ int TTextObject::GetIniSize() {
   if (loaded_wide_) return -1;
   std::int64_t total = 0;
   for (std::int32_t i = 0; i < Count && static_cast<std::size_t>(i) + 1 < numbers_.size(); ++i) {
-    cursor_ = block_starts_[static_cast<std::size_t>(i)];
-    const std::string text = GetCharString(numbers_[static_cast<std::size_t>(i)],
-                                           numbers_[static_cast<std::size_t>(i) + 1], false);
+    const std::string text = GetCharString(static_cast<std::size_t>(i), false);
     const std::int64_t length =
         text == NoTextMark ? 0 : static_cast<std::int64_t>(MakeString(text).size());
     total += StoredTextSize(length, AsciiZ, TextAlign, false);
@@ -394,8 +425,7 @@ int TTextObject::GetCurrentLength() {
       position_ >= Count || static_cast<std::size_t>(position_) + 1 >= numbers_.size())
     return -1;
   const auto index = static_cast<std::size_t>(position_);
-  cursor_ = block_starts_[index];
-  const std::string text = GetCharString(numbers_[index], numbers_[index + 1], true);
+  const std::string text = GetCharString(index, true);
   if (text == NoTextMark) return -1;
   return static_cast<int>(
       StoredTextSize(static_cast<std::int64_t>(MakeString(text).size()), AsciiZ, TextAlign, false));

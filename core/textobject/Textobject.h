@@ -60,7 +60,11 @@ class TTextObject {
   static std::string ClearString(std::string s);
   std::string EraseSpace(std::string s) const;
 
-  // INI style. A wide text is written up to (not including) its zero code unit.
+  // INI style. A wide text is written up to (not including) its zero code unit; a UTF-16LE
+  // dump starts with the byte-order mark FF FE, and its reads return the block's raw bytes
+  // (closing CR LF included) and one zero byte. In write mode GetIniPos gives the number of
+  // the next block. After a failed load (Status not 0) reads give "#OUT_OF_TEXT#", sizes -1,
+  // GetIniPos the position as it stands, and SetIniPos changes nothing.
   int NewINI(TOpenModes mode);
   void WriteINI(const std::string& text, const char16_t* wide);
   std::string ReadINI();
@@ -100,7 +104,8 @@ class TTextObject {
 
   void PreloadINI();
   void PreloadUniINI();
-  std::string GetCharString(std::uint32_t head, std::uint32_t next, bool bracketed);
+  std::string GetCharString(std::size_t block, bool bracketed);
+  bool HeadAt(std::uint32_t offset, std::uint32_t number) const;
   std::int64_t FindKey(std::uint32_t number, std::uint32_t from, bool bracketed);
   void IndexKeys(bool bracketed);
   void ReleaseBuffer();

@@ -222,6 +222,14 @@ TEST_F(IniRead, ZeroByteHidesTheHeadsAfterIt) {
   EXPECT_EQ(object.GetSize(), 2);
 }
 
+TEST_F(IniRead, ZeroByteInsideAHeadHidesTheHeadsAfterIt) {
+  // The scan resumes twelve bytes into a head, which here is behind the zero byte.
+  TTextObject object = Load("[0x" + std::string(1, '\0') + "]\r\n" + Block(1, "b"));
+  EXPECT_EQ(object.Count, 1);
+  EXPECT_EQ(object.Lines(), (std::vector<std::string>{"0x00000000", "0x00000001"}));
+  EXPECT_EQ(object.Read(), "#NO_TEXT#");
+}
+
 TEST_F(IniRead, NeighbouringBlocksWithTheSameNumber) {
   TTextObject object = Load(Block(0, "a") + Block(0, "b"));
   EXPECT_EQ(object.Count, 2);
