@@ -4,7 +4,8 @@
 #   reinsertion  vs  tar -cf of the extracted files
 # and reports the peak resident memory of extracting the 1 GiB pack.
 #
-# usage: bench/pack_bench.sh [QUORRIN_CLI] [WORK_DIR]
+# usage: [RUNS=3] [SHAPES="big small"] bench/pack_bench.sh [QUORRIN_CLI] [WORK_DIR]
+# Each time is the best of RUNS runs; the ratios are quorrin / tar (below 1: quorrin faster).
 # Needs about 5.5 GiB free below WORK_DIR (default: a fresh directory under /tmp), which is
 # deleted at the end.
 set -euo pipefail
@@ -67,5 +68,10 @@ shape() {
 }
 
 df -h "$work" | tail -1
-shape big 8000 134217 134218
-shape small 100000 1024 4096
+for name in ${SHAPES:-big small}; do
+  case "$name" in
+    big) shape big 8000 134217 134218 ;;      # 1 GiB in 8,000 entries
+    small) shape small 100000 1024 4096 ;;  # 100,000 entries of 1 to 4 KiB
+    *) echo "unknown shape $name" >&2; exit 2 ;;
+  esac
+done

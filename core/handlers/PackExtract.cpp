@@ -39,7 +39,10 @@ std::string FileNumberText(std::int64_t number) {
 
 void ExtractPack(JobSession& session, const std::string& path) {
   FileStream pack(path, FileStream::Mode::Read);
-  PackDirectory directory(pack, path);
+  // The directory is read through a stream of its own, so that reading data areas one after
+  // another needs no seek and the directory needs no re-reading.
+  FileStream directory_stream(path, FileStream::Mode::Read);
+  PackDirectory directory(directory_stream, path);
   const std::string pack_base = PackBaseOf(path);
 
   session.Status.SetCurrentMessage("Processing " + FileNamePart(path) + "...");
@@ -50,6 +53,7 @@ void ExtractPack(JobSession& session, const std::string& path) {
   directory.Validate(true);
 
   std::int64_t file_number = 0;
+  std::int64_t data_position = -1;
   directory.Walk(
       true,
       [&](const PackEntry& entry) {
@@ -62,8 +66,9 @@ void ExtractPack(JobSession& session, const std::string& path) {
                                      entry.file_name;
         const std::string target = MakeTargetPath(session, path, rel_name);
         FileStream output(target, FileStream::Mode::Create);
-        pack.Seek(entry.data_offset);
+        if (data_position != entry.data_offset) pack.Seek(entry.data_offset);
         CopyBytes(pack, output, entry.data_size);
+        data_position = std::int64_t{entry.data_offset} + entry.data_size;
         output.Close();
         session.TotalExtracted += entry.data_size;
         session.ResultLog.push_back(target);

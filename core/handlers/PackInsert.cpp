@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
@@ -19,21 +19,26 @@ constexpr const char* kNoFileLine = "NULL";
 
 enum class LineTarget { None, File, Directory };
 
-LineTarget WhatLineNames(const std::string& line) {
-  // "NULL" stands for an entry without data, even if a file of that name lies around.
-  if (line.empty() || line == kNoFileLine) return LineTarget::None;
-  std::error_code error;
-  const auto status = std::filesystem::status(std::filesystem::path(line), error);
-  if (error || !std::filesystem::exists(status)) return LineTarget::None;
-  return std::filesystem::is_directory(status) ? LineTarget::Directory : LineTarget::File;
-}
+struct LineFile {
+  LineTarget target = LineTarget::None;
+  std::int64_t size = 0;
+};
 
-void WriteU32(FileStream& stream, std::int64_t position, std::uint32_t value) {
-  const unsigned char bytes[4] = {
-      static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-      static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-  stream.Seek(position);
-  stream.Write(bytes, 4);
+// What a log line names, and its size, from one look at the file system.
+LineFile WhatLineNames(const std::string& line) {
+  // "NULL" stands for an entry without data, even if a file of that name lies around.
+  if (line.empty() || line == kNoFileLine) return {};
+#ifdef _WIN32
+  struct _stat64 info;
+  if (_stat64(line.c_str(), &info) != 0) return {};
+  const bool directory = (info.st_mode & _S_IFDIR) != 0;
+#else
+  struct stat info;
+  if (::stat(line.c_str(), &info) != 0) return {};
+  const bool directory = S_ISDIR(info.st_mode);
+#endif
+  if (directory) return {LineTarget::Directory, 0};
+  return {LineTarget::File, static_cast<std::int64_t>(info.st_size)};
 }
 
 void WritePadding(FileStream& pack, std::int64_t count) {
@@ -46,11 +51,40 @@ void WritePadding(FileStream& pack, std::int64_t count) {
   }
 }
 
+// Writes into the pack, seeking only when the next write does not follow the last one.
+class PackWriter {
+ public:
+  explicit PackWriter(FileStream& pack) : pack_(pack) {}
+
+  void MoveTo(std::int64_t position) {
+    if (position != position_) pack_.Seek(position);
+    position_ = position;
+  }
+  void CopyFrom(FileStream& from, std::int64_t count) {
+    CopyBytes(from, pack_, count);
+    position_ += count;
+  }
+  void Pad(std::int64_t count) {
+    WritePadding(pack_, count);
+    position_ += count;
+  }
+  void WriteU32At(std::int64_t position, std::uint32_t value) {
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    MoveTo(position);
+    pack_.Write(bytes, 4);
+    position_ += 4;
+  }
+
+ private:
+  FileStream& pack_;
+  std::int64_t position_ = -1;
+};
+
 // Puts one edited file into its entry's data area; returns the entry's new DataSize.
-std::uint32_t PutFileBack(JobSession& session, FileStream& pack, std::uint32_t directory_size,
-                          const PackEntry& entry, const std::string& line) {
-  FileStream edited(line, FileStream::Mode::Read);
-  const std::int64_t size = edited.Size();
+std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t directory_size,
+                          const PackEntry& entry, const std::string& line, std::int64_t size) {
   const std::int64_t room = entry.data_size;
   // Writing into an area that overlaps the directory would corrupt the pack for good.
   if (room > 0 && entry.data_offset < directory_size) {
@@ -63,9 +97,10 @@ std::uint32_t PutFileBack(JobSession& session, FileStream& pack, std::uint32_t d
     session.Status.AddResult(line + " greater by " + std::to_string(size - room) + " bytes.");
     return entry.data_size;
   }
-  pack.Seek(entry.data_offset);
-  CopyBytes(edited, pack, size);
-  if (room > size) WritePadding(pack, room - size);
+  FileStream edited(line, FileStream::Mode::Read);
+  pack.MoveTo(entry.data_offset);
+  pack.CopyFrom(edited, size);
+  if (room > size) pack.Pad(room - size);
   return static_cast<std::uint32_t>(size);
 }
 
@@ -76,7 +111,11 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   session.TargetStream.Close();
   const std::string& path = session.InsertTarget;
   FileStream pack(path, FileStream::Mode::ReadWrite);
-  PackDirectory directory(pack, path);
+  // The directory is walked through a read stream of its own, so that writing data areas one
+  // after another needs no seek. It only ever reads ahead of the records whose DataSize we
+  // rewrite, and never reads data areas.
+  FileStream directory_stream(path, FileStream::Mode::Read);
+  PackDirectory directory(directory_stream, path);
 
   // Everything that could end the call half-way through the pack is checked first: the whole
   // directory, and a log line for every entry record.
@@ -89,12 +128,14 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   session.Status.SetProgress(0);
   session.Status.PumpMessages();
 
+  PackWriter writer(pack);
   std::int64_t k = log_index;
   directory.Walk(
       false,
       [&](const PackEntry& entry) {
         const std::string& line = LineAt(session.InsertLog, k++);
-        switch (WhatLineNames(line)) {
+        const LineFile file = WhatLineNames(line);
+        switch (file.target) {
           case LineTarget::None:
             return;
           case LineTarget::Directory:
@@ -103,12 +144,14 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
           case LineTarget::File:
             break;
         }
-        const std::uint32_t new_size = PutFileBack(session, pack, directory.Size(), entry, line);
-        if (new_size != entry.data_size) WriteU32(pack, entry.data_field_position + 4, new_size);
+        const std::uint32_t new_size =
+            PutFileBack(session, writer, directory.Size(), entry, line, file.size);
+        if (new_size != entry.data_size) writer.WriteU32At(entry.data_field_position + 4, new_size);
       },
       [&](std::int64_t position) {
         session.OnFileProgress(DirectoryPercent(position, directory.Size()));
       });
+  directory_stream.Close();
   pack.Close();
   return static_cast<int>(k);
 }
