@@ -56,7 +56,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     temp += ".quorrin-" + std::to_string(random() % 1000000000u) + ".tmp";
     file = std::fopen(temp.string().c_str(), "wbx");  // fails when the name is taken
   }
-  if (!file) throw Error(CannotCreateFile(temp.string()));
+  if (!file) throw Error(CannotCreateFile(path));
   TempFileGuard guard(temp);
   guard.file() = file;
 
@@ -69,7 +69,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
 
   if (keep_permissions) {
     fs::permissions(temp, permissions, fs::perm_options::replace, error);
-    if (error) throw Error(CannotCreateFile(temp.string()));
+    if (error) throw Error(CannotCreateFile(path));
   }
   fs::rename(temp, target, error);
   if (error) throw Error(CannotCreateFile(path));
