@@ -97,6 +97,15 @@ TEST_F(ScriptExtractTest, NameWithoutExtensionGetsListingExtensionAppended) {
   EXPECT_EQ(ReadFile(session.TargetDir + "/intro.dmp"), "a\r\n");
 }
 
+TEST_F(ScriptExtractTest, ScannedScriptKeepsItsPlaceBelowTheTarget) {
+  session.ListFromScan = true;
+  session.ScanRoot = dir / "game";
+  Extract("#\"a\"\r\n", "sub/deep/scene.txt");
+  EXPECT_EQ(session.ResultLog, StringList{session.TargetDir + "/sub/deep/scene.txt"});
+  EXPECT_EQ(ReadDump(session.TargetDir + "/sub/deep/scene.txt"), std::vector<std::string>{"a"});
+  EXPECT_EQ(ReadFile(session.TargetDir + "/sub/deep/scene.dmp"), "a\r\n");
+}
+
 TEST_F(ScriptExtractTest, RefusesToWriteTheDumpOverItsOwnScript) {
   const std::string source = dir / "out/scene.txt";
   WriteFile(source, "#\"keep me\"\r\n");
