@@ -10,7 +10,16 @@ namespace quorrin {
 JobSession::JobSession(StatusSurface& status, RunDialogs& dialogs)
     : OnDispatchJob([this](TJobKind kind, const std::string& path) { DispatchJob(kind, path); }),
       Status(status),
-      Dialogs(dialogs) {}
+      Dialogs(dialogs) {
+  // The text dump settings every script and text-split handler relies on.
+  TextObject.TextStyle = IniStyle;
+  TextObject.NoErrors = true;
+  TextObject.AsciiZ = true;
+  TextObject.ClearBounds = true;
+  TextObject.LinuxFormat = true;
+  TextObject.TextAlign = 1;
+  TextObject.TextType = ttIndexed;
+}
 
 void JobSession::ProcessRun() {
   if (JobList.empty()) return;

@@ -10,6 +10,7 @@
 #include "jobs/RunDialogs.h"
 #include "jobs/StatusSurface.h"
 #include "jobs/StringList.h"
+#include "textobject/Textobject.h"
 
 namespace quorrin {
 
@@ -49,6 +50,8 @@ class JobSession {
   std::string ScanRoot;
   // Bytes of extracted pack entries in this run; 64-bit so that big packs do not overflow.
   std::int64_t TotalExtracted = 0;
+  // The one text dump component that the script and text-split handlers share.
+  TTextObject TextObject;
 };
 
 }  // namespace quorrin

@@ -1,0 +1,81 @@
+#include <cstdio>
+
+#include "common/FileStream.h"
+#include "common/PathText.h"
+#include "handlers/FormatHandlers.h"
+#include "handlers/PackFormat.h"
+#include "handlers/TargetPath.h"
+#include "jobs/JobSession.h"
+
+namespace quorrin {
+
+namespace {
+
+// The pack's file-name part before its first "."; empty when it has none.
+std::string PackBaseOf(const std::string& pack_path) {
+  const std::string name = FileNamePart(pack_path);
+  const std::size_t dot = name.find('.');
+  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+// Folder name of an entry: its extension without the ".", ASCII letters upper-cased.
+std::string ExtensionFolder(const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = file_name.substr(dot + 1);
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return ext;
+}
+
+std::string FileNumberText(std::int64_t number) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(number));
+  return text;
+}
+
+}  // namespace
+
+void ExtractPack(JobSession& session, const std::string& path) {
+  FileStream pack(path, FileStream::Mode::Read);
+  // The directory is read through a stream of its own, so that reading data areas one after
+  // another needs no seek and the directory needs no re-reading.
+  FileStream directory_stream(path, FileStream::Mode::Read);
+  PackDirectory directory(directory_stream, path);
+  const std::string pack_base = PackBaseOf(path);
+
+  session.Status.SetCurrentMessage("Processing " + FileNamePart(path) + "...");
+  session.Status.SetProgress(0);
+  session.Status.PumpMessages();
+
+  // A damaged pack is refused before any file or log line is written.
+  directory.Validate(true);
+
+  std::int64_t file_number = 0;
+  std::int64_t data_position = -1;
+  directory.Walk(
+      true,
+      [&](const PackEntry& entry) {
+        if (entry.data_size == 0) {
+          session.ResultLog.push_back("NULL");
+          return;
+        }
+        const std::string rel_name = pack_base + kPathSeparator + ExtensionFolder(entry.file_name) +
+                                     kPathSeparator + FileNumberText(file_number++) + "_" +
+                                     entry.file_name;
+        const std::string target = MakeTargetPath(session, path, rel_name);
+        FileStream output(target, FileStream::Mode::Create);
+        if (data_position != entry.data_offset) pack.Seek(entry.data_offset);
+        CopyBytes(pack, output, entry.data_size);
+        data_position = std::int64_t{entry.data_offset} + entry.data_size;
+        output.Close();
+        session.TotalExtracted += entry.data_size;
+        session.ResultLog.push_back(target);
+      },
+      [&](std::int64_t position) {
+        session.OnFileProgress(DirectoryPercent(position, directory.Size()));
+      });
+}
+
+}  // namespace quorrin

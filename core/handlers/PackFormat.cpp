@@ -1,0 +1,178 @@
+#include "handlers/PackFormat.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/Errors.h"
+
+namespace quorrin {
+
+namespace {
+
+[[noreturn]] void Damaged(const std::string& pack_path, const std::string& problem) {
+  throw Error("Damaged pack " + pack_path + ": " + problem + ".");
+}
+
+std::string At(std::int64_t position) {
+  return " at offset " + std::to_string(position);
+}
+
+bool IsEntryNameSeparator(char c) {
+  return c == '\\' || c == '/' || c == ':';
+}
+
+}  // namespace
+
+// Buffered reads of directory bytes. The walk checks every read against the directory before
+// asking, so a short read here means the file changed under us.
+class PackDirectory::Reader {
+ public:
+  explicit Reader(FileStream& pack) : pack_(pack), buffer_(kBufferSize) {}
+
+  std::int64_t Position() const { return position_; }
+
+  void Read(void* out, std::size_t count) {
+    char* to = static_cast<char*>(out);
+    while (count > 0) {
+      if (position_ >= buffer_start_ + static_cast<std::int64_t>(buffer_length_) ||
+          position_ < buffer_start_)
+        Fill();
+      std::size_t offset = static_cast<std::size_t>(position_ - buffer_start_);
+      std::size_t piece = std::min(count, buffer_length_ - offset);
+      std::copy_n(buffer_.data() + offset, piece, to);
+      to += piece;
+      count -= piece;
+      position_ += static_cast<std::int64_t>(piece);
+    }
+  }
+
+  std::uint32_t ReadU32() {
+    unsigned char bytes[4];
+    Read(bytes, 4);
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  }
+
+  void Skip(std::int64_t count) { position_ += count; }
+
+ private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  void Fill() {
+    // The data copies between two reads move the stream, so every fill seeks.
+    pack_.Seek(position_);
+    buffer_start_ = position_;
+    buffer_length_ = pack_.ReadSome(buffer_.data(), buffer_.size());
+    if (buffer_length_ == 0) throw Error(kStreamReadError);
+  }
+
+  FileStream& pack_;
+  std::vector<char> buffer_;
+  std::int64_t position_ = 0;
+  std::int64_t buffer_start_ = 0;
+  std::size_t buffer_length_ = 0;
+};
+
+PackDirectory::PackDirectory(FileStream& pack, std::string pack_path)
+    : pack_(pack), pack_path_(std::move(pack_path)) {
+  file_size_ = pack_.Size();
+  if (file_size_ < 4) Damaged(pack_path_, "the file is too short to hold a directory size");
+  Reader reader(pack_);
+  directory_size_ = reader.ReadU32();
+  if (directory_size_ > file_size_)
+    Damaged(pack_path_, "directory size " + std::to_string(directory_size_) +
+                            " is beyond the end of the file (" + std::to_string(file_size_) +
+                            " bytes)");
+}
+
+std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
+                                 const GroupVisitor& on_group) {
+  const std::int64_t end = directory_size_;
+  Reader reader(pack_);
+  reader.Skip(4);
+  std::int64_t records = 0;
+  PackEntry entry;
+  std::vector<char> name_piece(read_names ? 4096 : 0);
+
+  auto room = [&] { return end - reader.Position(); };
+
+  while (reader.Position() < end) {
+    std::int32_t entry_count = 0;
+    do {
+      const std::int64_t header = reader.Position();
+      if (room() < 12)
+        Damaged(pack_path_, "group header" + At(header) + " reaches past the end of the directory");
+      reader.ReadU32();  // GroupTag
+      const std::uint32_t info_length = reader.ReadU32();
+      if (info_length > room() - 4)
+        Damaged(pack_path_, "group info length " + std::to_string(info_length) + At(header) +
+                                " reaches past the end of the directory");
+      reader.Skip(info_length);
+      entry_count = static_cast<std::int32_t>(reader.ReadU32());
+      if (entry_count > 0 && static_cast<std::int64_t>(entry_count) * 12 > room())
+        Damaged(pack_path_, "entry count " + std::to_string(entry_count) + At(header) +
+                                " is more than the directory can hold");
+    } while (entry_count == 0 && reader.Position() < end);
+
+    for (std::int32_t n = 0; n < entry_count; ++n) {
+      const std::int64_t record = reader.Position();
+      if (room() < 12)
+        Damaged(pack_path_, "entry record" + At(record) + " reaches past the end of the directory");
+      const std::uint32_t name_length = reader.ReadU32();
+      if (name_length > room() - 8)
+        Damaged(pack_path_, "name length " + std::to_string(name_length) + At(record) +
+                                " reaches past the end of the directory");
+      if (read_names) {
+        // Only the file-name part is kept, and the name ends at its first zero byte; the
+        // name is read in pieces so that its length field cannot make us allocate.
+        entry.file_name.clear();
+        bool ended = false;
+        bool too_long = false;
+        for (std::uint32_t left = name_length; left > 0;) {
+          const std::size_t piece = std::min<std::size_t>(left, name_piece.size());
+          reader.Read(name_piece.data(), piece);
+          left -= static_cast<std::uint32_t>(piece);
+          for (std::size_t i = 0; i < piece && !ended; ++i) {
+            const char c = name_piece[i];
+            if (c == '\0') {
+              ended = true;
+            } else if (IsEntryNameSeparator(c)) {
+              entry.file_name.clear();
+              too_long = false;
+            } else if (entry.file_name.size() < kMaxEntryFileName) {
+              entry.file_name.push_back(c);
+            } else {
+              too_long = true;
+            }
+          }
+        }
+        if (too_long)
+          Damaged(pack_path_, "the name of the entry record" + At(record) + " is longer than " +
+                                  std::to_string(kMaxEntryFileName) + " bytes");
+      } else {
+        reader.Skip(name_length);
+      }
+      entry.data_field_position = reader.Position();
+      entry.data_offset = reader.ReadU32();
+      entry.data_size = reader.ReadU32();
+      if (entry.data_size != 0 && static_cast<std::int64_t>(entry.data_offset) +
+                                          static_cast<std::int64_t>(entry.data_size) >
+                                      file_size_)
+        Damaged(pack_path_, "the data of the entry record" + At(record) + " (offset " +
+                                std::to_string(entry.data_offset) + ", size " +
+                                std::to_string(entry.data_size) +
+                                ") lies beyond the end of the file");
+      ++records;
+      if (on_entry) on_entry(entry);
+    }
+    if (on_group) on_group(reader.Position());
+  }
+  return records;
+}
+
+int DirectoryPercent(std::int64_t position, std::uint32_t directory_size) {
+  if (directory_size == 0) return 0;
+  return static_cast<int>(position * 100 / directory_size);
+}
+
+}  // namespace quorrin

@@ -1,0 +1,159 @@
+#include <algorithm>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "common/Errors.h"
+#include "common/FileStream.h"
+#include "common/PathText.h"
+#include "handlers/FormatHandlers.h"
+#include "handlers/PackFormat.h"
+#include "jobs/JobSession.h"
+
+namespace quorrin {
+
+namespace {
+
+constexpr char kPadByte = 0x70;  // 'p', over the rest of a data area behind a shorter file
+constexpr const char* kNoFileLine = "NULL";
+
+enum class LineTarget { None, File, Directory };
+
+struct LineFile {
+  LineTarget target = LineTarget::None;
+  std::int64_t size = 0;
+};
+
+// What a log line names, and its size, from one look at the file system.
+LineFile WhatLineNames(const std::string& line) {
+  // "NULL" stands for an entry without data, even if a file of that name lies around.
+  if (line.empty() || line == kNoFileLine) return {};
+#ifdef _WIN32
+  struct _stat64 info;
+  if (_stat64(line.c_str(), &info) != 0) return {};
+  const bool directory = (info.st_mode & _S_IFDIR) != 0;
+#else
+  struct stat info;
+  if (::stat(line.c_str(), &info) != 0) return {};
+  const bool directory = S_ISDIR(info.st_mode);
+#endif
+  if (directory) return {LineTarget::Directory, 0};
+  return {LineTarget::File, static_cast<std::int64_t>(info.st_size)};
+}
+
+void WritePadding(FileStream& pack, std::int64_t count) {
+  constexpr std::int64_t kPiece = 1 << 20;
+  std::vector<char> pad(static_cast<std::size_t>(std::min(count, kPiece)), kPadByte);
+  while (count > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min(count, kPiece));
+    pack.Write(pad.data(), piece);
+    count -= static_cast<std::int64_t>(piece);
+  }
+}
+
+// Writes into the pack, seeking only when the next write does not follow the last one.
+class PackWriter {
+ public:
+  explicit PackWriter(FileStream& pack) : pack_(pack) {}
+
+  void MoveTo(std::int64_t position) {
+    if (position != position_) pack_.Seek(position);
+    position_ = position;
+  }
+  void CopyFrom(FileStream& from, std::int64_t count) {
+    CopyBytes(from, pack_, count);
+    position_ += count;
+  }
+  void Pad(std::int64_t count) {
+    WritePadding(pack_, count);
+    position_ += count;
+  }
+  void WriteU32At(std::int64_t position, std::uint32_t value) {
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    MoveTo(position);
+    pack_.Write(bytes, 4);
+    position_ += 4;
+  }
+
+ private:
+  FileStream& pack_;
+  std::int64_t position_ = -1;
+};
+
+// Puts one edited file into its entry's data area; returns the entry's new DataSize.
+std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t directory_size,
+                          const PackEntry& entry, const std::string& line, std::int64_t size) {
+  const std::int64_t room = entry.data_size;
+  // Writing into an area that overlaps the directory would corrupt the pack for good.
+  if (room > 0 && entry.data_offset < directory_size) {
+    session.Status.AddResult(line +
+                             " not inserted: its entry's data area overlaps the pack's "
+                             "directory.");
+    return entry.data_size;
+  }
+  if (size > room) {
+    session.Status.AddResult(line + " greater by " + std::to_string(size - room) + " bytes.");
+    return entry.data_size;
+  }
+  FileStream edited(line, FileStream::Mode::Read);
+  pack.MoveTo(entry.data_offset);
+  pack.CopyFrom(edited, size);
+  if (room > size) pack.Pad(room - size);
+  return static_cast<std::uint32_t>(size);
+}
+
+}  // namespace
+
+int InsertPack(JobSession& session, const std::string& message_path, int log_index) {
+  // The run's stream must be gone before the pack is opened for our own writing.
+  session.TargetStream.Close();
+  const std::string& path = session.InsertTarget;
+  FileStream pack(path, FileStream::Mode::ReadWrite);
+  // The directory is walked through a read stream of its own, so that writing data areas one
+  // after another needs no seek. It only ever reads ahead of the records whose DataSize we
+  // rewrite, and never reads data areas.
+  FileStream directory_stream(path, FileStream::Mode::Read);
+  PackDirectory directory(directory_stream, path);
+
+  // Everything that could end the call half-way through the pack is checked first: the whole
+  // directory, and a log line for every entry record.
+  const std::int64_t records = directory.Validate(false);
+  const std::int64_t log_size = static_cast<std::int64_t>(session.InsertLog.size());
+  if (log_index < 0 || log_index + records > log_size)
+    throw Error(ListIndexOutOfBounds(std::max<std::int64_t>(log_index, log_size)));
+
+  session.Status.SetCurrentMessage("Processing " + FileNamePart(message_path) + "...");
+  session.Status.SetProgress(0);
+  session.Status.PumpMessages();
+
+  PackWriter writer(pack);
+  std::int64_t k = log_index;
+  directory.Walk(
+      false,
+      [&](const PackEntry& entry) {
+        const std::string& line = LineAt(session.InsertLog, k++);
+        const LineFile file = WhatLineNames(line);
+        switch (file.target) {
+          case LineTarget::None:
+            return;
+          case LineTarget::Directory:
+            session.Status.AddResult(line + " is a directory, not a file; entry left unchanged.");
+            return;
+          case LineTarget::File:
+            break;
+        }
+        const std::uint32_t new_size =
+            PutFileBack(session, writer, directory.Size(), entry, line, file.size);
+        if (new_size != entry.data_size) writer.WriteU32At(entry.data_field_position + 4, new_size);
+      },
+      [&](std::int64_t position) {
+        session.OnFileProgress(DirectoryPercent(position, directory.Size()));
+      });
+  directory_stream.Close();
+  pack.Close();
+  return static_cast<int>(k);
+}
+
+}  // namespace quorrin

@@ -1,0 +1,60 @@
+#include <filesystem>
+
+#include "common/Errors.h"
+#include "common/PathText.h"
+#include "handlers/ScriptScan.h"
+#include "handlers/TargetPath.h"
+#include "handlers/TextHandlers.h"
+#include "jobs/JobSession.h"
+
+namespace quorrin {
+
+namespace {
+
+// Extracting into the script's own directory would make the dump replace the script.
+void RefuseDumpOverScript(const std::string& dump_path, const std::string& source_path) {
+  std::error_code error;
+  if (std::filesystem::equivalent(dump_path, source_path, error) && !error)
+    throw Error(CannotCreateFile(dump_path) + ": it is the script being extracted");
+}
+
+}  // namespace
+
+void ExtractScript(JobSession& session, const std::string& source_path) {
+  const std::string data = ReadWholeScript(source_path);
+  const std::string file_name = FileNamePart(source_path);
+  const std::string dump_path = MakeTargetPath(session, source_path, file_name);
+  RefuseDumpOverScript(dump_path, source_path);
+  TTextObject& text_object = session.TextObject;
+  text_object.FileName = dump_path;
+  session.ResultLog.push_back(dump_path);
+  text_object.New(omWrite);
+
+  session.Status.SetCurrentMessage("Processing " + file_name + "...");
+  session.Status.SetProgress(0);
+  session.Status.PumpMessages();
+
+  StringList listing;
+  const std::string_view scanned = ScannedPart(data);
+  const std::size_t size = data.size();
+  std::size_t line = 0;
+  while (line < size) {
+    const std::size_t line_end = FindScriptLineEnd(scanned, line);
+    if (line_end == kNoLineEnd) {
+      line = size;
+    } else {
+      const bool closed = ScanScriptLine(scanned, line, line_end, [&](ScriptString found) {
+        std::string text(scanned.substr(found.begin, found.end - found.begin));
+        text_object.Write(text, nullptr);
+        listing.push_back(std::move(text));
+      });
+      if (!closed) session.Status.AddResult(source_path + ": text brackets not closed!");
+      line = line_end + 2;
+    }
+    session.OnFileProgress(static_cast<int>(static_cast<std::uint64_t>(line) * 100 / size));
+  }
+
+  SaveStringList(WithFileExtension(dump_path, ".dmp"), listing);
+}
+
+}  // namespace quorrin

@@ -1,0 +1,94 @@
+#include <vector>
+
+#include "common/FileStream.h"
+#include "common/PathText.h"
+#include "handlers/SplitIndex.h"
+#include "handlers/StringPool.h"
+#include "handlers/TextHandlers.h"
+#include "jobs/JobSession.h"
+
+namespace quorrin {
+
+namespace {
+
+// Writes a string-list file line by line through a fixed buffer, CR LF after every line.
+class LineFileWriter {
+ public:
+  explicit LineFileWriter(const std::string& path) : file_(path, FileStream::Mode::Create) {
+    buffer_.reserve(kBufferSize);
+  }
+  void Line(std::string_view text) {
+    if (buffer_.size() + text.size() + 2 > kBufferSize) Flush();
+    buffer_ += text;
+    buffer_ += "\r\n";
+  }
+  void Close() {
+    Flush();
+    file_.Close();
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  void Flush() {
+    file_.Write(buffer_);
+    buffer_.clear();
+  }
+
+  FileStream file_;
+  std::string buffer_;
+};
+
+struct DumpSection {
+  std::string path;
+  std::size_t count;
+};
+
+}  // namespace
+
+void SplitText(JobSession& session, const std::string& source_path) {
+  const StringList dumps = LoadStringList(source_path);
+  StringPool pool;
+  // What the index file will hold: per dump its path and count, and the string number of
+  // every block of every dump in order.
+  std::vector<DumpSection> sections;
+  std::vector<std::uint32_t> numbers;
+  TTextObject& text_object = session.TextObject;
+
+  for (const std::string& dump_path : dumps) {
+    text_object.FileName = dump_path;
+    text_object.New(omRead);
+    const int count = text_object.Count > 0 ? text_object.Count : 0;
+    sections.push_back(DumpSection{dump_path, static_cast<std::size_t>(count)});
+
+    session.Status.SetCurrentMessage("Splitting " + FileNamePart(dump_path) + "...");
+    session.Status.SetProgress(0);
+    session.Status.PumpMessages();
+    for (int block = 0; block < count; ++block) {
+      numbers.push_back(pool.Add(text_object.Read()));
+      session.OnFileProgress(static_cast<int>(static_cast<std::int64_t>(block) * 100 / count));
+    }
+  }
+
+  const std::string base = JoinPath(session.TargetDir, FileNamePart(source_path));
+  const std::string index_path = WithFileExtension(base, ".idb");
+  const std::string pool_path = WithFileExtension(base, ".txt");
+
+  LineFileWriter pool_file(pool_path);
+  for (const std::string& text : pool.Texts()) pool_file.Line(EscapePoolText(text));
+  pool_file.Close();
+
+  LineFileWriter index_file(index_path);
+  std::size_t next_number = 0;
+  for (const DumpSection& section : sections) {
+    index_file.Line(section.path);
+    index_file.Line(std::to_string(section.count));
+    for (std::size_t i = 0; i < section.count; ++i)
+      index_file.Line(StringNumberText(numbers[next_number++]));
+  }
+  index_file.Close();
+
+  session.ResultLog.push_back(index_path);
+  session.ResultLog.push_back(pool_path);
+}
+
+}  // namespace quorrin

@@ -1,0 +1,105 @@
+#include "jobs/InsertionRun.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/PathText.h"
+#include "jobs/InserterTable.h"
+#include "jobs/JobKinds.h"
+#include "jobs/JobSession.h"
+
+namespace quorrin {
+
+namespace {
+
+constexpr std::string_view kFormatKeyword = "#Format:";
+constexpr std::string_view kSourceKeyword = "#Source:";
+constexpr std::string_view kTargetKeyword = "#Target";
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool NameExists(const std::string& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
+}
+
+// Leaves TargetStream closed whichever way the replay of a line ends.
+class TargetStreamCloser {
+ public:
+  explicit TargetStreamCloser(JobSession& session) : session_(session) {}
+  ~TargetStreamCloser() { session_.TargetStream = FileStream(); }
+  TargetStreamCloser(const TargetStreamCloser&) = delete;
+  TargetStreamCloser& operator=(const TargetStreamCloser&) = delete;
+
+ private:
+  JobSession& session_;
+};
+
+}  // namespace
+
+std::string_view FirstWord(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  return line.substr(start, end - start);
+}
+
+void RunInsertion(JobSession& session, const std::string& log_path) {
+  StatusSurface& status = session.Status;
+  session.InsertLog.clear();
+  session.InsertLog = LoadStringList(log_path);
+
+  const std::string caption = "Processing " + FileNamePart(log_path) + "...";
+  status.SetCurrentMessage(caption);
+  status.SetTotalMax(100);
+  status.SetTotal(0);
+  session.InsertKind = kNoInserter;
+
+  TargetStreamCloser closer(session);
+  std::size_t i = 0;
+  while (i < session.InsertLog.size()) {
+    const std::size_t n = session.InsertLog.size();
+    status.SetCurrentMessage(caption);
+    // A log of one line has its only line at the end: the bar shows 100.
+    status.SetTotal(n > 1 ? static_cast<int>(i * 100 / (n - 1)) : 100);
+
+    std::size_t next = i + 1;
+    std::string& line = session.InsertLog[i];
+    const std::string_view word = FirstWord(line);
+    const bool is_format = word == kFormatKeyword;
+    const bool is_source = word == kSourceKeyword;
+    if (is_format || is_source || word == kTargetKeyword) {
+      // The keyword is counted from the line's first character, so leading blanks (or a
+      // byte-order mark) leave a value that is no format name.
+      line.erase(0, std::min(line.size(), word.size() + 1));
+      if (is_format) {
+        session.InsertKind = KindOfFormatName(FirstWord(line)).value_or(kNoInserter);
+      } else if (is_source) {
+        const std::string container = line;
+        session.TargetStream = FileStream();
+        if (NameExists(container)) {
+          session.TargetStream = FileStream(container, FileStream::Mode::ReadWrite);
+          session.InsertTarget = container;
+          status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
+          if (Inserter inserter = InserterOfKind(session.InsertKind)) {
+            const std::string message_path = JoinPath(session.TargetDir, FileNamePart(container));
+            const int result = inserter(session, message_path, static_cast<int>(i + 1));
+            // An inserter never moves the replay backwards; guarding it keeps a faulty
+            // result from looping forever.
+            next = std::max<std::size_t>(next, result < 0 ? 0 : static_cast<std::size_t>(result));
+          }
+        }
+      }
+    }
+    session.TargetStream = FileStream();
+    status.SetProgress(std::min(status.Progress() + 1, 100));
+    status.PumpMessages();
+    i = next;
+  }
+}
+
+}  // namespace quorrin

@@ -1,0 +1,65 @@
+// The pack round trip through quorrin-cli, in process.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliMain.h"
+#include "jobs/StringList.h"
+#include "support/PackBuilder.h"
+#include "support/TestSupport.h"
+
+namespace quorrin {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(std::vector<std::string> args) {
+  args.insert(args.begin(), "quorrin-cli");
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  std::ostringstream out, err;
+  const int status = cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(PackCliTest, ExtractsAndPutsBack) {
+  test::TempDir temp;
+  const std::string pack = temp / "game/data.wga";
+  WriteFile(pack, test::BuildPack({{{{"a.tga", "AAAA"}, {"b.txt", ""}}}}));
+  const std::string out = temp / "OUT";
+
+  CliResult extract = RunCli({"run", "--type", "wga", "--target", out, pack});
+  ASSERT_EQ(extract.status, 0) << extract.err;
+  EXPECT_EQ(extract.out, "Total 4 bytes extracted.\nOperation complete!\n");
+  const std::string a = out + "/data/TGA/0000_a.tga";
+  EXPECT_EQ(LoadStringList(out + "/result.log"),
+            (StringList{"#Format: WGA", "#Source: " + pack, a, "NULL"}));
+
+  WriteFile(a, "aa");
+  CliResult insert = RunCli({"run", "--type", "log", "--target", out, out + "/result.log"});
+  ASSERT_EQ(insert.status, 0) << insert.err;
+  const std::string bytes = ReadFile(pack);
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), "aapp");
+}
+
+TEST(PackCliTest, DamagedPackExitsWithTheError) {
+  test::TempDir temp;
+  const std::string pack = temp / "game/data.wga";
+  WriteFile(pack, test::U32(99) + "x");
+  CliResult extract = RunCli({"run", "--type", "wga", "--target", temp / "OUT", pack});
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_NE(extract.err.find("Damaged pack " + pack + ": directory size 99"), std::string::npos)
+      << extract.err;
+}
+
+}  // namespace
+}  // namespace quorrin

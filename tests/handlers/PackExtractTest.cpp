@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/Errors.h"
+#include "handlers/FormatHandlers.h"
+#include "handlers/PackTestFixture.h"
+
+namespace quorrin {
+namespace {
+
+using test::BuildPack;
+using test::ReadFile;
+using test::U32;
+
+using PackExtractTest = test::PackTest;
+
+std::string Repeat(char c, std::size_t n) {
+  return std::string(n, c);
+}
+
+TEST_F(PackExtractTest, ExtractsTheFiftyFourByteExampleDirectory) {
+  const std::string data = Repeat('A', 100);
+  std::string bytes = U32(54) + "TAG!" + U32(3) + "xyz" + U32(2);
+  bytes += U32(5) + "a.tga" + U32(54) + U32(100);
+  bytes += U32(6) + "b.wave" + U32(0) + U32(0);
+  ASSERT_EQ(bytes.size(), 54u);
+  const std::string pack = WritePack("data.wga", bytes + data);
+
+  ExtractPack(session, pack);
+
+  const std::string a = Out("data/TGA/0000_a.tga");
+  EXPECT_EQ(session.ResultLog, (StringList{a, "NULL"}));
+  EXPECT_EQ(ReadFile(a), data);
+  EXPECT_EQ(OutputFiles(), std::vector<std::string>{a});
+  EXPECT_EQ(session.TotalExtracted, 100);
+  EXPECT_EQ(status.messages.front(), "Processing data.wga...");
+  EXPECT_TRUE(status.results.empty());
+}
+
+TEST_F(PackExtractTest, LogLinesFollowTheDirectory) {
+  struct Case {
+    const char* what;
+    std::vector<test::TestGroup> groups;
+    std::vector<std::string> lines;  // below the output directory, or NULL
+  };
+  const std::vector<Case> cases = {
+      {"no groups", {}, {}},
+      {"only empty groups", {{}, {}, {}}, {}},
+      {"empty groups around entries",
+       {{}, {}, {{{"a.tga", "1"}}}, {}, {{{"b.txt", "22"}}}},
+       {"data/TGA/0000_a.tga", "data/TXT/0001_b.txt"}},
+      {"an entry without data does not count",
+       {{{{"x.tga", "x"}, {"e.txt", ""}, {"y.txt", "y"}}}},
+       {"data/TGA/0000_x.tga", "NULL", "data/TXT/0001_y.txt"}},
+      {"only entries without data", {{{{"a", ""}, {"b", ""}}}}, {"NULL", "NULL"}},
+      {"the same name twice",
+       {{{{"a.tga", "1"}, {"a.tga", "2"}}}},
+       {"data/TGA/0000_a.tga", "data/TGA/0001_a.tga"}},
+      {"directory parts are dropped",
+       {{{{"gfx\\title.tga", "t"}, {"a/b:Logo.Tga", "l"}}}},
+       {"data/TGA/0000_title.tga", "data/TGA/0001_Logo.Tga"}},
+      {"no extension",
+       {{{{"readme", "r"}, {"end.", "e"}}}},
+       {"data//0000_readme", "data//0001_end."}},
+      {"a name ends at a zero byte",
+       {{{{std::string("n.bin\0junk", 10), "z"}}}},
+       {"data/BIN/0000_n.bin"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(session.TargetDir);
+    session.ResultLog.clear();
+    const std::string pack = WritePack("data.wga", BuildPack(c.groups));
+    ExtractPack(session, pack);
+    StringList expected;
+    for (const auto& line : c.lines) expected.push_back(line == "NULL" ? line : Out(line));
+    EXPECT_EQ(session.ResultLog, expected);
+    for (const auto& line : expected) {
+      if (line != "NULL") {
+        EXPECT_TRUE(std::filesystem::is_regular_file(line)) << line;
+      }
+    }
+  }
+}
+
+TEST_F(PackExtractTest, WritesEachEntrysBytes) {
+  const std::string pack =
+      WritePack("data.wga", BuildPack({{{{"a.tga", "first"}, {"b.tga", "second"}}}}));
+  ExtractPack(session, pack);
+  EXPECT_EQ(ReadFile(Out("data/TGA/0000_a.tga")), "first");
+  EXPECT_EQ(ReadFile(Out("data/TGA/0001_b.tga")), "second");
+  EXPECT_EQ(session.TotalExtracted, 11);
+}
+
+TEST_F(PackExtractTest, PackNameWithoutDotPutsExtensionFoldersIntoTheOutputDirectory) {
+  const std::string pack = WritePack("DATA", BuildPack({{{{"a.tga", "1"}}}}));
+  ExtractPack(session, pack);
+  EXPECT_EQ(session.ResultLog, StringList{Out("/TGA/0000_a.tga")});
+  EXPECT_EQ(ReadFile(Out("TGA/0000_a.tga")), "1");
+}
+
+TEST_F(PackExtractTest, PacksWithTheSameBaseShareTheirFolders) {
+  const std::string old_pack = WritePack("data.old.wga", BuildPack({{{{"a.tga", "old"}}}}));
+  const std::string pack = WritePack("data.wga", BuildPack({{{{"a.tga", "new"}}}}));
+  ExtractPack(session, old_pack);
+  ExtractPack(session, pack);
+  const std::string a = Out("data/TGA/0000_a.tga");
+  EXPECT_EQ(session.ResultLog, (StringList{a, a}));
+  EXPECT_EQ(ReadFile(a), "new");
+}
+
+TEST_F(PackExtractTest, ExtractingTwiceGivesTheSameFiles) {
+  const std::string pack = WritePack("data.wga", BuildPack({{{{"a.tga", "bytes"}}}}));
+  ExtractPack(session, pack);
+  ExtractPack(session, pack);
+  EXPECT_EQ(ReadFile(Out("data/TGA/0000_a.tga")), "bytes");
+  EXPECT_EQ(OutputFiles().size(), 1u);
+}
+
+TEST_F(PackExtractTest, MirrorsAScannedTree) {
+  session.ListFromScan = true;
+  session.ScanRoot = temp / "game";
+  const std::string pack = WritePack("sub/deeper/data.wga", BuildPack({{{{"a.tga", "1"}}}}));
+  ExtractPack(session, pack);
+  EXPECT_EQ(session.ResultLog, StringList{Out("sub/deeper/data/TGA/0000_a.tga")});
+}
+
+TEST_F(PackExtractTest, ReportsProgressOnlyWhenThePercentChanges) {
+  std::vector<int> shown;
+  status.progress = 55;
+  status.pump_hook = [&] { shown.push_back(status.progress); };
+  // Three groups of one entry each: the position passes 1/3, 2/3 and the end.
+  const std::string pack = WritePack(
+      "data.wga", BuildPack({{{{"a.tga", "1"}}}, {{{"b.tga", "2"}}}, {{{"c.tga", "3"}}}}));
+  ExtractPack(session, pack);
+  // 4 + 3 x (15 + 17) = 100 directory bytes.
+  EXPECT_EQ(shown, (std::vector<int>{0, 36, 68, 100}));
+
+  shown.clear();
+  const std::string only_empty = WritePack("empty.wga", BuildPack({{}, {}}));
+  ExtractPack(session, only_empty);
+  EXPECT_EQ(shown, (std::vector<int>{0, 100}));
+}
+
+TEST_F(PackExtractTest, OutputThatCannotBeCreatedEndsTheExtraction) {
+  test::WriteFile(Out("data"), "a file where the pack's folder should go");
+  const std::string pack = WritePack("data.wga", BuildPack({{{{"a.tga", "1"}}}}));
+  try {
+    ExtractPack(session, pack);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), CannotCreateFile(Out("data/TGA/0000_a.tga")));
+  }
+  EXPECT_TRUE(session.ResultLog.empty());
+}
+
+TEST_F(PackExtractTest, MissingPackCannotBeOpened) {
+  const std::string pack = temp / "game/none.wga";
+  try {
+    ExtractPack(session, pack);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), CannotOpenFile(pack));
+  }
+}
+
+}  // namespace
+}  // namespace quorrin

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/Errors.h"
+#include "handlers/FormatHandlers.h"
+#include "handlers/PackTestFixture.h"
+
+namespace quorrin {
+namespace {
+
+using test::BuildPack;
+using test::ReadFile;
+using test::U32;
+using test::U32At;
+using test::WriteFile;
+
+class PackInsertTest : public test::PackTest {
+ protected:
+  // Replays body lines into pack as the insertion run would: header lines before them, the
+  // run's stream open on the pack.
+  int Insert(const std::string& pack, const StringList& body) {
+    session.InsertLog = {"WGA", pack};
+    session.InsertLog.insert(session.InsertLog.end(), body.begin(), body.end());
+    session.InsertTarget = pack;
+    session.TargetStream = FileStream(pack, FileStream::Mode::ReadWrite);
+    const int next = InsertPack(session, Out("data.wga"), 2);
+    EXPECT_FALSE(session.TargetStream.IsOpen());
+    return next;
+  }
+
+  std::string Edited(const std::string& name, const std::string& bytes) {
+    const std::string path = temp / ("edit/" + name);
+    WriteFile(path, bytes);
+    return path;
+  }
+};
+
+// The example directory: a.tga with 100 bytes of data at 54, b.wave without data.
+std::string ExamplePack() {
+  std::string bytes = U32(54) + "TAG!" + U32(3) + "xyz" + U32(2);
+  bytes += U32(5) + "a.tga" + U32(54) + U32(100);
+  bytes += U32(6) + "b.wave" + U32(0) + U32(0);
+  return bytes + std::string(100, 'A') + "tail";
+}
+
+TEST_F(PackInsertTest, PutsFilesBackThatFit) {
+  struct Case {
+    const char* what;
+    std::optional<std::size_t> edited_size;  // nullopt: no such file
+    std::string area;                        // the 100 bytes at 54 afterwards
+    std::uint32_t data_size;
+    std::vector<std::string> results;
+  };
+  const std::string line = temp / "edit/0000_title.tga";
+  const Case cases[] = {
+      {"larger", 112, std::string(100, 'A'), 100, {line + " greater by 12 bytes."}},
+      {"larger by one", 101, std::string(100, 'A'), 100, {line + " greater by 1 bytes."}},
+      {"same size", 100, std::string(100, 'e'), 100, {}},
+      {"smaller", 90, std::string(90, 'e') + std::string(10, 'p'), 90, {}},
+      {"empty", 0, std::string(100, 'p'), 0, {}},
+      {"missing", std::nullopt, std::string(100, 'A'), 100, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    status.results.clear();
+    std::filesystem::remove(line);
+    const std::string pack = WritePack("data.wga", ExamplePack());
+    if (c.edited_size) WriteFile(line, std::string(*c.edited_size, 'e'));
+
+    EXPECT_EQ(Insert(pack, {line, "NULL"}), 4);
+
+    const std::string after = ReadFile(pack);
+    const std::string before = ExamplePack();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, 32), before.substr(0, 32));  // up to DataSize of a.tga
+    EXPECT_EQ(U32At(after, 28), 54u);
+    EXPECT_EQ(U32At(after, 32), c.data_size);
+    EXPECT_EQ(after.substr(36, 18), before.substr(36, 18));
+    EXPECT_EQ(after.substr(54, 100), c.area);
+    EXPECT_EQ(after.substr(154), "tail");
+    EXPECT_EQ(status.results, c.results);
+  }
+}
+
+TEST_F(PackInsertTest, ShrunkEntryAcceptsOnlyItsNewSizeAndEmptyOneExtractsAsNull) {
+  const std::string pack = WritePack("data.wga", ExamplePack());
+  const std::string line = Edited("a.tga", std::string(90, 'e'));
+  Insert(pack, {line, "NULL"});
+  WriteFile(line, std::string(95, 'f'));
+  Insert(pack, {line, "NULL"});
+  EXPECT_EQ(status.results, StringList{line + " greater by 5 bytes."});
+
+  WriteFile(line, "");
+  Insert(pack, {line, "NULL"});
+  ExtractPack(session, pack);
+  EXPECT_EQ(session.ResultLog, (StringList{"NULL", "NULL"}));
+}
+
+TEST_F(PackInsertTest, PairsEntriesAndLinesByPositionOnly) {
+  const std::string pack =
+      WritePack("data.wga", BuildPack({{{{"a.tga", "aaaa"}, {"b.tga", "bbbb"}}}}));
+  const std::string for_a = Edited("0000_a.tga", "AAAA");
+  const std::string for_b = Edited("0001_b.tga", "BBBB");
+  Insert(pack, {for_b, for_a});
+  const std::string after = ReadFile(pack);
+  EXPECT_EQ(after.substr(after.size() - 8), "BBBBAAAA");
+}
+
+TEST_F(PackInsertTest, EmptyGroupsConsumeNoLines) {
+  const std::string pack =
+      WritePack("data.wga", BuildPack({{}, {{{"a.tga", "aa"}}}, {}, {}, {{{"b.tga", "bb"}}}}));
+  const std::string line = Edited("b.tga", "BB");
+  EXPECT_EQ(Insert(pack, {"NULL", line, "#Format: WGA"}), 4);
+  const std::string after = ReadFile(pack);
+  EXPECT_EQ(after.substr(after.size() - 4), "aaBB");
+}
+
+TEST_F(PackInsertTest, RunningTheSameLogTwiceChangesNothingMore) {
+  const std::string pack = WritePack("data.wga", ExamplePack());
+  const std::string line = Edited("a.tga", std::string(60, 'e'));
+  Insert(pack, {line, "NULL"});
+  const std::string once = ReadFile(pack);
+  Insert(pack, {line, "NULL"});
+  EXPECT_EQ(ReadFile(pack), once);
+}
+
+TEST_F(PackInsertTest, LeavesEntriesUnchangedForLinesThatNameNoFile) {
+  const std::string pack = WritePack("data.wga", ExamplePack());
+  // A file called NULL in the current directory does not stand in for an entry without data.
+  std::filesystem::current_path(temp.path());
+  WriteFile(temp / "NULL", "x");
+  const std::string folder = temp / "edit/folder";
+  std::filesystem::create_directories(folder);
+  for (const std::string& line : {std::string("NULL"), std::string(), folder}) {
+    SCOPED_TRACE(line);
+    Insert(pack, {line, "NULL"});
+    EXPECT_EQ(ReadFile(pack), ExamplePack());
+  }
+  EXPECT_EQ(status.results, StringList{folder + " is a directory, not a file; entry left "
+                                                "unchanged."});
+}
+
+TEST_F(PackInsertTest, NeverWritesIntoAnAreaOverlappingTheDirectory) {
+  // The entry's data area starts inside the directory.
+  std::string bytes = U32(33) + "TAG!" + U32(0) + U32(1) + U32(5) + "a.tga" + U32(20) + U32(20);
+  bytes += std::string(7, 'd');
+  const std::string pack = WritePack("data.wga", bytes);
+  const std::string line = Edited("a.tga", "tiny");
+  Insert(pack, {line});
+  EXPECT_EQ(ReadFile(pack), bytes);
+  ASSERT_EQ(status.results.size(), 1u);
+  EXPECT_EQ(status.results[0].rfind(line + " not inserted", 0), 0u);
+}
+
+TEST_F(PackInsertTest, TooFewLogLinesFailBeforeThePackIsTouched) {
+  const std::string pack =
+      WritePack("data.wga", BuildPack({{{{"a.tga", "aa"}, {"b.tga", "bb"}, {"c.tga", "cc"}}}}));
+  const std::string before = ReadFile(pack);
+  const std::string line = Edited("a.tga", "AA");
+  try {
+    Insert(pack, {line, line});
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), ListIndexOutOfBounds(4));
+  }
+  EXPECT_EQ(ReadFile(pack), before);
+}
+
+TEST_F(PackInsertTest, EditedFileThatCannotBeOpenedEndsTheCall) {
+  const std::string pack = WritePack("data.wga", ExamplePack());
+  const std::string line = Edited("a.tga", "e");
+  std::filesystem::permissions(line, std::filesystem::perms::none);
+  if (FILE* probe = std::fopen(line.c_str(), "rb")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "running with rights that read any file";
+  }
+  EXPECT_THROW(Insert(pack, {line, "NULL"}), Error);
+}
+
+}  // namespace
+}  // namespace quorrin

@@ -1,0 +1,44 @@
+#pragma once
+// A session with a fake front end and a temporary game and output directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jobs/JobSession.h"
+#include "support/PackBuilder.h"
+#include "support/TestSupport.h"
+
+namespace quorrin::test {
+
+class PackTest : public ::testing::Test {
+ protected:
+  PackTest() {
+    session.TargetDir = temp / "out";
+    std::filesystem::create_directories(session.TargetDir);
+  }
+
+  std::string WritePack(const std::string& name, const std::string& bytes) {
+    const std::string path = temp / ("game/" + name);
+    WriteFile(path, bytes);
+    return path;
+  }
+
+  std::string Out(const std::string& rel) const { return session.TargetDir + "/" + rel; }
+
+  // Every regular file below the output directory.
+  std::vector<std::string> OutputFiles() const {
+    std::vector<std::string> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(session.TargetDir))
+      if (item.is_regular_file()) files.push_back(item.path().string());
+    return files;
+  }
+
+  TempDir temp;
+  FakeStatus status;
+  FakeDialogs dialogs;
+  JobSession session{status, dialogs};
+};
+
+}  // namespace quorrin::test

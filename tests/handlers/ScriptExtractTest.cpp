@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "common/Errors.h"
+#include "handlers/ScriptScan.h"
+#include "handlers/TextHandlerTestSupport.h"
+#include "handlers/TextHandlers.h"
+
+namespace quorrin::test {
+namespace {
+
+using namespace std::string_literals;
+
+struct ScanCase {
+  const char* name;
+  std::string script;
+  std::vector<std::string> strings;
+  int errors;
+};
+
+class ScriptExtractTest : public TextHandlerTest {
+ protected:
+  std::string Extract(const std::string& script, const std::string& name = "scene.txt") {
+    const std::string source = dir / ("game/" + name);
+    WriteFile(source, script);
+    ExtractScript(session, source);
+    return source;
+  }
+};
+
+TEST_F(ScriptExtractTest, FindsTheStringsOfEveryCase) {
+  const ScanCase cases[] = {
+      {"two strings on a line", "#\"a\" #\"b\"\r\n", {"a", "b"}, 0},
+      {"second string without its own #", "#\"a\" \"b\"\r\n", {"a"}, 0},
+      {"speaker between # and quote", "\"x\" #Bob: \"hi\"\r\n", {"hi"}, 0},
+      {"empty string", "#\"\"\r\n", {""}, 0},
+      {"# inside a string", "#\"a#b\" \"c\"\r\n", {"a#b"}, 0},
+      {"# inside a passage not extracted", "\"x#y\" z\"w\"\r\n", {" z"}, 0},
+      {"unclosed quote", "#\"a\" #\"b\r\n#\"c\"\r\n", {"a", "c"}, 1},
+      {"a quote on the next line does not close", "#\"abc\r\n\"\r\n", {}, 1},
+      {"# without a quote", "#abc\r\n#\"d\"\r\n", {"d"}, 0},
+      {"last line without CR LF", "#\"a\"\r\n#\"b\"", {"a"}, 0},
+      {"NUL ends the scan", "#\"a\"\r\n#\"b\0\"\r\n#\"c\"\r\n"s, {"a"}, 0},
+      {"lone LF inside a line", "#\n\"a\nb\"\r\n", {"a\nb"}, 0},
+      {"lone CR inside a line", "#\"a\rb\"\r\r\n", {"a\rb"}, 0},
+      {"several lines", "x\r\n#\"1\"\r\n\r\n#y\"2\"z#\"3\"\r\n", {"1", "2", "3"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    status.results.clear();
+    session.ResultLog.clear();
+    const std::string source = Extract(c.script);
+    const std::string dump = session.TargetDir + "/scene.txt";
+    ASSERT_EQ(session.ResultLog, StringList{dump});
+    EXPECT_EQ(ReadDump(dump), c.strings);
+    // The listing holds the same strings, one line each (only those without line breaks are
+    // compared line by line).
+    const std::string listing = ReadFile(session.TargetDir + "/scene.dmp");
+    if (c.strings.size() == 1 && c.strings[0].find_first_of("\r\n") == std::string::npos) {
+      EXPECT_EQ(listing, c.strings[0] + "\r\n");
+    }
+    EXPECT_EQ(status.results,
+              std::vector<std::string>(c.errors, source + ": text brackets not closed!"));
+    std::filesystem::remove(dump);
+  }
+}
+
+TEST_F(ScriptExtractTest, WritesDumpListingAndLogLine) {
+  const std::string source = Extract("#\"Hello\"\r\n#Ann \"Good day\" #\"Bye\"\r\n");
+  const std::string dump = session.TargetDir + "/scene.txt";
+  EXPECT_EQ(session.ResultLog, StringList{dump});
+  EXPECT_EQ(ReadFile(dump),
+            "[0x00000000]\r\nHello\r\n[0x00000001]\r\nGood day\r\n[0x00000002]\r\nBye\r\n");
+  EXPECT_EQ(ReadFile(session.TargetDir + "/scene.dmp"), "Hello\r\nGood day\r\nBye\r\n");
+  EXPECT_EQ(status.messages.back(), "Processing scene.txt...");
+  EXPECT_EQ(status.progress, 100);
+}
+
+TEST_F(ScriptExtractTest, EmptyScriptKeepsAnExistingDumpAndWritesAnEmptyListing) {
+  const std::string dump = session.TargetDir + "/scene.txt";
+  WriteFile(dump, "old dump");
+  Extract("");
+  EXPECT_EQ(ReadFile(dump), "old dump");
+  EXPECT_EQ(ReadFile(session.TargetDir + "/scene.dmp"), "");
+  EXPECT_EQ(session.ResultLog, StringList{dump});
+  EXPECT_EQ(status.progress, 0);
+}
+
+TEST_F(ScriptExtractTest, ScriptWithoutStringsReachesFullProgress) {
+  Extract("no strings\r\nhere\r\n");
+  EXPECT_FALSE(std::filesystem::exists(session.TargetDir + "/scene.txt"));
+  EXPECT_EQ(ReadFile(session.TargetDir + "/scene.dmp"), "");
+  EXPECT_EQ(status.progress, 100);
+}
+
+TEST_F(ScriptExtractTest, NameWithoutExtensionGetsListingExtensionAppended) {
+  Extract("#\"a\"\r\n", "intro");
+  EXPECT_EQ(ReadFile(session.TargetDir + "/intro.dmp"), "a\r\n");
+}
+
+TEST_F(ScriptExtractTest, ScannedScriptKeepsItsPlaceBelowTheTarget) {
+  session.ListFromScan = true;
+  session.ScanRoot = dir / "game";
+  Extract("#\"a\"\r\n", "sub/deep/scene.txt");
+  EXPECT_EQ(session.ResultLog, StringList{session.TargetDir + "/sub/deep/scene.txt"});
+  EXPECT_EQ(ReadDump(session.TargetDir + "/sub/deep/scene.txt"), std::vector<std::string>{"a"});
+  EXPECT_EQ(ReadFile(session.TargetDir + "/sub/deep/scene.dmp"), "a\r\n");
+}
+
+TEST_F(ScriptExtractTest, RefusesToWriteTheDumpOverItsOwnScript) {
+  const std::string source = dir / "out/scene.txt";
+  WriteFile(source, "#\"keep me\"\r\n");
+  EXPECT_THROW(ExtractScript(session, source), Error);
+  EXPECT_EQ(ReadFile(source), "#\"keep me\"\r\n");
+}
+
+TEST_F(ScriptExtractTest, MissingScriptFailsWithTheFileError) {
+  try {
+    ExtractScript(session, dir / "game/none.txt");
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), CannotOpenFile(dir / "game/none.txt"));
+  }
+}
+
+TEST(ScriptScanTest, LineEndSearchStopsAtTheEndOfTheData) {
+  const std::string data = "ab\rc\r";  // a CR as the very last byte has no LF after it
+  EXPECT_EQ(FindScriptLineEnd(data, 0), kNoLineEnd);
+  EXPECT_EQ(FindScriptLineEnd("x\r\ny\r\n", 3), 4u);
+  EXPECT_EQ(FindScriptLineEnd("", 0), kNoLineEnd);
+  EXPECT_EQ(ScannedPart("ab\0cd"s), "ab");
+}
+
+}  // namespace
+}  // namespace quorrin::test

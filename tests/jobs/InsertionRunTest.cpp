@@ -1,0 +1,218 @@
+#include "jobs/InsertionRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/Errors.h"
+#include "jobs/JobSession.h"
+#include "support/PackBuilder.h"
+#include "support/TestSupport.h"
+
+namespace quorrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BuildPack;
+using test::ReadFile;
+using test::WriteFile;
+
+class InsertionRunTest : public ::testing::Test {
+ protected:
+  InsertionRunTest() {
+    session.TargetDir = temp / "out";
+    fs::create_directories(session.TargetDir);
+  }
+
+  // A pack of one entry "x.tga" holding four bytes "oooo".
+  std::string Pack(const std::string& rel) {
+    const std::string path = temp / rel;
+    WriteFile(path, BuildPack({{{{"x.tga", "oooo"}}}}));
+    return path;
+  }
+  static std::string Data(const std::string& pack) {
+    const std::string bytes = ReadFile(pack);
+    return bytes.substr(bytes.size() - 4);
+  }
+  std::string Log(const StringList& lines) {
+    const std::string path = temp / "out/result.log";
+    SaveStringList(path, lines);
+    return path;
+  }
+  std::string Edited(const std::string& rel, const std::string& bytes) {
+    const std::string path = temp / rel;
+    WriteFile(path, bytes);
+    return path;
+  }
+
+  test::TempDir temp;
+  test::FakeStatus status;
+  test::FakeDialogs dialogs;
+  JobSession session{status, dialogs};
+};
+
+TEST_F(InsertionRunTest, ReplaysTheEightLineExample) {
+  const std::string data = temp / "game/data.wga";
+  WriteFile(data, BuildPack({{{{"gfx\\title.tga", "TTTT"}, {"e", ""}, {"intro.txt", "IIII"}}}}));
+  const std::string more = Pack("game/more.wga");
+  const std::string title = Edited("out/data/TGA/0000_title.tga", "tt");
+  const std::string intro = Edited("out/data/TXT/0001_intro.txt", "iiii");
+  const std::string logo = Edited("out/more/TGA/0000_logo.tga", "LLL");
+  const StringList lines = {"#Format: WGA", "#Source: " + data, title, "NULL", intro,
+                            "#Format: WGA", "#Source: " + more, logo};
+
+  RunInsertion(session, Log(lines));
+
+  // Lines 0 and 1 are read, InsertPack(2) returns 5, lines 5 and 6 are read, InsertPack(7)
+  // returns 8: the bar shows i x 100 / 7 for exactly those lines.
+  EXPECT_EQ(status.totals, (std::vector<int>{0, 0, 14, 71, 85}));
+  EXPECT_EQ(session.InsertLog, (StringList{"WGA", data, title, "NULL", intro, "WGA", more, logo}));
+  const std::string data_after = ReadFile(data);
+  EXPECT_EQ(data_after.substr(data_after.size() - 8), "ttppiiii");
+  EXPECT_EQ(Data(more), "LLLp");
+  EXPECT_TRUE(status.results.empty());
+  EXPECT_FALSE(session.TargetStream.IsOpen());
+  EXPECT_EQ(session.InsertTarget, more);
+  EXPECT_EQ(status.messages.front(), "Processing result.log...");
+  EXPECT_NE(std::find(status.messages.begin(), status.messages.end(), "Processing more.wga..."),
+            status.messages.end());
+  EXPECT_EQ(status.progress, 100);  // the pack sets 100; the run adds one and stays there
+}
+
+TEST_F(InsertionRunTest, KeywordLinesFollowTheReadingRules) {
+  const std::string pack = Pack("game/data.wga");
+  const std::string blank_pack = Pack("game/My Games/data.wga");
+  const std::string edited = Edited("out/x.tga", "NEW!");
+  struct Case {
+    const char* what;
+    std::string format_line;
+    std::string source_line;
+    bool inserted;
+  };
+  const Case cases[] = {
+      {"plain", "#Format: WGA", "#Source: " + pack, true},
+      {"any separating character", "#Format:\tWGA", "#Source:\t" + pack, true},
+      {"the value's first word", "#Format:  WGA and more", "#Source: " + pack, true},
+      {"a path with blanks", "#Format: WGA", "#Source: " + blank_pack, true},
+      {"leading blanks", "  #Format: WGA", "#Source: " + pack, false},
+      {"byte-order mark", "\xEF\xBB\xBF#Format: WGA", "#Source: " + pack, false},
+      {"lower case name", "#Format: wga", "#Source: " + pack, false},
+      {"no name", "#Format:", "#Source: " + pack, false},
+      {"unknown name", "#Format: XYZ", "#Source: " + pack, false},
+      {"keyword not first", "x #Format: WGA", "#Source: " + pack, false},
+      {"two separating characters in the source", "#Format: WGA", "#Source:  " + pack, false},
+      {"trailing blank in the source", "#Format: WGA", "#Source: " + pack + " ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target =
+        c.source_line.find("My Games") != std::string::npos ? blank_pack : pack;
+    WriteFile(target, BuildPack({{{{"x.tga", "oooo"}}}}));
+    RunInsertion(session, Log({c.format_line, c.source_line, edited}));
+    EXPECT_EQ(Data(target), c.inserted ? "NEW!" : "oooo");
+  }
+}
+
+TEST_F(InsertionRunTest, SourceBeforeAnyFormatLineIsNotInserted) {
+  const std::string pack = Pack("game/data.wga");
+  const std::string edited = Edited("out/x.tga", "NEW!");
+  RunInsertion(session, Log({"#Source: " + pack, edited}));
+  EXPECT_EQ(Data(pack), "oooo");
+  EXPECT_EQ(session.InsertKind, kNoInserter);
+}
+
+TEST_F(InsertionRunTest, ADeletedSourceIsPassedOverSilently) {
+  const std::string gone = temp / "game/gone.wga";
+  const std::string pack = Pack("game/data.wga");
+  const std::string edited = Edited("out/x.tga", "NEW!");
+  RunInsertion(session, Log({"#Format: WGA", "#Source: " + gone, edited, "#Format: WGA",
+                             "#Source: " + pack, edited}));
+  EXPECT_EQ(Data(pack), "NEW!");
+  EXPECT_TRUE(status.results.empty());
+  EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(InsertionRunTest, AContainerThatCannotBeOpenedForWritingEndsTheRun) {
+  // A directory exists but cannot be opened as a file; so is a read-only file, for a user
+  // without the rights to override that.
+  const std::string folder = temp / "game/folder.wga";
+  fs::create_directories(folder);
+  const std::string read_only = Pack("game/read-only.wga");
+  fs::permissions(read_only, fs::perms::owner_read);
+  std::vector<std::string> containers = {folder};
+  if (FILE* probe = std::fopen(read_only.c_str(), "r+b")) {
+    std::fclose(probe);
+  } else {
+    containers.push_back(read_only);
+  }
+  for (const auto& container : containers) {
+    for (const std::string format : {"WGA", "XYZ"}) {
+      SCOPED_TRACE(container + " " + format);
+      try {
+        RunInsertion(session, Log({"#Format: " + format, "#Source: " + container, "NULL"}));
+        ADD_FAILURE() << "no error";
+      } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), CannotOpenFile(container));
+      }
+      EXPECT_FALSE(session.TargetStream.IsOpen());
+    }
+  }
+}
+
+TEST_F(InsertionRunTest, ABodyLineMissingFromTheLogEndsTheRunBeforeWriting) {
+  const std::string pack = Pack("game/data.wga");
+  const std::string before = ReadFile(pack);
+  EXPECT_THROW(RunInsertion(session, Log({"#Format: WGA", "#Source: " + pack})), Error);
+  EXPECT_EQ(ReadFile(pack), before);
+  EXPECT_FALSE(session.TargetStream.IsOpen());
+}
+
+TEST_F(InsertionRunTest, TotalBarByLogLength) {
+  struct Case {
+    StringList lines;
+    std::vector<int> totals;
+  };
+  const Case cases[] = {
+      {{}, {0}},
+      {{"one"}, {0, 100}},
+      {{"one", "two"}, {0, 0, 100}},
+      {{"a", "b", "c", "d"}, {0, 0, 33, 66, 100}},
+  };
+  for (const auto& c : cases) {
+    status.totals.clear();
+    status.messages.clear();
+    RunInsertion(session, Log(c.lines));
+    EXPECT_EQ(status.totals, c.totals);
+    EXPECT_EQ(status.total_max, 100);
+    EXPECT_EQ(status.messages.size(), c.lines.size() + 1);
+  }
+}
+
+TEST_F(InsertionRunTest, ProgressGrowsByOnePerLineUpToOneHundred) {
+  StringList lines(150, "ordinary");
+  status.progress = 0;
+  RunInsertion(session, Log(lines));
+  EXPECT_EQ(status.progress, 100);
+  EXPECT_EQ(status.pumps, 150);
+}
+
+TEST_F(InsertionRunTest, AMissingLogCannotBeOpened) {
+  const std::string log = temp / "none.log";
+  try {
+    RunInsertion(session, log);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), CannotOpenFile(log));
+  }
+}
+
+TEST(FirstWordTest, SkipsBlanksAndStopsAtTheNext) {
+  EXPECT_EQ(FirstWord(""), "");
+  EXPECT_EQ(FirstWord(" \t "), "");
+  EXPECT_EQ(FirstWord("  #Format: WGA"), "#Format:");
+  EXPECT_EQ(FirstWord("WGA"), "WGA");
+  EXPECT_EQ(FirstWord("\fa\vb"), "a");
+}
+
+}  // namespace
+}  // namespace quorrin
