@@ -13,6 +13,7 @@
 #include "common/Errors.h"
 #include "jobs/JobKinds.h"
 #include "jobs/JobSession.h"
+#include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
 namespace quorrin::test {
@@ -43,9 +44,19 @@ class MainFormTest : public ::testing::Test {
     std::filesystem::create_directories(dir / "empty");
   }
 
+  // Data packs get a tiny well-formed pack, other files a line of text.
   std::string File(const std::string& name) {
-    WriteFile(dir / name, "data");
+    const bool pack = FileTypeOfName(name) == std::optional<std::size_t>(0);
+    WriteFile(dir / name, pack ? BuildPack({{{{"a.tga", "1"}}}}) : "text\r\n");
     return dir / name;
+  }
+
+  // The result log must start with the first item's section and hold nothing of the later ones.
+  void ExpectOnlyFirstSection(const std::string& log, const std::string& first,
+                              const std::string& later) {
+    EXPECT_EQ(log.rfind("#Format: TXT\r\n#Source: " + first + "\r\n", 0), 0u) << log;
+    EXPECT_EQ(log.find("#Source: " + later), std::string::npos) << log;
+    EXPECT_EQ(log.find("#Format: ", 1), std::string::npos) << log;
   }
 
   const StringList& Items() { return form->Session().JobList; }
@@ -333,8 +344,10 @@ TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
   dialogs.directory = dir / "out/deep";
 
   form->BProcessClick();
+  // One section per script: format, source, and the path of its text dump.
   EXPECT_EQ(ReadFile(dir / "out/deep/result.log"),
-            "#Format: TXT\r\n#Source: " + a + "\r\n#Format: TXT\r\n#Source: " + b + "\r\n");
+            "#Format: TXT\r\n#Source: " + a + "\r\n" + (dir / "out/deep/a.txt") +
+                "\r\n#Format: TXT\r\n#Source: " + b + "\r\n" + (dir / "out/deep/b.txt") + "\r\n");
   EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
   EXPECT_EQ(states_during_run, "0000001") << "the list and the run are locked during a run";
   EXPECT_EQ(ToolBarStates(), "1111111");
@@ -431,7 +444,7 @@ TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
   // The click arrives while the run processes messages after its first item.
   dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::StopClick); };
   form->BProcessClick();
-  EXPECT_EQ(ReadFile(dir / "out/result.log"), "#Format: TXT\r\n#Source: " + a + "\r\n");
+  ExpectOnlyFirstSection(ReadFile(dir / "out/result.log"), a, b);
   EXPECT_TRUE(form->Results->toPlainText().contains("Stopped by user."));
   EXPECT_EQ(form->Status().StopTag(), 1);
 
@@ -450,7 +463,7 @@ TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesAfterwards) {
   dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::BExitClick); };
   form->BProcessClick();
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(ReadFile(dir / "out/result.log"), "#Format: TXT\r\n#Source: " + a + "\r\n");
+  ExpectOnlyFirstSection(ReadFile(dir / "out/result.log"), a, b);
 }
 
 TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {

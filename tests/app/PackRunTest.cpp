@@ -1,0 +1,91 @@
+// Runs from the window over real data packs: extraction into a new directory, then the
+// edited entry put back through the result log.
+#include <gtest/gtest.h>
+#include <QTimer>
+
+#include "FakeFormDialogs.h"
+#include "TMainForm.h"
+#include "jobs/JobKinds.h"
+#include "support/PackBuilder.h"
+#include "support/TestSupport.h"
+
+namespace quorrin::test {
+namespace {
+
+// One group of two entries: a.tga with data, b.wave without.
+std::string TinyPack(const std::string& data) {
+  std::string bytes = U32(54) + "TAG!" + U32(3) + "xyz" + U32(2);
+  bytes += U32(5) + "a.tga" + U32(54) + U32(static_cast<std::uint32_t>(data.size()));
+  bytes += U32(6) + "b.wave" + U32(0) + U32(0);
+  return bytes + data;
+}
+
+class PackRunTest : public ::testing::Test {
+ protected:
+  std::string Pack(const std::string& name, const std::string& data) {
+    WriteFile(dir / name, TinyPack(data));
+    return dir / name;
+  }
+
+  FakeFormDialogs dialogs;
+  TempDir dir;
+  app::TMainForm form{&dialogs};
+};
+
+TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemBack) {
+  const std::string data = std::string(100, 'A');
+  const std::string pack = Pack("data.wga", data);
+  dialogs.WillSelect({pack}, 1);
+  form.BAddLogClick();
+  dialogs.directory = dir / "out/new";
+  form.BProcessClick();
+
+  const std::string entry = dir / "out/new/data/TGA/0000_a.tga";
+  EXPECT_EQ(ReadFile(entry), data);
+  EXPECT_EQ(ReadFile(dir / "out/new/result.log"),
+            "#Format: WGA\r\n#Source: " + pack + "\r\n" + entry + "\r\nNULL\r\n");
+  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  EXPECT_TRUE(form.Results->toPlainText().contains("Total 100 bytes extracted."));
+  // The total comes after the last item, and only a finished item enables Save results.
+  EXPECT_FALSE(form.SaveLog->isEnabled());
+  EXPECT_FALSE(form.Stop->isEnabled());
+  EXPECT_EQ(form.Progress->value(), 0);
+  EXPECT_EQ(form.CurrentMessage->text(), "");
+
+  // The translator edits the entry; the log goes back in as a job of kind "log".
+  WriteFile(entry, std::string(100, 'B'));
+  dialogs.WillSelect({dir / "out/new/result.log"}, 5);
+  form.BAddLogClick();
+  EXPECT_EQ(form.Session().JobKind, jkLog);
+  form.BProcessClick();
+  EXPECT_EQ(ReadFile(pack), TinyPack(std::string(100, 'B')));
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(PackRunTest, StopClickedWhileAPackIsExtractedEndsTheRunAfterIt) {
+  const std::string first = Pack("first.wga", "1234");
+  const std::string second = Pack("second.wga", "5678");
+  dialogs.WillSelect({first, second}, 1);
+  form.BAddLogClick();
+  form.show();
+  dialogs.directory = dir / "out";
+  bool stop_was_enabled = false;
+  // The click is handled when the extractor reports its progress, while Stop is enabled.
+  dialogs.on_choose = [&] {
+    QTimer::singleShot(0, &form, [&] {
+      stop_was_enabled = form.Stop->isEnabled();
+      form.Stop->click();
+    });
+  };
+  form.BProcessClick();
+  EXPECT_TRUE(stop_was_enabled);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/first/TGA/0000_a.tga"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/second"));
+  EXPECT_TRUE(form.Results->toPlainText().contains("Stopped by user."));
+  EXPECT_EQ(ReadFile(dir / "out/result.log"), "#Format: WGA\r\n#Source: " + first + "\r\n" +
+                                                  (dir / "out/first/TGA/0000_a.tga") +
+                                                  "\r\nNULL\r\n");
+}
+
+}  // namespace
+}  // namespace quorrin::test
