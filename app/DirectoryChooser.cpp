@@ -1,5 +1,7 @@
 #include "DirectoryChooser.h"
 
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -15,6 +17,19 @@ TDirectoryChooser::TDirectoryChooser(const QString& start_dir, QWidget* parent)
                                  tr("The directory %1 does not exist.\nCreate it?").arg(path),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
+  // Qt's dialog disables its accept button while the typed directory does not exist; a name
+  // of a directory to create must be accepted by mouse too.
+  name_edit_ = findChild<QLineEdit*>("fileNameEdit");
+  if (auto* buttons = findChild<QDialogButtonBox*>("buttonBox"))
+    accept_button_ = buttons->button(QDialogButtonBox::Open);
+  if (name_edit_ && accept_button_) accept_button_->installEventFilter(this);
+}
+
+bool TDirectoryChooser::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == accept_button_ && event->type() == QEvent::EnabledChange &&
+      !accept_button_->isEnabled() && !name_edit_->text().isEmpty())
+    accept_button_->setEnabled(true);
+  return QFileDialog::eventFilter(watched, event);
 }
 
 void TDirectoryChooser::accept() {

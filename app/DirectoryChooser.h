@@ -4,6 +4,8 @@
 #include <functional>
 
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace quorrin::app {
 
@@ -20,8 +22,13 @@ class TDirectoryChooser : public QFileDialog {
 
   void accept() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QString chosen_;
+  QLineEdit* name_edit_ = nullptr;
+  QPushButton* accept_button_ = nullptr;
 };
 
 }  // namespace quorrin::app

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -221,6 +223,9 @@ TEST(DirectoryChooser, MissingDirectoryIsTakenOnlyOnceTheUserAgreesToCreateIt) {
       return c.answer;
     };
     chooser.selectFile(c.typed);
+    auto* buttons = chooser.findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled()) << "can be clicked";
     chooser.accept();
     const QString expected = QString::fromStdString(dir / c.typed);
     EXPECT_EQ(asked, c.asked ? QStringList{expected} : QStringList{});
