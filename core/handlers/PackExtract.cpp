@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <unordered_set>
 
 #include "common/FileStream.h"
 #include "common/PathText.h"
@@ -54,6 +55,7 @@ void ExtractPack(JobSession& session, const std::string& path) {
 
   std::int64_t file_number = 0;
   std::int64_t data_position = -1;
+  std::unordered_set<std::string> made_dirs;
   directory.Walk(
       true,
       [&](const PackEntry& entry) {
@@ -64,7 +66,10 @@ void ExtractPack(JobSession& session, const std::string& path) {
         const std::string rel_name = pack_base + kPathSeparator + ExtensionFolder(entry.file_name) +
                                      kPathSeparator + FileNumberText(file_number++) + "_" +
                                      entry.file_name;
-        const std::string target = MakeTargetPath(session, path, rel_name);
+        // MakeTargetPath, looking at each output directory once per pack rather than once
+        // per entry: a pack has few extensions and many entries.
+        const std::string target = BuildTargetPath(session, path, rel_name);
+        if (made_dirs.insert(DirectoryPart(target)).second) CreateDirectoriesOf(target);
         FileStream output(target, FileStream::Mode::Create);
         if (data_position != entry.data_offset) pack.Seek(entry.data_offset);
         CopyBytes(pack, output, entry.data_size);
