@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cstdio>
+#include <unordered_set>
+#include <vector>
 
+#include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
 #include "handlers/FormatHandlers.h"
@@ -35,12 +39,44 @@ std::string FileNumberText(std::int64_t number) {
   return text;
 }
 
+// Reads the pack's data areas through one fixed buffer: areas that follow each other in the
+// file, as most do, cost one read per buffer instead of one per entry.
+class DataReader {
+ public:
+  explicit DataReader(FileStream& pack) : pack_(pack), buffer_(kBufferSize) {}
+
+  void CopyTo(FileStream& output, std::int64_t offset, std::int64_t count) {
+    while (count > 0) {
+      if (offset < start_ || offset >= start_ + static_cast<std::int64_t>(length_)) {
+        pack_.Seek(offset);
+        start_ = offset;
+        length_ = pack_.ReadSome(buffer_.data(), buffer_.size());
+        if (length_ == 0) throw Error(kStreamReadError);
+      }
+      const std::size_t at = static_cast<std::size_t>(offset - start_);
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::int64_t>(count, length_ - at));
+      output.Write(buffer_.data() + at, piece);
+      offset += static_cast<std::int64_t>(piece);
+      count -= static_cast<std::int64_t>(piece);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 20;
+
+  FileStream& pack_;
+  std::vector<char> buffer_;
+  std::int64_t start_ = -1;
+  std::size_t length_ = 0;
+};
+
 }  // namespace
 
 void ExtractPack(JobSession& session, const std::string& path) {
   FileStream pack(path, FileStream::Mode::Read);
-  // The directory is read through a stream of its own, so that reading data areas one after
-  // another needs no seek and the directory needs no re-reading.
+  // The directory is read through a stream of its own, so that reading the data areas does
+  // not disturb it.
   FileStream directory_stream(path, FileStream::Mode::Read);
   PackDirectory directory(directory_stream, path);
   const std::string pack_base = PackBaseOf(path);
@@ -53,7 +89,8 @@ void ExtractPack(JobSession& session, const std::string& path) {
   directory.Validate(true);
 
   std::int64_t file_number = 0;
-  std::int64_t data_position = -1;
+  DataReader data(pack);
+  std::unordered_set<std::string> made_dirs;
   directory.Walk(
       true,
       [&](const PackEntry& entry) {
@@ -64,11 +101,12 @@ void ExtractPack(JobSession& session, const std::string& path) {
         const std::string rel_name = pack_base + kPathSeparator + ExtensionFolder(entry.file_name) +
                                      kPathSeparator + FileNumberText(file_number++) + "_" +
                                      entry.file_name;
-        const std::string target = MakeTargetPath(session, path, rel_name);
+        // MakeTargetPath, looking at each output directory once per pack rather than once
+        // per entry: a pack has few extensions and many entries.
+        const std::string target = BuildTargetPath(session, path, rel_name);
+        if (made_dirs.insert(DirectoryPart(target)).second) CreateDirectoriesOf(target);
         FileStream output(target, FileStream::Mode::Create);
-        if (data_position != entry.data_offset) pack.Seek(entry.data_offset);
-        CopyBytes(pack, output, entry.data_size);
-        data_position = std::int64_t{entry.data_offset} + entry.data_size;
+        data.CopyTo(output, entry.data_offset, entry.data_size);
         output.Close();
         session.TotalExtracted += entry.data_size;
         session.ResultLog.push_back(target);

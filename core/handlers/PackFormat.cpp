@@ -128,6 +128,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
         entry.file_name.clear();
         bool ended = false;
         bool too_long = false;
+        bool line_break = false;
         for (std::uint32_t left = name_length; left > 0;) {
           const std::size_t piece = std::min<std::size_t>(left, name_piece.size());
           reader.Read(name_piece.data(), piece);
@@ -139,6 +140,9 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
             } else if (IsEntryNameSeparator(c)) {
               entry.file_name.clear();
               too_long = false;
+              line_break = false;
+            } else if (c == '\r' || c == '\n') {
+              line_break = true;
             } else if (entry.file_name.size() < kMaxEntryFileName) {
               entry.file_name.push_back(c);
             } else {
@@ -146,6 +150,10 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
             }
           }
         }
+        // The output path becomes a line of the result log; a line break in it would shift
+        // every later line against its entry when the log is replayed.
+        if (line_break)
+          Damaged(pack_path_, "the name of the entry record" + At(record) + " holds a line break");
         if (too_long)
           Damaged(pack_path_, "the name of the entry record" + At(record) + " is longer than " +
                                   std::to_string(kMaxEntryFileName) + " bytes");

@@ -1,7 +1,13 @@
 #include <algorithm>
 #include <vector>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
@@ -19,27 +25,80 @@ constexpr const char* kNoFileLine = "NULL";
 
 enum class LineTarget { None, File, Directory };
 
-struct LineFile {
-  LineTarget target = LineTarget::None;
-  std::int64_t size = 0;
-};
-
-// What a log line names, and its size, from one look at the file system.
-LineFile WhatLineNames(const std::string& line) {
-  // "NULL" stands for an entry without data, even if a file of that name lies around.
-  if (line.empty() || line == kNoFileLine) return {};
+// The file a log line names, opened once: what it is and its size come from the open handle,
+// so an existing file costs one open, one status query, its reads and one close.
+class EditedFile {
+ public:
+  explicit EditedFile(const std::string& line) : path_(line) {
+    // "NULL" stands for an entry without data, even if a file of that name lies around.
+    if (line.empty() || line == kNoFileLine) return;
 #ifdef _WIN32
-  struct _stat64 info;
-  if (_stat64(line.c_str(), &info) != 0) return {};
-  const bool directory = (info.st_mode & _S_IFDIR) != 0;
+    struct _stat64 info;
+    if (_stat64(line.c_str(), &info) != 0) return;
+    if ((info.st_mode & _S_IFDIR) != 0) {
+      target_ = LineTarget::Directory;
+      return;
+    }
+    stream_ = FileStream(line, FileStream::Mode::Read);
 #else
-  struct stat info;
-  if (::stat(line.c_str(), &info) != 0) return {};
-  const bool directory = S_ISDIR(info.st_mode);
+    fd_ = ::open(line.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return;
+      throw Error(CannotOpenFile(line));
+    }
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) throw Error(CannotOpenFile(line));
+    if (S_ISDIR(info.st_mode)) {
+      target_ = LineTarget::Directory;
+      return;
+    }
 #endif
-  if (directory) return {LineTarget::Directory, 0};
-  return {LineTarget::File, static_cast<std::int64_t>(info.st_size)};
-}
+    target_ = LineTarget::File;
+    size_ = static_cast<std::int64_t>(info.st_size);
+  }
+  ~EditedFile() {
+#ifndef _WIN32
+    if (fd_ >= 0) ::close(fd_);
+#endif
+  }
+  EditedFile(const EditedFile&) = delete;
+  EditedFile& operator=(const EditedFile&) = delete;
+
+  LineTarget Target() const {
+    return target_;
+  }
+  std::int64_t Size() const {
+    return size_;
+  }
+
+  // Copies the first count bytes of the file into the pack's current position.
+  void CopyTo(FileStream& pack, std::int64_t count, std::vector<char>& buffer) {
+#ifdef _WIN32
+    (void)buffer;
+    CopyBytes(stream_, pack, count);
+#else
+    while (count > 0) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::int64_t>(count, std::ssize(buffer)));
+      const ssize_t got = ::read(fd_, buffer.data(), want);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw Error(kStreamReadError);
+      pack.Write(buffer.data(), static_cast<std::size_t>(got));
+      count -= got;
+    }
+#endif
+  }
+
+ private:
+  std::string path_;
+  LineTarget target_ = LineTarget::None;
+  std::int64_t size_ = 0;
+#ifdef _WIN32
+  FileStream stream_;
+#else
+  int fd_ = -1;
+#endif
+};
 
 void WritePadding(FileStream& pack, std::int64_t count) {
   constexpr std::int64_t kPiece = 1 << 20;
@@ -60,8 +119,8 @@ class PackWriter {
     if (position != position_) pack_.Seek(position);
     position_ = position;
   }
-  void CopyFrom(FileStream& from, std::int64_t count) {
-    CopyBytes(from, pack_, count);
+  void CopyFrom(EditedFile& from, std::int64_t count, std::vector<char>& buffer) {
+    from.CopyTo(pack_, count, buffer);
     position_ += count;
   }
   void Pad(std::int64_t count) {
@@ -84,7 +143,9 @@ class PackWriter {
 
 // Puts one edited file into its entry's data area; returns the entry's new DataSize.
 std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t directory_size,
-                          const PackEntry& entry, const std::string& line, std::int64_t size) {
+                          const PackEntry& entry, const std::string& line, EditedFile& edited,
+                          std::vector<char>& buffer) {
+  const std::int64_t size = edited.Size();
   const std::int64_t room = entry.data_size;
   // Writing into an area that overlaps the directory would corrupt the pack for good.
   if (room > 0 && entry.data_offset < directory_size) {
@@ -97,9 +158,8 @@ std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t d
     session.Status.AddResult(line + " greater by " + std::to_string(size - room) + " bytes.");
     return entry.data_size;
   }
-  FileStream edited(line, FileStream::Mode::Read);
   pack.MoveTo(entry.data_offset);
-  pack.CopyFrom(edited, size);
+  pack.CopyFrom(edited, size, buffer);
   if (room > size) pack.Pad(room - size);
   return static_cast<std::uint32_t>(size);
 }
@@ -129,13 +189,14 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   session.Status.PumpMessages();
 
   PackWriter writer(pack);
+  std::vector<char> buffer(1 << 20);
   std::int64_t k = log_index;
   directory.Walk(
       false,
       [&](const PackEntry& entry) {
         const std::string& line = LineAt(session.InsertLog, k++);
-        const LineFile file = WhatLineNames(line);
-        switch (file.target) {
+        EditedFile edited(line);
+        switch (edited.Target()) {
           case LineTarget::None:
             return;
           case LineTarget::Directory:
@@ -145,7 +206,7 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
             break;
         }
         const std::uint32_t new_size =
-            PutFileBack(session, writer, directory.Size(), entry, line, file.size);
+            PutFileBack(session, writer, directory.Size(), entry, line, edited, buffer);
         if (new_size != entry.data_size) writer.WriteU32At(entry.data_field_position + 4, new_size);
       },
       [&](std::int64_t position) {

@@ -49,8 +49,8 @@ void CreateDirectoriesOf(const std::string& path) {
   }
 }
 
-std::string MakeTargetPath(const JobSession& session, const std::string& source_path,
-                           const std::string& rel_name) {
+std::string BuildTargetPath(const JobSession& session, const std::string& source_path,
+                            const std::string& rel_name) {
   std::string path;
   // A source that does not lie below ScanRoot cannot be mirrored; it is treated like a
   // hand-filled item rather than landing beside the target directory.
@@ -66,6 +66,12 @@ std::string MakeTargetPath(const JobSession& session, const std::string& source_
     path = session.TargetDir + below;
     if (!rel_name.empty()) path = DirectoryPart(path) + rel_name;
   }
+  return path;
+}
+
+std::string MakeTargetPath(const JobSession& session, const std::string& source_path,
+                           const std::string& rel_name) {
+  std::string path = BuildTargetPath(session, source_path, rel_name);
   CreateDirectoriesOf(path);
   return path;
 }

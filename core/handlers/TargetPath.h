@@ -13,6 +13,10 @@ class JobSession;
 std::string MakeTargetPath(const JobSession& session, const std::string& source_path,
                            const std::string& rel_name);
 
+// The path that MakeTargetPath returns, without creating anything.
+std::string BuildTargetPath(const JobSession& session, const std::string& source_path,
+                            const std::string& rel_name);
+
 // Creates the missing directories of the directory part of path, from the root down.
 void CreateDirectoriesOf(const std::string& path);
 

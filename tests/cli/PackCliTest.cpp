@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CliMain.h"
+#include "cli/CliRunner.h"
 #include "jobs/StringList.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
@@ -13,22 +13,13 @@
 namespace quorrin {
 namespace {
 
+using test::CliResult;
+
 using test::ReadFile;
 using test::WriteFile;
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 CliResult RunCli(std::vector<std::string> args) {
-  args.insert(args.begin(), "quorrin-cli");
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  std::ostringstream out, err;
-  const int status = cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
+  return test::RunCliArgs(std::move(args));
 }
 
 TEST(PackCliTest, ExtractsAndPutsBack) {

@@ -1,4 +1,4 @@
-#include "CliMain.h"
+#include "cli/CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,10 @@
 namespace quorrin::cli {
 namespace {
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::CliResult;
 
 CliResult Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "quorrin-cli");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  std::ostringstream out, err;
-  int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
+  return test::RunCliArgs(std::move(args));
 }
 
 TEST(RunCli, TwoScriptsGiveTwoSections) {

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "CliMain.h"
+#include "cli/CliRunner.h"
 #include "support/TestSupport.h"
 #include "support/TgaBytes.h"
 
 namespace quorrin::cli {
 namespace {
+
+using test::CliResult;
 
 using test::ReadFile;
 using test::TempDir;
@@ -17,19 +19,8 @@ using test::TgaFooterBytes;
 using test::TgaHeaderBytes;
 using test::WriteFile;
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 CliResult Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "quorrin-cli");
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  std::ostringstream out, err;
-  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
+  return test::RunCliArgs(std::move(args));
 }
 
 // One 2 x 1 picture at 32 bits, bottom row first: B, G, R, A per pixel.

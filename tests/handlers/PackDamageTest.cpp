@@ -102,6 +102,19 @@ TEST_F(PackDamageTest, AnOverlongEntryNameIsRefusedByExtraction) {
   EXPECT_EQ(session.ResultLog, StringList{Out("ok/TGA/0000_a.tga")});
 }
 
+TEST_F(PackDamageTest, ALineBreakInAnEntryNameIsRefusedByExtraction) {
+  for (const std::string name : {"a\nb.tga", "a\rb.tga"}) {
+    const std::string pack = WritePack("data.wga", BuildPack({{{{"x.tga", "1"}, {name, "2"}}}}));
+    EXPECT_THROW(ExtractPack(session, pack), Error);
+    EXPECT_TRUE(OutputFiles().empty());
+    EXPECT_TRUE(session.ResultLog.empty());
+  }
+  // A line break in the folder part is dropped with the folder.
+  const std::string pack = WritePack("data.wga", BuildPack({{{{"a\nb\\c.tga", "1"}}}}));
+  ExtractPack(session, pack);
+  EXPECT_EQ(session.ResultLog, StringList{Out("data/TGA/0000_c.tga")});
+}
+
 TEST_F(PackDamageTest, NegativeEntryCountReadsNoRecords) {
   // The directory must still account for every byte up to its end.
   const std::string bytes = U32(16) + "TAG!" + U32(0) + U32(0xFFFFFFFF);

@@ -93,6 +93,28 @@ TEST_F(PackExtractTest, WritesEachEntrysBytes) {
   EXPECT_EQ(session.TotalExtracted, 11);
 }
 
+TEST_F(PackExtractTest, DataAreasInAnyOrderOfAnySize) {
+  // Entry a's 1.5 MiB lie behind b's data, and c shares a piece of a's area.
+  std::string big;
+  for (std::size_t i = 0; big.size() < 1536 * 1024; ++i) big += std::to_string(i) + ",";
+  const std::uint32_t directory_size = 4 + 12 + 3 * (12 + 5);
+  std::string bytes = U32(directory_size) + "TAG!" + U32(0) + U32(3);
+  const std::uint32_t b_at = directory_size;
+  const std::uint32_t a_at = b_at + 2;
+  bytes += U32(5) + "a.bin" + U32(a_at) + U32(static_cast<std::uint32_t>(big.size()));
+  bytes += U32(5) + "b.bin" + U32(b_at) + U32(2);
+  bytes += U32(5) + "c.bin" + U32(a_at + 1000) + U32(10);
+  bytes += "bb" + big;
+  ASSERT_EQ(bytes.size(), a_at + big.size());
+  const std::string pack = WritePack("data.wga", bytes);
+
+  ExtractPack(session, pack);
+
+  EXPECT_EQ(ReadFile(Out("data/BIN/0000_a.bin")), big);
+  EXPECT_EQ(ReadFile(Out("data/BIN/0001_b.bin")), "bb");
+  EXPECT_EQ(ReadFile(Out("data/BIN/0002_c.bin")), big.substr(1000, 10));
+}
+
 TEST_F(PackExtractTest, PackNameWithoutDotPutsExtensionFoldersIntoTheOutputDirectory) {
   const std::string pack = WritePack("DATA", BuildPack({{{{"a.tga", "1"}}}}));
   ExtractPack(session, pack);

@@ -178,5 +178,34 @@ TEST_F(PackInsertTest, EditedFileThatCannotBeOpenedEndsTheCall) {
   EXPECT_THROW(Insert(pack, {line, "NULL"}), Error);
 }
 
+TEST_F(PackInsertTest, WorksNearTheFourGibibyteEnd) {
+  // A sparse pack whose only entry lies just below 4 GiB: positions must not wrap at 2 GiB.
+  const std::uint32_t at = 0xFFFFFF00u;
+  const std::string directory =
+      U32(33) + "TAG!" + U32(0) + U32(1) + U32(5) + "a.bin" + U32(at) + U32(16);
+  const std::string pack = WritePack("big.wga", directory);
+  {
+    FileStream stream(pack, FileStream::Mode::ReadWrite);
+    stream.Seek(at);
+    stream.Write(std::string(16, 'o'));
+  }
+  ExtractPack(session, pack);
+  const std::string line = Out("big/BIN/0000_a.bin");
+  EXPECT_EQ(ReadFile(line), std::string(16, 'o'));
+  EXPECT_EQ(session.TotalExtracted, 16);
+
+  WriteFile(line, "new data");
+  Insert(pack, {line});
+  FileStream stream(pack, FileStream::Mode::Read);
+  std::string tail(16, '\0');
+  stream.Seek(at);
+  stream.ReadExact(tail.data(), tail.size());
+  EXPECT_EQ(tail, "new datapppppppp");
+  std::string head(33, '\0');
+  stream.Seek(0);
+  stream.ReadExact(head.data(), head.size());
+  EXPECT_EQ(U32At(head, 29), 8u);
+}
+
 }  // namespace
 }  // namespace quorrin
