@@ -16,21 +16,7 @@ runs="${RUNS:-3}"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-# Best wall time in seconds of RUNS runs of a command; PREPARE runs untimed before each run.
-best_of() {
-  local prepare="$1"; shift
-  local best=""
-  for _ in $(seq "$runs"); do
-    eval "$prepare"
-    local start end took
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    took=$(echo "$end - $start" | bc -l)
-    if [[ -z "$best" ]] || (( $(echo "$took < $best" | bc -l) )); then best=$took; fi
-  done
-  printf '%.3f' "$best"
-}
+source "$here/timing.sh"
 
 python3 - "$work" <<'PY'
 import os, random, sys

@@ -157,6 +157,19 @@ void TTextObject::WriteINI(const std::string& text, const char16_t* wide) {
   ++Count;
 }
 
+void TTextObject::NoteLoadedHead(std::uint32_t number, std::uint32_t block_start,
+                                 std::uint32_t& expected) {
+  lines_.push_back(BlockKey(number));
+  numbers_.push_back(number);
+  if (number != expected && !NoErrors) {
+    messages_.push_back(NotFoundMessage(expected));
+    status_ |= NumberingGap;
+  }
+  block_starts_.push_back(block_start);
+  expected = number + 1;
+  ++Count;
+}
+
 void TTextObject::PreloadINI() {
   position_ = 0;
   Count = 0;
@@ -178,15 +191,7 @@ void TTextObject::PreloadINI() {
     const std::size_t h = data.find("[0x", p);
     if (h == std::string_view::npos) break;
     const std::uint32_t n = ReadHeadNumber(bytes + h + 3);
-    lines_.push_back(BlockKey(n));
-    numbers_.push_back(n);
-    if (n != expected && !NoErrors) {
-      messages_.push_back(NotFoundMessage(expected));
-      status_ |= NumberingGap;
-    }
-    block_starts_.push_back(static_cast<std::uint32_t>(h));
-    expected = n + 1;
-    ++Count;
+    NoteLoadedHead(n, static_cast<std::uint32_t>(h), expected);
     // Resume just past a head of canonical length; its text is searched like the rest.
     p = h + kHeadLength;
     if (p >= buffer_size_) break;
@@ -251,15 +256,7 @@ void TTextObject::PreloadUniINI() {
     }
     const std::uint32_t n = ReadHeadNumber(narrow + 3);
 
-    lines_.push_back(BlockKey(n));
-    numbers_.push_back(n);
-    if (n != expected && !NoErrors) {
-      messages_.push_back(NotFoundMessage(expected));
-      status_ |= NumberingGap;
-    }
-    block_starts_.push_back(static_cast<std::uint32_t>(t));
-    expected = n + 1;
-    ++Count;
+    NoteLoadedHead(n, static_cast<std::uint32_t>(t), expected);
     p = t;
   }
   lines_.push_back(BlockKey(expected));

@@ -109,6 +109,8 @@ class TTextObject {
   std::int64_t FindKey(std::uint32_t number, std::uint32_t from, bool bracketed);
   void IndexKeys(bool bracketed);
   void ReleaseBuffer();
+  // Records a head found by a loader; expected is the number the next head should carry.
+  void NoteLoadedHead(std::uint32_t number, std::uint32_t block_start, std::uint32_t& expected);
   void ClearIniIndex();
   // Writes bytes to FileName, re-creating it ("wb") or appending ("ab"), flushed and closed.
   void WriteDumpBytes(const std::string& bytes, bool create) const;
