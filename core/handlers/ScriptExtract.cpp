@@ -18,6 +18,16 @@ void RefuseDumpOverScript(const std::string& dump_path, const std::string& sourc
     throw Error(CannotCreateFile(dump_path) + ": it is the script being extracted");
 }
 
+// The listing bears the dump's name with ".dmp"; for a dump that already has that name (a
+// script named *.dmp) the listing goes beside it with ".dmp" added, so it never replaces the dump.
+std::string ListingPath(const std::string& dump_path) {
+  const std::string listing = WithFileExtension(dump_path, ".dmp");
+  std::error_code error;
+  if (listing == dump_path || (std::filesystem::equivalent(listing, dump_path, error) && !error))
+    return dump_path + ".dmp";
+  return listing;
+}
+
 }  // namespace
 
 void ExtractScript(JobSession& session, const std::string& source_path) {
@@ -54,7 +64,7 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
     session.OnFileProgress(static_cast<int>(static_cast<std::uint64_t>(line) * 100 / size));
   }
 
-  SaveStringList(WithFileExtension(dump_path, ".dmp"), listing);
+  SaveStringList(ListingPath(dump_path), listing);
 }
 
 }  // namespace quorrin

@@ -97,6 +97,16 @@ TEST_F(ScriptExtractTest, NameWithoutExtensionGetsListingExtensionAppended) {
   EXPECT_EQ(ReadFile(session.TargetDir + "/intro.dmp"), "a\r\n");
 }
 
+// A script named *.dmp has a dump that already bears the listing's name: the listing must not
+// replace the dump the translator edits.
+TEST_F(ScriptExtractTest, ListingNeverReplacesADumpNamedLikeIt) {
+  Extract("#\"a\" #\"b\"\r\n", "names.dmp");
+  const std::string dump = session.TargetDir + "/names.dmp";
+  EXPECT_EQ(session.ResultLog, StringList{dump});
+  EXPECT_EQ(ReadDump(dump), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ReadFile(dump + ".dmp"), "a\r\nb\r\n");
+}
+
 TEST_F(ScriptExtractTest, ScannedScriptKeepsItsPlaceBelowTheTarget) {
   session.ListFromScan = true;
   session.ScanRoot = dir / "game";
