@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <vector>
 
+#include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
 #include "handlers/SplitIndex.h"
@@ -43,10 +45,31 @@ struct DumpSection {
   std::size_t count;
 };
 
+// The outputs go into TargetDir under the text split file's name; that must not be the text
+// split file itself or one of its dumps, whose contents would be lost.
+void RefuseOutputOverInput(const std::string& output, const std::string& source_path,
+                           const StringList& dumps) {
+  std::error_code error;
+  if (!std::filesystem::exists(output, error)) return;
+  const auto same = [&output](const std::string& input) {
+    std::error_code ignored;
+    return !input.empty() && std::filesystem::equivalent(output, input, ignored);
+  };
+  if (same(source_path)) throw Error(CannotCreateFile(output) + ": it is the text split file");
+  for (const std::string& dump : dumps) {
+    if (same(dump)) throw Error(CannotCreateFile(output) + ": it is a dump the text split lists");
+  }
+}
+
 }  // namespace
 
 void SplitText(JobSession& session, const std::string& source_path) {
   const StringList dumps = LoadStringList(source_path);
+  const std::string base = JoinPath(session.TargetDir, FileNamePart(source_path));
+  const std::string index_path = WithFileExtension(base, ".idb");
+  const std::string pool_path = WithFileExtension(base, ".txt");
+  RefuseOutputOverInput(pool_path, source_path, dumps);
+  RefuseOutputOverInput(index_path, source_path, dumps);
   StringPool pool;
   // What the index file will hold: per dump its path and count, and the string number of
   // every block of every dump in order.
@@ -68,10 +91,6 @@ void SplitText(JobSession& session, const std::string& source_path) {
       session.OnFileProgress(static_cast<int>(static_cast<std::int64_t>(block) * 100 / count));
     }
   }
-
-  const std::string base = JoinPath(session.TargetDir, FileNamePart(source_path));
-  const std::string index_path = WithFileExtension(base, ".idb");
-  const std::string pool_path = WithFileExtension(base, ".txt");
 
   LineFileWriter pool_file(pool_path);
   for (const std::string& text : pool.Texts()) pool_file.Line(EscapePoolText(text));

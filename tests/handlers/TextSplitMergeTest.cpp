@@ -48,6 +48,35 @@ TEST_F(TextSplitMergeTest, SplitWritesPoolAndIndex) {
   EXPECT_TRUE(status.results.empty());
 }
 
+// The pool and index files go into the target directory under the text split file's name; when
+// that would replace the text split file itself or one of its dumps, the split stops before
+// writing anything.
+TEST_F(TextSplitMergeTest, SplitRefusesToReplaceItsOwnInputs) {
+  WriteDump(a, {"x"});
+  struct Case {
+    const char* name;
+    std::string split_path;
+    std::string dump_path;
+  } cases[] = {
+      {"text split file named like the pool", session.TargetDir + "/lang.txt", a},
+      {"dump named like the index", split, index_path},
+      {"dump named like the pool", split, pool_path},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.dump_path != a) WriteDump(c.dump_path, {"keep"});
+    WriteFile(c.split_path, JoinStringListText({a, c.dump_path}));
+    const std::string split_bytes = ReadFile(c.split_path), dump_bytes = ReadFile(c.dump_path);
+    session.ResultLog.clear();
+    EXPECT_THROW(SplitText(session, c.split_path), Error);
+    EXPECT_EQ(ReadFile(c.split_path), split_bytes);
+    EXPECT_EQ(ReadFile(c.dump_path), dump_bytes);
+    EXPECT_TRUE(session.ResultLog.empty());
+    std::filesystem::remove(c.split_path);
+    if (c.dump_path != a) std::filesystem::remove(c.dump_path);
+  }
+}
+
 TEST_F(TextSplitMergeTest, EmptySplitWritesEmptyFiles) {
   Split({});
   EXPECT_EQ(ReadFile(index_path), "");
