@@ -18,13 +18,19 @@ void RefuseDumpOverScript(const std::string& dump_path, const std::string& sourc
     throw Error(CannotCreateFile(dump_path) + ": it is the script being extracted");
 }
 
-// The listing bears the dump's name with ".dmp"; for a dump that already has that name (a
-// script named *.dmp) the listing goes beside it with ".dmp" added, so it never replaces the dump.
-std::string ListingPath(const std::string& dump_path) {
+// The listing bears the dump's name with ".dmp". When that is a dump itself (of a script named
+// *.dmp, this one or another of the run), the listing goes beside its own dump with ".dmp" added,
+// so a listing never replaces a dump.
+std::string ListingPath(const std::string& dump_path, const StringList& result_log) {
   const std::string listing = WithFileExtension(dump_path, ".dmp");
   std::error_code error;
   if (listing == dump_path || (std::filesystem::equivalent(listing, dump_path, error) && !error))
     return dump_path + ".dmp";
+  if (std::filesystem::exists(listing, error)) {
+    for (const std::string& logged : result_log) {
+      if (logged == listing) return dump_path + ".dmp";
+    }
+  }
   return listing;
 }
 
@@ -64,7 +70,7 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
     session.OnFileProgress(static_cast<int>(static_cast<std::uint64_t>(line) * 100 / size));
   }
 
-  SaveStringList(ListingPath(dump_path), listing);
+  SaveStringList(ListingPath(dump_path, session.ResultLog), listing);
 }
 
 }  // namespace quorrin

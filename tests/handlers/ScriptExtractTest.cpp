@@ -107,6 +107,16 @@ TEST_F(ScriptExtractTest, ListingNeverReplacesADumpNamedLikeIt) {
   EXPECT_EQ(ReadFile(dump + ".dmp"), "a\r\nb\r\n");
 }
 
+// Scripts intro.dmp and intro.txt in one run: the listing of the second must not replace the
+// dump of the first.
+TEST_F(ScriptExtractTest, ListingNeverReplacesTheDumpOfAnotherScript) {
+  Extract("#\"first\"\r\n", "intro.dmp");
+  Extract("#\"second\"\r\n", "intro.txt");
+  EXPECT_EQ(ReadDump(session.TargetDir + "/intro.dmp"), std::vector<std::string>{"first"});
+  EXPECT_EQ(ReadDump(session.TargetDir + "/intro.txt"), std::vector<std::string>{"second"});
+  EXPECT_EQ(ReadFile(session.TargetDir + "/intro.txt.dmp"), "second\r\n");
+}
+
 TEST_F(ScriptExtractTest, ScannedScriptKeepsItsPlaceBelowTheTarget) {
   session.ListFromScan = true;
   session.ScanRoot = dir / "game";
