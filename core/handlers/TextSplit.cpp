@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "common/Errors.h"
-#include "common/FileStream.h"
 #include "common/PathText.h"
+#include "handlers/SafeReplace.h"
 #include "handlers/SplitIndex.h"
 #include "handlers/StringPool.h"
 #include "handlers/TextHandlers.h"
@@ -13,21 +13,21 @@ namespace quorrin {
 
 namespace {
 
-// Writes a string-list file line by line through a fixed buffer, CR LF after every line.
+// Writes a string-list file line by line through a fixed buffer, CR LF after every line, into a
+// new file that replaces the old one only in Commit.
 class LineFileWriter {
  public:
-  explicit LineFileWriter(const std::string& path) : file_(path, FileStream::Mode::Create) {
-    buffer_.reserve(kBufferSize);
-  }
+  explicit LineFileWriter(const std::string& path) : file_(path) { buffer_.reserve(kBufferSize); }
   void Line(std::string_view text) {
     if (buffer_.size() + text.size() + 2 > kBufferSize) Flush();
     buffer_ += text;
     buffer_ += "\r\n";
   }
-  void Close() {
+  void Finish() {
     Flush();
-    file_.Close();
+    file_.Finish();
   }
+  void Commit() { file_.Commit(); }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
@@ -36,7 +36,7 @@ class LineFileWriter {
     buffer_.clear();
   }
 
-  FileStream file_;
+  ReplacementFile file_;
   std::string buffer_;
 };
 
@@ -94,7 +94,7 @@ void SplitText(JobSession& session, const std::string& source_path) {
 
   LineFileWriter pool_file(pool_path);
   for (const std::string& text : pool.Texts()) pool_file.Line(EscapePoolText(text));
-  pool_file.Close();
+  pool_file.Finish();
 
   LineFileWriter index_file(index_path);
   std::size_t next_number = 0;
@@ -104,7 +104,11 @@ void SplitText(JobSession& session, const std::string& source_path) {
     for (std::size_t i = 0; i < section.count; ++i)
       index_file.Line(StringNumberText(numbers[next_number++]));
   }
-  index_file.Close();
+  index_file.Finish();
+  // Both files are complete before either replaces an earlier one: a pool and an index of
+  // different splits must never stand side by side.
+  pool_file.Commit();
+  index_file.Commit();
 
   session.ResultLog.push_back(index_path);
   session.ResultLog.push_back(pool_path);

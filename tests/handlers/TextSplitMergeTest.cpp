@@ -77,6 +77,21 @@ TEST_F(TextSplitMergeTest, SplitRefusesToReplaceItsOwnInputs) {
   }
 }
 
+// The pool and the index belong together: when one of them cannot be written, neither file of
+// an earlier split is replaced, and no temporary file stays behind.
+TEST_F(TextSplitMergeTest, SplitThatCannotWriteItsIndexKeepsTheOldPool) {
+  WriteDump(a, {"new"});
+  WriteFile(pool_path, "old pool\r\n");
+  std::filesystem::create_directory(index_path);
+  EXPECT_THROW(Split({a}), Error);
+  EXPECT_EQ(ReadFile(pool_path), "old pool\r\n");
+  EXPECT_TRUE(std::filesystem::is_directory(index_path));
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(session.TargetDir))
+    ++files;
+  EXPECT_EQ(files, 2);
+}
+
 TEST_F(TextSplitMergeTest, EmptySplitWritesEmptyFiles) {
   Split({});
   EXPECT_EQ(ReadFile(index_path), "");
