@@ -80,7 +80,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     }
     session.ProcessRun();
   } catch (const std::exception& e) {
-    err << e.what() << '\n';
+    status.ReportError(e.what());
     return kExitFailed;
   }
   return kExitOk;
