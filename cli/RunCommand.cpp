@@ -41,7 +41,7 @@ std::string Absolute(const std::string& path) {
 }
 
 int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
-  err << problem << "\n\n" << run.help();
+  err << problem << "\n\n" << run.help(run.get_parent()->get_name());
   return kExitUsage;
 }
 
