@@ -34,7 +34,8 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << e.what() << "\n\n";
     const CLI::App* failed = &app;
     for (const CLI::App* sub : app.get_subcommands()) failed = sub;
-    err << failed->help();
+    // A command's help names the program in front of it, as the user typed it.
+    err << (failed == &app ? app.help() : failed->help(app.get_name()));
     return kExitUsage;
   }
   return action ? action() : kExitUsage;

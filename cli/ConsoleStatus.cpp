@@ -36,6 +36,11 @@ void ConsoleStatus::AddResult(const std::string& line) {
   Draw();
 }
 
+void ConsoleStatus::ReportError(const std::string& message) {
+  Erase();
+  err_ << message << '\n' << std::flush;
+}
+
 void ConsoleStatus::Draw() {
   if (!draw_progress_) return;
   std::string text = message_ + "  file " + std::to_string(progress_) + "%  total " +

@@ -29,6 +29,10 @@ class ConsoleStatus : public StatusSurface {
   void ClearStopRequest() override {}
   void PumpMessages() override { Draw(); }
 
+  // The message of an error that ended the run, on a line of its own: the progress display
+  // is erased first so that none of it stays behind the message.
+  void ReportError(const std::string& message);
+
  private:
   void Draw();
   void Erase();

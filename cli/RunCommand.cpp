@@ -41,7 +41,7 @@ std::string Absolute(const std::string& path) {
 }
 
 int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
-  err << problem << "\n\n" << run.help();
+  err << problem << "\n\n" << run.help(run.get_parent()->get_name());
   return kExitUsage;
 }
 
@@ -80,7 +80,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     }
     session.ProcessRun();
   } catch (const std::exception& e) {
-    err << e.what() << '\n';
+    status.ReportError(e.what());
     return kExitFailed;
   }
   return kExitOk;

@@ -26,6 +26,9 @@ void JobSession::ProcessRun() {
   Status.ClearResults();
   ResultLog.clear();
   Status.ClearStopRequest();
+  // Cleared here, not only once a directory is chosen, so that a cancelled run does not
+  // report the bytes of the run before it.
+  TotalExtracted = 0;
   TargetDir = CurrentDirectory();
 
   if (auto chosen = Dialogs.ChooseTargetDirectory(TargetDir)) {
@@ -35,7 +38,6 @@ void JobSession::ProcessRun() {
     std::error_code ignored;
     std::filesystem::create_directories(TargetDir, ignored);
     SetCurrentDirectory(TargetDir);
-    TotalExtracted = 0;
     Status.SetTotal(0);
     Status.SetTotalMax(100);
 

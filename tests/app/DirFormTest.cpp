@@ -192,6 +192,7 @@ TEST_F(DirFormTest, DialogHasItsCaptionControlsAndNoDefaultButtons) {
   }
 
   form.show();
+  EXPECT_EQ(form.pos(), QPoint(298, 293));
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible()) << "Escape is no cancel button";
   QTest::mouseClick(form.BCancel, Qt::LeftButton);

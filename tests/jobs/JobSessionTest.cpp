@@ -133,6 +133,17 @@ TEST_F(ProcessRunTest, TotalExtractedLine) {
   EXPECT_EQ(status.results, std::vector<std::string>{"Total 5000000000 bytes extracted."});
 }
 
+TEST_F(ProcessRunTest, CancelledRunDoesNotReportTheBytesOfTheRunBefore) {
+  session.JobKind = jkDataPack;
+  session.JobList = {"/g/a.wga"};
+  on_item = [this](const std::string&) { session.TotalExtracted += 1234; };
+  session.ProcessRun();
+  ASSERT_EQ(status.results, std::vector<std::string>{"Total 1234 bytes extracted."});
+  dialogs.target.reset();
+  session.ProcessRun();
+  EXPECT_TRUE(status.results.empty());
+}
+
 TEST(DispatchJob, StopAndSaveLogStates) {
   test::FakeStatus status;
   test::FakeDialogs dialogs;
