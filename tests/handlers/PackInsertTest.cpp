@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "common/Errors.h"
 #include "handlers/FormatHandlers.h"
 #include "handlers/PackTestFixture.h"
@@ -140,6 +144,24 @@ TEST_F(PackInsertTest, LeavesEntriesUnchangedForLinesThatNameNoFile) {
   EXPECT_EQ(status.results, StringList{folder + " is a directory, not a file; entry left "
                                                 "unchanged."});
 }
+
+#ifndef _WIN32
+TEST_F(PackInsertTest, LinesNamingNoRegularFileLeaveTheEntryUnchanged) {
+  // A device reads as an empty file and would pad the whole area away; opening a FIFO for
+  // reading would wait for a writer for ever.
+  const std::string fifo = temp / "edit/pipe";
+  std::filesystem::create_directories(temp / "edit");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& line : {std::string("/dev/null"), fifo}) {
+    SCOPED_TRACE(line);
+    status.results.clear();
+    const std::string pack = WritePack("data.wga", ExamplePack());
+    EXPECT_EQ(Insert(pack, {line, "NULL"}), 4);
+    EXPECT_EQ(ReadFile(pack), ExamplePack());
+    EXPECT_EQ(status.results, StringList{line + " is not a regular file; entry left unchanged."});
+  }
+}
+#endif
 
 TEST_F(PackInsertTest, NeverWritesIntoAnAreaOverlappingTheDirectory) {
   // The entry's data area starts inside the directory.
