@@ -47,11 +47,13 @@ class EditedFile {
 #else
     // Non-blocking, so that a FIFO does not wait for a writer; regular files read as ever.
     fd_ = ::open(line.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
     if (fd_ < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return;
+      // Only a file that exists and still cannot be opened is an error; a line that names
+      // nothing (missing, too long, a symlink loop) leaves its entry unchanged.
+      if (::stat(line.c_str(), &info) != 0) return;
       throw Error(CannotOpenFile(line));
     }
-    struct stat info;
     if (::fstat(fd_, &info) != 0) throw Error(CannotOpenFile(line));
     if (S_ISDIR(info.st_mode)) {
       target_ = LineTarget::Directory;

@@ -163,6 +163,20 @@ TEST_F(PackInsertTest, LinesNamingNoRegularFileLeaveTheEntryUnchanged) {
 }
 #endif
 
+TEST_F(PackInsertTest, LinesThatCannotNameAFileLeaveTheEntryUnchangedSilently) {
+  const std::string loop = temp / "edit/loop";
+  std::filesystem::create_directories(temp / "edit");
+  std::filesystem::create_symlink("loop", loop);
+  const std::string lines[] = {temp / ("edit/" + std::string(300, 'n')), loop, loop + "/a.tga"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::string pack = WritePack("data.wga", ExamplePack());
+    EXPECT_EQ(Insert(pack, {line, "NULL"}), 4);
+    EXPECT_EQ(ReadFile(pack), ExamplePack());
+  }
+  EXPECT_TRUE(status.results.empty());
+}
+
 TEST_F(PackInsertTest, NeverWritesIntoAnAreaOverlappingTheDirectory) {
   // The entry's data area starts inside the directory.
   std::string bytes = U32(33) + "TAG!" + U32(0) + U32(1) + U32(5) + "a.tga" + U32(20) + U32(20);
