@@ -177,6 +177,18 @@ TEST_F(PackInsertTest, LinesThatCannotNameAFileLeaveTheEntryUnchangedSilently) {
   EXPECT_TRUE(status.results.empty());
 }
 
+TEST_F(PackInsertTest, CaptionAndProgressOnlyWhenThePercentChanges) {
+  std::vector<int> shown;
+  status.progress = 55;
+  status.pump_hook = [&] { shown.push_back(status.progress); };
+  // Three groups of one entry each: 4 + 3 x (15 + 17) = 100 directory bytes.
+  const std::string pack = WritePack(
+      "other.wga", BuildPack({{{{"a.tga", "1"}}}, {{{"b.tga", "2"}}}, {{{"c.tga", "3"}}}}));
+  EXPECT_EQ(Insert(pack, {"NULL", "NULL", "NULL"}), 5);
+  EXPECT_EQ(shown, (std::vector<int>{0, 36, 68, 100}));
+  EXPECT_EQ(status.messages.back(), "Processing data.wga...");
+}
+
 TEST_F(PackInsertTest, NeverWritesIntoAnAreaOverlappingTheDirectory) {
   // The entry's data area starts inside the directory.
   std::string bytes = U32(33) + "TAG!" + U32(0) + U32(1) + U32(5) + "a.tga" + U32(20) + U32(20);
