@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/Errors.h"
 #include "handlers/FormatHandlers.h"
 #include "handlers/PackFormat.h"
@@ -113,6 +115,17 @@ TEST_F(PackDamageTest, ALineBreakInAnEntryNameIsRefusedByExtraction) {
   const std::string pack = WritePack("data.wga", BuildPack({{{{"a\nb\\c.tga", "1"}}}}));
   ExtractPack(session, pack);
   EXPECT_EQ(session.ResultLog, StringList{Out("data/TGA/0000_c.tga")});
+}
+
+TEST_F(PackDamageTest, ALineBreakInTheOutputFolderIsRefusedBeforeWriting) {
+  // Every log line of the pack would hold the break, and the replay would then pair each
+  // entry with a piece of another entry's line.
+  session.TargetDir = temp / "o\nut";
+  std::filesystem::create_directories(session.TargetDir);
+  const std::string pack = WritePack("data.wga", BuildPack({{{{"a.tga", "1"}, {"b.tga", "2"}}}}));
+  EXPECT_THROW(ExtractPack(session, pack), Error);
+  EXPECT_TRUE(OutputFiles().empty());
+  EXPECT_TRUE(session.ResultLog.empty());
 }
 
 TEST_F(PackDamageTest, NegativeEntryCountReadsNoRecords) {
