@@ -87,6 +87,14 @@ void ExtractPack(JobSession& session, const std::string& path) {
 
   // A damaged pack is refused before any file or log line is written.
   directory.Validate(true);
+  // Entry names are checked for line breaks by the walk; the pack's path (its source line)
+  // and the folder every entry lands in are checked here: a break in either would split
+  // the pack's log lines, and the replay would pair entries with the wrong lines.
+  const std::string folder = BuildTargetPath(session, path, pack_base + kPathSeparator);
+  for (const std::string& logged : {path, folder}) {
+    if (logged.find_first_of("\r\n") != std::string::npos)
+      throw Error("Cannot log " + logged + ": the path holds a line break.");
+  }
 
   std::int64_t file_number = 0;
   DataReader data(pack);

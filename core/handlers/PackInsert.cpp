@@ -23,7 +23,7 @@ namespace {
 constexpr char kPadByte = 0x70;  // 'p', over the rest of a data area behind a shorter file
 constexpr const char* kNoFileLine = "NULL";
 
-enum class LineTarget { None, File, Directory };
+enum class LineTarget { None, File, Directory, Other };
 
 // The file a log line names, opened once: what it is and its size come from the open handle,
 // so an existing file costs one open, one status query, its reads and one close.
@@ -39,17 +39,30 @@ class EditedFile {
       target_ = LineTarget::Directory;
       return;
     }
+    if ((info.st_mode & _S_IFREG) == 0) {
+      target_ = LineTarget::Other;
+      return;
+    }
     stream_ = FileStream(line, FileStream::Mode::Read);
 #else
-    fd_ = ::open(line.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO does not wait for a writer; regular files read as ever.
+    fd_ = ::open(line.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
     if (fd_ < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return;
+      // Only a file that exists and still cannot be opened is an error; a line that names
+      // nothing (missing, too long, a symlink loop) leaves its entry unchanged.
+      if (::stat(line.c_str(), &info) != 0) return;
       throw Error(CannotOpenFile(line));
     }
-    struct stat info;
     if (::fstat(fd_, &info) != 0) throw Error(CannotOpenFile(line));
     if (S_ISDIR(info.st_mode)) {
       target_ = LineTarget::Directory;
+      return;
+    }
+    // A device or FIFO has no size to speak of; taken as an empty file it would pad the
+    // whole data area away.
+    if (!S_ISREG(info.st_mode)) {
+      target_ = LineTarget::Other;
       return;
     }
 #endif
@@ -201,6 +214,9 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
             return;
           case LineTarget::Directory:
             session.Status.AddResult(line + " is a directory, not a file; entry left unchanged.");
+            return;
+          case LineTarget::Other:
+            session.Status.AddResult(line + " is not a regular file; entry left unchanged.");
             return;
           case LineTarget::File:
             break;

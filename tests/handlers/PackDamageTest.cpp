@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/Errors.h"
 #include "handlers/FormatHandlers.h"
 #include "handlers/PackFormat.h"
@@ -113,6 +115,33 @@ TEST_F(PackDamageTest, ALineBreakInAnEntryNameIsRefusedByExtraction) {
   const std::string pack = WritePack("data.wga", BuildPack({{{{"a\nb\\c.tga", "1"}}}}));
   ExtractPack(session, pack);
   EXPECT_EQ(session.ResultLog, StringList{Out("data/TGA/0000_c.tga")});
+}
+
+TEST_F(PackDamageTest, ALineBreakInThePackOrOutputPathIsRefusedBeforeWriting) {
+  // Every log line of the pack would hold the break, and the replay would then pair each
+  // entry with a piece of another entry's line.
+  const std::string pack_data = BuildPack({{{{"a.tga", "1"}, {"b.tga", "2"}}}});
+  const std::string good_target = session.TargetDir;
+  const std::string broken_target = temp / "o\nut";
+  std::filesystem::create_directories(broken_target);
+  struct Case {
+    const char* what;
+    std::string pack;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"output folder", WritePack("data.wga", pack_data), broken_target},
+      {"pack folder", WritePack("ga\rme/data.wga", pack_data), good_target},
+      {"pack name", WritePack("da\nta.wga", pack_data), good_target},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    session.TargetDir = c.target;
+    session.ResultLog.clear();
+    EXPECT_THROW(ExtractPack(session, c.pack), Error);
+    EXPECT_TRUE(OutputFiles().empty());
+    EXPECT_TRUE(session.ResultLog.empty());
+  }
 }
 
 TEST_F(PackDamageTest, NegativeEntryCountReadsNoRecords) {

@@ -84,6 +84,31 @@ TEST_F(PackExtractTest, LogLinesFollowTheDirectory) {
   }
 }
 
+TEST_F(PackExtractTest, NumbersFilesInUpperCaseHexadecimal) {
+  test::TestGroup group;
+  for (int i = 0; i < 27; ++i) group.entries.push_back({"f.dat", "x"});
+  group.entries.insert(group.entries.begin() + 10, {"empty.dat", ""});
+  ExtractPack(session, WritePack("data.wga", BuildPack({group})));
+  ASSERT_EQ(session.ResultLog.size(), 28u);
+  EXPECT_EQ(session.ResultLog[9], Out("data/DAT/0009_f.dat"));
+  EXPECT_EQ(session.ResultLog[10], "NULL");
+  EXPECT_EQ(session.ResultLog[11], Out("data/DAT/000A_f.dat"));
+  EXPECT_EQ(session.ResultLog.back(), Out("data/DAT/001A_f.dat"));
+}
+
+TEST_F(PackExtractTest, DirectorySizeOfFourOrLessHoldsNoEntries) {
+  for (std::uint32_t size : {0u, 1u, 3u, 4u}) {
+    SCOPED_TRACE(size);
+    session.ResultLog.clear();
+    const std::string bytes = U32(size) + "TAG!" + U32(0) + U32(1) + U32(5) + "a.tga";
+    const std::string pack = WritePack("data.wga", bytes);
+    ExtractPack(session, pack);
+    EXPECT_TRUE(session.ResultLog.empty());
+    EXPECT_TRUE(OutputFiles().empty());
+    EXPECT_EQ(ReadFile(pack), bytes);
+  }
+}
+
 TEST_F(PackExtractTest, WritesEachEntrysBytes) {
   const std::string pack =
       WritePack("data.wga", BuildPack({{{{"a.tga", "first"}, {"b.tga", "second"}}}}));

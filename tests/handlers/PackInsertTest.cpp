@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "common/Errors.h"
 #include "handlers/FormatHandlers.h"
 #include "handlers/PackTestFixture.h"
@@ -139,6 +143,50 @@ TEST_F(PackInsertTest, LeavesEntriesUnchangedForLinesThatNameNoFile) {
   }
   EXPECT_EQ(status.results, StringList{folder + " is a directory, not a file; entry left "
                                                 "unchanged."});
+}
+
+#ifndef _WIN32
+TEST_F(PackInsertTest, LinesNamingNoRegularFileLeaveTheEntryUnchanged) {
+  // A device reads as an empty file and would pad the whole area away; opening a FIFO for
+  // reading would wait for a writer for ever.
+  const std::string fifo = temp / "edit/pipe";
+  std::filesystem::create_directories(temp / "edit");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& line : {std::string("/dev/null"), fifo}) {
+    SCOPED_TRACE(line);
+    status.results.clear();
+    const std::string pack = WritePack("data.wga", ExamplePack());
+    EXPECT_EQ(Insert(pack, {line, "NULL"}), 4);
+    EXPECT_EQ(ReadFile(pack), ExamplePack());
+    EXPECT_EQ(status.results, StringList{line + " is not a regular file; entry left unchanged."});
+  }
+}
+#endif
+
+TEST_F(PackInsertTest, LinesThatCannotNameAFileLeaveTheEntryUnchangedSilently) {
+  const std::string loop = temp / "edit/loop";
+  std::filesystem::create_directories(temp / "edit");
+  std::filesystem::create_symlink("loop", loop);
+  const std::string lines[] = {temp / ("edit/" + std::string(300, 'n')), loop, loop + "/a.tga"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::string pack = WritePack("data.wga", ExamplePack());
+    EXPECT_EQ(Insert(pack, {line, "NULL"}), 4);
+    EXPECT_EQ(ReadFile(pack), ExamplePack());
+  }
+  EXPECT_TRUE(status.results.empty());
+}
+
+TEST_F(PackInsertTest, CaptionAndProgressOnlyWhenThePercentChanges) {
+  std::vector<int> shown;
+  status.progress = 55;
+  status.pump_hook = [&] { shown.push_back(status.progress); };
+  // Three groups of one entry each: 4 + 3 x (15 + 17) = 100 directory bytes.
+  const std::string pack = WritePack(
+      "other.wga", BuildPack({{{{"a.tga", "1"}}}, {{{"b.tga", "2"}}}, {{{"c.tga", "3"}}}}));
+  EXPECT_EQ(Insert(pack, {"NULL", "NULL", "NULL"}), 5);
+  EXPECT_EQ(shown, (std::vector<int>{0, 36, 68, 100}));
+  EXPECT_EQ(status.messages.back(), "Processing data.wga...");
 }
 
 TEST_F(PackInsertTest, NeverWritesIntoAnAreaOverlappingTheDirectory) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "handlers/TextHandlers.h"
 #include "jobs/JobSession.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
@@ -111,6 +112,31 @@ TEST_F(InsertionRunTest, KeywordLinesFollowTheReadingRules) {
     RunInsertion(session, Log({c.format_line, c.source_line, edited}));
     EXPECT_EQ(Data(target), c.inserted ? "NEW!" : "oooo");
   }
+}
+
+TEST_F(InsertionRunTest, SectionsOfDifferentFormatsInOneLog) {
+  const std::string first = Pack("game/first.wga");
+  const std::string second = Pack("game/second.wga");
+  const std::string edited = Edited("out/x.tga", "NEW!");
+  // A script whose dump was extracted and then edited back to the original text, and one
+  // whose dump was deleted.
+  const std::string script = Edited("game/scene.txt", "#\"a\"\r\n");
+  ExtractScript(session, script);
+  const std::string dump = session.ResultLog.back();
+  WriteFile(script, "#\"changed\"\r\n");
+  const std::string lost_script = Edited("game/lost.txt", "#\"kept\"\r\n");
+  const std::string lost_dump = temp / "out/lost.txt";
+
+  RunInsertion(session, Log({"#Target " + first, "#Format: WGA", "#Source: " + first, edited,
+                             "#Format: TXT", "#Source: " + script, dump, "#Source: " + lost_script,
+                             lost_dump, "#Format: WGA", "#Source: " + second, edited}));
+
+  EXPECT_EQ(session.InsertLog.front(), first);  // the reserved keyword is taken off, no more
+  EXPECT_EQ(Data(first), "NEW!");
+  EXPECT_EQ(ReadFile(script), "#\"a\"\r\n");
+  EXPECT_EQ(ReadFile(lost_script), "#\"kept\"\r\n");
+  EXPECT_EQ(Data(second), "NEW!");
+  EXPECT_TRUE(status.results.empty());
 }
 
 TEST_F(InsertionRunTest, SourceBeforeAnyFormatLineIsNotInserted) {
