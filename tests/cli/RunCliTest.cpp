@@ -83,8 +83,9 @@ TEST(RunCli, UsageErrorsExitWithTwo) {
     EXPECT_EQ(result.status, 2) << (args.empty() ? "" : args[0]);
     EXPECT_NE(result.err.find("Usage"), std::string::npos);
     // The usage text names the program as it is called.
-    if (!args.empty() && args[0] == "run")
+    if (!args.empty() && args[0] == "run") {
       EXPECT_NE(result.err.find("Usage: quorrin-cli run "), std::string::npos) << result.err;
+    }
   }
 }
 
