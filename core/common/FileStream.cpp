@@ -1,6 +1,7 @@
 #include "common/FileStream.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,14 @@ std::int64_t TellFile(std::FILE* file) {
 }  // namespace
 
 FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
+  // Game files, logs and dumps are regular files; opening a FIFO would wait for a writer
+  // forever, and a device or directory holds nothing to read.
+  if (mode != Mode::Create) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && status.type() != std::filesystem::file_type::regular)
+      throw Error(CannotOpenFile(path));
+  }
   const char* how = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
   file_ = std::fopen(path.c_str(), how);
   if (!file_) throw Error(mode == Mode::Create ? CannotCreateFile(path) : CannotOpenFile(path));
