@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/Errors.h"
 #include "common/PathText.h"
 #include "jobs/JobHandlers.h"
 
@@ -47,6 +48,11 @@ void JobSession::ProcessRun() {
         break;
       }
       const std::string item = JobList[i];
+      // A line break would split the source line, and the replay would read the rest of the
+      // path as the section's first body line.
+      if (JobKind != jkLog && JobKind != jkProjectList &&
+          item.find_first_of("\r\n") != std::string::npos)
+        throw Error("Cannot log " + item + ": the path holds a line break.");
       ResultLog.push_back("#Format: " + FormatNameOfKind(JobKind));
       ResultLog.push_back("#Source: " + item);
       OnDispatchJob(JobKind, item);

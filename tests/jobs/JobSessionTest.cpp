@@ -110,6 +110,23 @@ TEST_F(ProcessRunTest, HandlerErrorEndsTheRunWithoutLog) {
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+TEST_F(ProcessRunTest, ItemWithLineBreakEndsTheRunBeforeItsSection) {
+  for (TJobKind kind : {jkDataPack, jkScript, jkTextSplit}) {
+    session.JobKind = kind;
+    session.JobList = {"/g/a", "/g/b\nc", "/g/d"};
+    dispatched.clear();
+    try {
+      session.ProcessRun();
+      FAIL() << "no error for kind " << int(kind);
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot log /g/b\nc: the path holds a line break.");
+    }
+    EXPECT_EQ(dispatched, std::vector<std::string>{"/g/a"});
+    EXPECT_EQ(session.ResultLog.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+  }
+}
+
 TEST_F(ProcessRunTest, StopRequestEndsTheRunBetweenItems) {
   session.JobKind = jkScript;
   session.JobList = {"/g/a.txt", "/g/b.txt", "/g/c.txt"};
