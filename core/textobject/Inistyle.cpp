@@ -170,18 +170,36 @@ void TTextObject::NoteLoadedHead(std::uint32_t number, std::uint32_t block_start
   ++Count;
 }
 
-void TTextObject::PreloadINI() {
+void TTextObject::StartPreload() {
   position_ = 0;
   Count = 0;
   status_ = 0;
   ReleaseBuffer();
   buffer_ = LoadDump(FileName, 2);
   buffer_size_ = static_cast<std::uint32_t>(buffer_.size() - 2);
-  // The data is searched as a zero-terminated text: a zero byte hides everything after it.
-  data_end_ = static_cast<std::uint32_t>(std::strlen(buffer_.data()));
   block_starts_.clear();
+  head_starts_.clear();
   lines_.clear();
   numbers_.clear();
+}
+
+void TTextObject::FinishPreload(std::uint32_t expected) {
+  // The key after the last block marks where the last text ends.
+  lines_.push_back(BlockKey(expected));
+  numbers_.push_back(expected);
+  if (status_ != 0) {
+    lines_.clear();
+    numbers_.clear();
+    block_starts_.clear();
+    head_starts_.clear();
+    ReleaseBuffer();
+  }
+}
+
+void TTextObject::PreloadINI() {
+  StartPreload();
+  // The data is searched as a zero-terminated text: a zero byte hides everything after it.
+  data_end_ = static_cast<std::uint32_t>(std::strlen(buffer_.data()));
 
   const std::string_view data(buffer_.data(), data_end_);
   const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data());
@@ -196,28 +214,12 @@ void TTextObject::PreloadINI() {
     p = h + kHeadLength;
     if (p >= buffer_size_) break;
   }
-  lines_.push_back(BlockKey(expected));
-  numbers_.push_back(expected);
-  if (status_ != 0) {
-    lines_.clear();
-    numbers_.clear();
-    block_starts_.clear();
-    ReleaseBuffer();
-  }
+  FinishPreload(expected);
 }
 
 void TTextObject::PreloadUniINI() {
-  position_ = 0;
-  Count = 0;
-  status_ = 0;
-  ReleaseBuffer();
-  buffer_ = LoadDump(FileName, 2);
-  buffer_size_ = static_cast<std::uint32_t>(buffer_.size() - 2);
+  StartPreload();
   loaded_wide_ = true;
-  block_starts_.clear();
-  head_starts_.clear();
-  lines_.clear();
-  numbers_.clear();
 
   const std::string_view data(buffer_.data(), buffer_size_);
   static constexpr std::string_view kWideHead(
@@ -259,16 +261,8 @@ void TTextObject::PreloadUniINI() {
     NoteLoadedHead(n, static_cast<std::uint32_t>(t), expected);
     p = t;
   }
-  lines_.push_back(BlockKey(expected));
-  numbers_.push_back(expected);
   head_starts_.push_back(buffer_size_);
-  if (status_ != 0) {
-    lines_.clear();
-    numbers_.clear();
-    block_starts_.clear();
-    head_starts_.clear();
-    ReleaseBuffer();
-  }
+  FinishPreload(expected);
 }
 
 // Lists every occurrence of a key in the searchable data, so that each search for a key is a

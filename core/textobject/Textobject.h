@@ -111,6 +111,10 @@ class TTextObject {
   void ReleaseBuffer();
   // Records a head found by a loader; expected is the number the next head should carry.
   void NoteLoadedHead(std::uint32_t number, std::uint32_t block_start, std::uint32_t& expected);
+  // Shared beginning and end of both loaders: reset, read the file; add the closing key and
+  // drop everything again when the numbering had a gap.
+  void StartPreload();
+  void FinishPreload(std::uint32_t expected);
   void ClearIniIndex();
   // Writes bytes to FileName, re-creating it ("wb") or appending ("ab"), flushed and closed.
   void WriteDumpBytes(const std::string& bytes, bool create) const;
