@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/RunDialogs.h"
+#include "session/RunDialogs.h"
 
 namespace quorrin::app {
 

@@ -6,7 +6,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 
-#include "jobs/StringList.h"
+#include "common/StringList.h"
 
 namespace quorrin::app {
 

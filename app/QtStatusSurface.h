@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "jobs/StatusSurface.h"
+#include "session/StatusSurface.h"
 
 namespace quorrin::app {
 

@@ -11,9 +11,10 @@
 #include "ToolBarImages.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
+#include "common/StringList.h"
 #include "jobs/DirectoryScan.h"
-#include "jobs/JobKinds.h"
-#include "jobs/StringList.h"
+#include "jobs/FileTypes.h"
+#include "session/JobKinds.h"
 
 namespace quorrin::app {
 
@@ -33,12 +34,13 @@ std::optional<std::size_t> FileTypePosition(int filter_index) {
 
 }  // namespace
 
-TMainForm::TMainForm(TFormDialogs* dialogs, QWidget* parent)
+TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       SelectLogFilter(kFileTypeFilter),
       own_dialogs_(dialogs ? nullptr : std::make_unique<QtFormDialogs>()),
-      dialogs_(dialogs ? *dialogs : *own_dialogs_) {
+      dialogs_(dialogs ? *dialogs : *own_dialogs_),
+      dispatch_(std::move(dispatch)) {
   if (own_dialogs_) own_dialogs_->SetOwner(this);
   setObjectName("MainForm");
   setWindowTitle("Quorrin Tool");
@@ -176,7 +178,7 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
   const auto position = FileTypePosition(selected.filter_index);
   if (!position || selected.files.empty()) return true;
   JobSession& session = *session_;
-  const TJobKind kind = FileTypeKinds[*position];
+  const TJobKind kind = kFileTypes[*position].kind;
   if (kind != session.JobKind) job_list_model_->Clear();
   session.JobKind = kind;
   return ShowingErrors([&] {
@@ -280,7 +282,7 @@ void TMainForm::BProcessClick() {
     locked[i]->setEnabled(false);
   }
   running_ = true;
-  ShowingErrors([&] { session_->ProcessRun(); });
+  ShowingErrors([&] { ProcessRun(*session_, dispatch_); });
   running_ = false;
   for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->setEnabled(was_enabled[i]);
   if (close_after_run_) close();
@@ -302,7 +304,7 @@ void TMainForm::ProcessDirClick() {
     });
     const int type_index = DirForm->TypeIndex();
     session.JobKind = (type_index >= 0 && type_index < static_cast<int>(kFileTypeCount))
-                          ? FileTypeKinds[static_cast<std::size_t>(type_index)]
+                          ? kFileTypes[static_cast<std::size_t>(type_index)].kind
                           : TJobKind{0};
     if (!session.JobList.empty()) session.ListFromScan = true;
   }

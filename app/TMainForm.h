@@ -17,7 +17,8 @@
 #include "JobListView.h"
 #include "QtStatusSurface.h"
 #include "TDirForm.h"
-#include "jobs/JobSession.h"
+#include "jobs/ProcessingRun.h"
+#include "session/JobSession.h"
 
 namespace quorrin::app {
 
@@ -27,7 +28,9 @@ class TMainForm : public QWidget {
   Q_OBJECT
  public:
   // Without dialogs given, the window shows Qt's own; tests pass a fake (kept by the caller).
-  explicit TMainForm(TFormDialogs* dialogs = nullptr, QWidget* parent = nullptr);
+  // Job items go to dispatch, their handlers unless the caller passes another.
+  explicit TMainForm(TFormDialogs* dialogs = nullptr, JobDispatch dispatch = DispatchJob,
+                     QWidget* parent = nullptr);
   ~TMainForm() override;
 
   JobSession& Session() { return *session_; }
@@ -88,6 +91,7 @@ class TMainForm : public QWidget {
   TFormDialogs& dialogs_;
   std::unique_ptr<QtStatusSurface> status_;
   std::unique_ptr<JobSession> session_;
+  JobDispatch dispatch_;
   TJobListModel* job_list_model_ = nullptr;
   bool running_ = false;
   bool close_after_run_ = false;

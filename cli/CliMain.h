@@ -1,12 +1,9 @@
 #pragma once
 #include <ostream>
 
-namespace quorrin::cli {
+#include "ExitStatus.h"
 
-// Exit status: 0 done, 1 an error ended the work, 2 a usage error.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
+namespace quorrin::cli {
 
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "jobs/RunDialogs.h"
-#include "jobs/StatusSurface.h"
+#include "session/RunDialogs.h"
+#include "session/StatusSurface.h"
 
 namespace quorrin::cli {
 

@@ -4,13 +4,15 @@
 #include <map>
 #include <optional>
 
-#include "CliMain.h"
+#include "ExitStatus.h"
 #include "ConsoleStatus.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "jobs/DirectoryScan.h"
-#include "jobs/JobKinds.h"
-#include "jobs/JobSession.h"
+#include "jobs/FileTypes.h"
+#include "jobs/ProcessingRun.h"
+#include "session/JobKinds.h"
+#include "session/JobSession.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -57,17 +59,17 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     return Usage(err, command, "--scan needs --type.");
   if (!options.scan.empty() && !options.paths.empty())
     return Usage(err, command, "Give either --scan or paths, not both.");
-  if (FileTypeKinds[*type] == jkProjectList && options.paths.size() != 1 && options.scan.empty())
+  if (kFileTypes[*type].kind == jkProjectList && options.paths.size() != 1 && options.scan.empty())
     return Usage(err, command, "--type lst takes exactly one project list.");
 
   ConsoleStatus status(out, err, isatty(2) != 0);
   ConsoleDialogs dialogs(Absolute(options.target), out);
   JobSession session(status, dialogs);
-  session.JobKind = FileTypeKinds[*type];
+  session.JobKind = kFileTypes[*type].kind;
   try {
     if (!options.scan.empty()) {
       session.ScanRoot = Absolute(options.scan);
-      ScanDirectory(session.ScanRoot, std::string(FileTypeMasks[*type]), session.JobList);
+      ScanDirectory(session.ScanRoot, std::string(kFileTypes[*type].mask), session.JobList);
       session.ListFromScan = !session.JobList.empty();
     } else if (session.JobKind == jkProjectList) {
       session.JobList = LoadStringList(Absolute(options.paths.front()));
@@ -78,7 +80,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
       err << "Nothing to do: the job list is empty.\n";
       return kExitOk;
     }
-    session.ProcessRun();
+    ProcessRun(session);
   } catch (const std::exception& e) {
     status.ReportError(e.what());
     return kExitFailed;

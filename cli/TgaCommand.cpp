@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "CliMain.h"
+#include "ExitStatus.h"
 #include "TTarga.h"
 
 namespace quorrin::cli {

@@ -16,6 +16,9 @@ std::string CannotOpenFile(const std::string& path);    // "Cannot open file %s"
 std::string CannotCreateFile(const std::string& path);  // "Cannot create file %s"
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
+// "Stream read error: PATH", or the bare text when no file is known.
+std::string StreamReadError(const std::string& path);
+std::string StreamWriteError(const std::string& path);
 std::string ListIndexOutOfBounds(std::int64_t index);  // "List index out of bounds (%d)"
 
 }  // namespace quorrin

@@ -1,9 +1,14 @@
 #include "common/FileStream.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "common/Errors.h"
 
@@ -27,20 +32,77 @@ std::int64_t TellFile(std::FILE* file) {
 #endif
 }
 
+struct ExistingFile {
+  PathKind kind = PathKind::None;
+  std::FILE* file = nullptr;
+  std::int64_t size = 0;
+};
+
+// Opens an existing path once and tells what it names; only a regular file stays open.
+ExistingFile OpenExisting(const std::string& path, bool write) {
+  ExistingFile result;
+#ifdef _WIN32
+  struct _stat64 info;
+  if (_stat64(path.c_str(), &info) != 0) return result;
+  if ((info.st_mode & _S_IFDIR) != 0) {
+    result.kind = PathKind::Directory;
+    return result;
+  }
+  if ((info.st_mode & _S_IFREG) == 0) {
+    result.kind = PathKind::Other;
+    return result;
+  }
+  result.file = std::fopen(path.c_str(), write ? "r+b" : "rb");
+  if (!result.file) throw Error(CannotOpenFile(path));
+#else
+  // Non-blocking, so that a FIFO does not wait for a writer; regular files read as ever.
+  const int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  struct stat info;
+  if (fd < 0) {
+    // Only a path that exists and still cannot be opened is an error.
+    if (::stat(path.c_str(), &info) != 0) return result;
+    throw Error(CannotOpenFile(path));
+  }
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    throw Error(CannotOpenFile(path));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.kind = S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::Other;
+    return result;
+  }
+  result.file = ::fdopen(fd, write ? "r+b" : "rb");
+  if (!result.file) {
+    ::close(fd);
+    throw Error(CannotOpenFile(path));
+  }
+#endif
+  result.kind = PathKind::RegularFile;
+  result.size = static_cast<std::int64_t>(info.st_size);
+  return result;
+}
+
 }  // namespace
 
 FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
-  // Game files, logs and dumps are regular files; opening a FIFO would wait for a writer
-  // forever, and a device or directory holds nothing to read.
-  if (mode != Mode::Create) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!error && status.type() != std::filesystem::file_type::regular)
-      throw Error(CannotOpenFile(path));
+  if (mode == Mode::Create) {
+    file_ = std::fopen(path.c_str(), "w+b");
+    if (!file_) throw Error(CannotCreateFile(path));
+    return;
   }
-  const char* how = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
-  file_ = std::fopen(path.c_str(), how);
-  if (!file_) throw Error(mode == Mode::Create ? CannotCreateFile(path) : CannotOpenFile(path));
+  const ExistingFile existing = OpenExisting(path, mode == Mode::ReadWrite);
+  if (existing.kind != PathKind::RegularFile) throw Error(CannotOpenFile(path));
+  file_ = existing.file;
+}
+
+OpenedPath FileStream::OpenIfRegularFile(const std::string& path) {
+  const ExistingFile existing = OpenExisting(path, false);
+  OpenedPath opened;
+  opened.kind = existing.kind;
+  opened.size = existing.size;
+  if (existing.file) opened.stream = FileStream(existing.file, path);
+  return opened;
 }
 
 FileStream::~FileStream() {
@@ -63,7 +125,7 @@ void FileStream::Close() {
   if (!file_) return;
   std::FILE* file = std::exchange(file_, nullptr);
   // A failed close can mean buffered data never reached the disk.
-  if (std::fclose(file) != 0) throw Error(kStreamWriteError);
+  if (std::fclose(file) != 0) throw Error(StreamWriteError(path_));
 }
 
 void FileStream::RequireOpen() const {
@@ -74,23 +136,24 @@ std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
   RequireOpen();
   if (count == 0) return 0;
   std::size_t got = std::fread(buffer, 1, count, file_);
-  if (got < count && std::ferror(file_)) throw Error(kStreamReadError);
+  if (got < count && std::ferror(file_)) throw Error(StreamReadError(path_));
   return got;
 }
 
 void FileStream::ReadExact(void* buffer, std::size_t count) {
-  if (ReadSome(buffer, count) != count) throw Error(kStreamReadError);
+  if (ReadSome(buffer, count) != count) throw Error(StreamReadError(path_));
 }
 
 void FileStream::Write(const void* buffer, std::size_t count) {
   RequireOpen();
   if (count == 0) return;
-  if (std::fwrite(buffer, 1, count, file_) != count) throw Error(kStreamWriteError);
+  if (std::fwrite(buffer, 1, count, file_) != count) throw Error(StreamWriteError(path_));
 }
 
 void FileStream::Seek(std::int64_t position) {
   RequireOpen();
-  if (position < 0 || SeekFile(file_, position, SEEK_SET) != 0) throw Error(kStreamReadError);
+  if (position < 0 || SeekFile(file_, position, SEEK_SET) != 0)
+    throw Error(StreamReadError(path_));
 }
 
 std::int64_t FileStream::Position() const {
@@ -101,15 +164,15 @@ std::int64_t FileStream::Position() const {
 std::int64_t FileStream::Size() const {
   RequireOpen();
   std::int64_t here = TellFile(file_);
-  if (SeekFile(file_, 0, SEEK_END) != 0) throw Error(kStreamReadError);
+  if (SeekFile(file_, 0, SEEK_END) != 0) throw Error(StreamReadError(path_));
   std::int64_t size = TellFile(file_);
-  if (SeekFile(file_, here, SEEK_SET) != 0) throw Error(kStreamReadError);
+  if (SeekFile(file_, here, SEEK_SET) != 0) throw Error(StreamReadError(path_));
   return size;
 }
 
 void FileStream::Flush() {
   RequireOpen();
-  if (std::fflush(file_) != 0) throw Error(kStreamWriteError);
+  if (std::fflush(file_) != 0) throw Error(StreamWriteError(path_));
 }
 
 void CopyBytes(FileStream& from, FileStream& to, std::int64_t count) {

@@ -1,27 +1,41 @@
 #pragma once
-// A binary file with 64-bit positions. Every failure raises Error with the message the user sees.
+// A binary file with 64-bit positions. Every failure raises Error with the message the user
+// sees, naming the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace quorrin {
+
+// What an existing path names, as far as reading it is concerned.
+enum class PathKind { None, RegularFile, Directory, Other };
+
+struct OpenedPath;
 
 class FileStream {
  public:
   enum class Mode {
-    Read,       // existing file, read only
-    ReadWrite,  // existing file, read and write in place
+    Read,       // existing regular file, read only
+    ReadWrite,  // existing regular file, read and write in place
     Create,     // new or truncated file, write (and read)
   };
 
   FileStream() = default;
+  // Read and ReadWrite refuse anything but a regular file with "Cannot open file %s": a FIFO
+  // would wait for a writer forever, and a device or directory holds nothing to read.
   FileStream(const std::string& path, Mode mode);
   ~FileStream();
   FileStream(FileStream&& other) noexcept;
   FileStream& operator=(FileStream&& other) noexcept;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
+
+  // Opens path for reading only when it names a regular file; what it names and its size come
+  // from the one open handle. A path that names nothing (missing, too long, a link loop) gives
+  // PathKind::None; one that exists but cannot be opened raises "Cannot open file %s".
+  static OpenedPath OpenIfRegularFile(const std::string& path);
 
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -41,10 +55,17 @@ class FileStream {
   void Flush();
 
  private:
+  FileStream(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
   void RequireOpen() const;
 
   std::FILE* file_ = nullptr;
   std::string path_;
+};
+
+struct OpenedPath {
+  PathKind kind = PathKind::None;
+  FileStream stream;  // open only for a regular file
+  std::int64_t size = 0;
 };
 
 // Copies count bytes from one stream's position to the other's through a fixed buffer.

@@ -25,10 +25,6 @@ std::size_t AfterLastSeparator(const std::string& path, bool (*is_separator)(cha
   return 0;
 }
 
-bool IsEntrySeparator(char c) {
-  return c == '\\' || c == '/' || c == ':';
-}
-
 }  // namespace
 
 std::string FileNamePart(const std::string& path) {
@@ -39,8 +35,24 @@ std::string DirectoryPart(const std::string& path) {
   return path.substr(0, AfterLastSeparator(path, IsPathSeparator));
 }
 
+bool IsEntryNameSeparator(char c) {
+  return c == '\\' || c == '/' || c == ':';
+}
+
 std::string EntryFileNamePart(const std::string& name) {
-  return name.substr(AfterLastSeparator(name, IsEntrySeparator));
+  return name.substr(AfterLastSeparator(name, IsEntryNameSeparator));
+}
+
+std::string WithFileExtension(const std::string& path, const std::string& extension) {
+  const std::size_t name_start = path.size() - FileNamePart(path).size();
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < name_start) return path + extension;
+  return path.substr(0, dot) + extension;
+}
+
+bool PathExists(const std::string& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
 }
 
 std::string CurrentDirectory() {

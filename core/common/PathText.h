@@ -21,8 +21,17 @@ std::string FileNamePart(const std::string& path);
 // The text up to and including the last separator; empty if none.
 std::string DirectoryPart(const std::string& path);
 
-// File-name part of a name stored inside a game file: "\\", "/" and ":" all separate there.
+// Names stored inside game files: "\\", "/" and ":" all separate there.
+bool IsEntryNameSeparator(char c);
+// File-name part of a name stored inside a game file.
 std::string EntryFileNamePart(const std::string& name);
+
+// The path with the extension of its file name replaced (or added when it has none).
+std::string WithFileExtension(const std::string& path, const std::string& extension);
+
+// Whether path names anything at all (file, directory or other); false for an empty path and
+// for a path that cannot be looked at.
+bool PathExists(const std::string& path);
 
 // The process's current directory, and making a directory current.
 std::string CurrentDirectory();

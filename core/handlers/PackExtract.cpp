@@ -1,15 +1,15 @@
-#include <algorithm>
+#include "handlers/PackHandlers.h"
+
 #include <cstdio>
 #include <unordered_set>
-#include <vector>
 
+#include "common/BufferedFileReader.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
-#include "handlers/FormatHandlers.h"
 #include "handlers/PackFormat.h"
 #include "handlers/TargetPath.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -39,38 +39,6 @@ std::string FileNumberText(std::int64_t number) {
   return text;
 }
 
-// Reads the pack's data areas through one fixed buffer: areas that follow each other in the
-// file, as most do, cost one read per buffer instead of one per entry.
-class DataReader {
- public:
-  explicit DataReader(FileStream& pack) : pack_(pack), buffer_(kBufferSize) {}
-
-  void CopyTo(FileStream& output, std::int64_t offset, std::int64_t count) {
-    while (count > 0) {
-      if (offset < start_ || offset >= start_ + static_cast<std::int64_t>(length_)) {
-        pack_.Seek(offset);
-        start_ = offset;
-        length_ = pack_.ReadSome(buffer_.data(), buffer_.size());
-        if (length_ == 0) throw Error(kStreamReadError);
-      }
-      const std::size_t at = static_cast<std::size_t>(offset - start_);
-      const std::size_t piece =
-          static_cast<std::size_t>(std::min<std::int64_t>(count, length_ - at));
-      output.Write(buffer_.data() + at, piece);
-      offset += static_cast<std::int64_t>(piece);
-      count -= static_cast<std::int64_t>(piece);
-    }
-  }
-
- private:
-  static constexpr std::size_t kBufferSize = 1 << 20;
-
-  FileStream& pack_;
-  std::vector<char> buffer_;
-  std::int64_t start_ = -1;
-  std::size_t length_ = 0;
-};
-
 }  // namespace
 
 void ExtractPack(JobSession& session, const std::string& path) {
@@ -81,9 +49,7 @@ void ExtractPack(JobSession& session, const std::string& path) {
   PackDirectory directory(directory_stream, path);
   const std::string pack_base = PackBaseOf(path);
 
-  session.Status.SetCurrentMessage("Processing " + FileNamePart(path) + "...");
-  session.Status.SetProgress(0);
-  session.Status.PumpMessages();
+  session.StartFile("Processing " + FileNamePart(path) + "...");
 
   // A damaged pack is refused before any file or log line is written.
   directory.Validate(true);
@@ -97,7 +63,8 @@ void ExtractPack(JobSession& session, const std::string& path) {
   }
 
   std::int64_t file_number = 0;
-  DataReader data(pack);
+  // Data areas mostly follow each other in the file: one read per buffer, not per entry.
+  BufferedFileReader data(pack, 1 << 20);
   std::unordered_set<std::string> made_dirs;
   directory.Walk(
       true,
@@ -114,7 +81,7 @@ void ExtractPack(JobSession& session, const std::string& path) {
         const std::string target = BuildTargetPath(session, path, rel_name);
         if (made_dirs.insert(DirectoryPart(target)).second) CreateDirectoriesOf(target);
         FileStream output(target, FileStream::Mode::Create);
-        data.CopyTo(output, entry.data_offset, entry.data_size);
+        data.CopyTo(entry.data_offset, entry.data_size, output);
         output.Close();
         session.TotalExtracted += entry.data_size;
         session.ResultLog.push_back(target);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/BufferedFileReader.h"
 #include "common/Errors.h"
+#include "common/PathText.h"
 
 namespace quorrin {
 
@@ -17,33 +19,19 @@ std::string At(std::int64_t position) {
   return " at offset " + std::to_string(position);
 }
 
-bool IsEntryNameSeparator(char c) {
-  return c == '\\' || c == '/' || c == ':';
-}
-
 }  // namespace
 
-// Buffered reads of directory bytes. The walk checks every read against the directory before
+// Reads directory bytes in order. The walk checks every read against the directory before
 // asking, so a short read here means the file changed under us.
 class PackDirectory::Reader {
  public:
-  explicit Reader(FileStream& pack) : pack_(pack), buffer_(kBufferSize) {}
+  explicit Reader(FileStream& pack) : file_(pack, kBufferSize) {}
 
   std::int64_t Position() const { return position_; }
 
   void Read(void* out, std::size_t count) {
-    char* to = static_cast<char*>(out);
-    while (count > 0) {
-      if (position_ >= buffer_start_ + static_cast<std::int64_t>(buffer_length_) ||
-          position_ < buffer_start_)
-        Fill();
-      std::size_t offset = static_cast<std::size_t>(position_ - buffer_start_);
-      std::size_t piece = std::min(count, buffer_length_ - offset);
-      std::copy_n(buffer_.data() + offset, piece, to);
-      to += piece;
-      count -= piece;
-      position_ += static_cast<std::int64_t>(piece);
-    }
+    file_.ReadAt(position_, out, count);
+    position_ += static_cast<std::int64_t>(count);
   }
 
   std::uint32_t ReadU32() {
@@ -58,19 +46,8 @@ class PackDirectory::Reader {
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  void Fill() {
-    // The data copies between two reads move the stream, so every fill seeks.
-    pack_.Seek(position_);
-    buffer_start_ = position_;
-    buffer_length_ = pack_.ReadSome(buffer_.data(), buffer_.size());
-    if (buffer_length_ == 0) throw Error(kStreamReadError);
-  }
-
-  FileStream& pack_;
-  std::vector<char> buffer_;
+  BufferedFileReader file_;
   std::int64_t position_ = 0;
-  std::int64_t buffer_start_ = 0;
-  std::size_t buffer_length_ = 0;
 };
 
 PackDirectory::PackDirectory(FileStream& pack, std::string pack_path)

@@ -1,20 +1,13 @@
+#include "handlers/PackHandlers.h"
+
 #include <algorithm>
 #include <vector>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
-#include "handlers/FormatHandlers.h"
 #include "handlers/PackFormat.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -23,95 +16,13 @@ namespace {
 constexpr char kPadByte = 0x70;  // 'p', over the rest of a data area behind a shorter file
 constexpr const char* kNoFileLine = "NULL";
 
-enum class LineTarget { None, File, Directory, Other };
-
 // The file a log line names, opened once: what it is and its size come from the open handle,
-// so an existing file costs one open, one status query, its reads and one close.
-class EditedFile {
- public:
-  explicit EditedFile(const std::string& line) : path_(line) {
-    // "NULL" stands for an entry without data, even if a file of that name lies around.
-    if (line.empty() || line == kNoFileLine) return;
-#ifdef _WIN32
-    struct _stat64 info;
-    if (_stat64(line.c_str(), &info) != 0) return;
-    if ((info.st_mode & _S_IFDIR) != 0) {
-      target_ = LineTarget::Directory;
-      return;
-    }
-    if ((info.st_mode & _S_IFREG) == 0) {
-      target_ = LineTarget::Other;
-      return;
-    }
-    stream_ = FileStream(line, FileStream::Mode::Read);
-#else
-    // Non-blocking, so that a FIFO does not wait for a writer; regular files read as ever.
-    fd_ = ::open(line.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info;
-    if (fd_ < 0) {
-      // Only a file that exists and still cannot be opened is an error; a line that names
-      // nothing (missing, too long, a symlink loop) leaves its entry unchanged.
-      if (::stat(line.c_str(), &info) != 0) return;
-      throw Error(CannotOpenFile(line));
-    }
-    if (::fstat(fd_, &info) != 0) throw Error(CannotOpenFile(line));
-    if (S_ISDIR(info.st_mode)) {
-      target_ = LineTarget::Directory;
-      return;
-    }
-    // A device or FIFO has no size to speak of; taken as an empty file it would pad the
-    // whole data area away.
-    if (!S_ISREG(info.st_mode)) {
-      target_ = LineTarget::Other;
-      return;
-    }
-#endif
-    target_ = LineTarget::File;
-    size_ = static_cast<std::int64_t>(info.st_size);
-  }
-  ~EditedFile() {
-#ifndef _WIN32
-    if (fd_ >= 0) ::close(fd_);
-#endif
-  }
-  EditedFile(const EditedFile&) = delete;
-  EditedFile& operator=(const EditedFile&) = delete;
-
-  LineTarget Target() const {
-    return target_;
-  }
-  std::int64_t Size() const {
-    return size_;
-  }
-
-  // Copies the first count bytes of the file into the pack's current position.
-  void CopyTo(FileStream& pack, std::int64_t count, std::vector<char>& buffer) {
-#ifdef _WIN32
-    (void)buffer;
-    CopyBytes(stream_, pack, count);
-#else
-    while (count > 0) {
-      const std::size_t want =
-          static_cast<std::size_t>(std::min<std::int64_t>(count, std::ssize(buffer)));
-      const ssize_t got = ::read(fd_, buffer.data(), want);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) throw Error(kStreamReadError);
-      pack.Write(buffer.data(), static_cast<std::size_t>(got));
-      count -= got;
-    }
-#endif
-  }
-
- private:
-  std::string path_;
-  LineTarget target_ = LineTarget::None;
-  std::int64_t size_ = 0;
-#ifdef _WIN32
-  FileStream stream_;
-#else
-  int fd_ = -1;
-#endif
-};
+// so an existing file costs one open, one status query, its reads and one close. "NULL"
+// stands for an entry without data, even if a file of that name lies around.
+OpenedPath OpenEditedFile(const std::string& line) {
+  if (line.empty() || line == kNoFileLine) return {};
+  return FileStream::OpenIfRegularFile(line);
+}
 
 void WritePadding(FileStream& pack, std::int64_t count) {
   constexpr std::int64_t kPiece = 1 << 20;
@@ -132,8 +43,8 @@ class PackWriter {
     if (position != position_) pack_.Seek(position);
     position_ = position;
   }
-  void CopyFrom(EditedFile& from, std::int64_t count, std::vector<char>& buffer) {
-    from.CopyTo(pack_, count, buffer);
+  void CopyFrom(FileStream& from, std::int64_t count) {
+    CopyBytes(from, pack_, count);
     position_ += count;
   }
   void Pad(std::int64_t count) {
@@ -156,9 +67,8 @@ class PackWriter {
 
 // Puts one edited file into its entry's data area; returns the entry's new DataSize.
 std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t directory_size,
-                          const PackEntry& entry, const std::string& line, EditedFile& edited,
-                          std::vector<char>& buffer) {
-  const std::int64_t size = edited.Size();
+                          const PackEntry& entry, const std::string& line, OpenedPath& edited) {
+  const std::int64_t size = edited.size;
   const std::int64_t room = entry.data_size;
   // Writing into an area that overlaps the directory would corrupt the pack for good.
   if (room > 0 && entry.data_offset < directory_size) {
@@ -172,7 +82,7 @@ std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t d
     return entry.data_size;
   }
   pack.MoveTo(entry.data_offset);
-  pack.CopyFrom(edited, size, buffer);
+  pack.CopyFrom(edited.stream, size);
   if (room > size) pack.Pad(room - size);
   return static_cast<std::uint32_t>(size);
 }
@@ -197,32 +107,31 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   if (log_index < 0 || log_index + records > log_size)
     throw Error(ListIndexOutOfBounds(std::max<std::int64_t>(log_index, log_size)));
 
-  session.Status.SetCurrentMessage("Processing " + FileNamePart(message_path) + "...");
-  session.Status.SetProgress(0);
-  session.Status.PumpMessages();
+  session.StartFile("Processing " + FileNamePart(message_path) + "...");
 
   PackWriter writer(pack);
-  std::vector<char> buffer(1 << 20);
   std::int64_t k = log_index;
   directory.Walk(
       false,
       [&](const PackEntry& entry) {
         const std::string& line = LineAt(session.InsertLog, k++);
-        EditedFile edited(line);
-        switch (edited.Target()) {
-          case LineTarget::None:
+        OpenedPath edited = OpenEditedFile(line);
+        switch (edited.kind) {
+          case PathKind::None:
             return;
-          case LineTarget::Directory:
+          case PathKind::Directory:
             session.Status.AddResult(line + " is a directory, not a file; entry left unchanged.");
             return;
-          case LineTarget::Other:
+          // A device or FIFO has no size to speak of; taken as an empty file it would pad the
+          // whole data area away.
+          case PathKind::Other:
             session.Status.AddResult(line + " is not a regular file; entry left unchanged.");
             return;
-          case LineTarget::File:
+          case PathKind::RegularFile:
             break;
         }
         const std::uint32_t new_size =
-            PutFileBack(session, writer, directory.Size(), entry, line, edited, buffer);
+            PutFileBack(session, writer, directory.Size(), entry, line, edited);
         if (new_size != entry.data_size) writer.WriteU32At(entry.data_field_position + 4, new_size);
       },
       [&](std::int64_t position) {

@@ -1,11 +1,12 @@
+#include "handlers/ScriptHandlers.h"
+
 #include <filesystem>
 
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "handlers/ScriptScan.h"
 #include "handlers/TargetPath.h"
-#include "handlers/TextHandlers.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -26,7 +27,7 @@ std::string ListingPath(const std::string& dump_path, const StringList& result_l
   std::error_code error;
   if (listing == dump_path || (std::filesystem::equivalent(listing, dump_path, error) && !error))
     return dump_path + ".dmp";
-  if (std::filesystem::exists(listing, error)) {
+  if (PathExists(listing)) {
     for (const std::string& logged : result_log) {
       if (logged == listing) return dump_path + ".dmp";
     }
@@ -46,29 +47,22 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
   session.ResultLog.push_back(dump_path);
   text_object.New(omWrite);
 
-  session.Status.SetCurrentMessage("Processing " + file_name + "...");
-  session.Status.SetProgress(0);
-  session.Status.PumpMessages();
+  session.StartFile("Processing " + file_name + "...");
 
   StringList listing;
   const std::string_view scanned = ScannedPart(data);
-  const std::size_t size = data.size();
-  std::size_t line = 0;
-  while (line < size) {
-    const std::size_t line_end = FindScriptLineEnd(scanned, line);
-    if (line_end == kNoLineEnd) {
-      line = size;
-    } else {
-      const bool closed = ScanScriptLine(scanned, line, line_end, [&](ScriptString found) {
-        std::string text(scanned.substr(found.begin, found.end - found.begin));
-        text_object.Write(text, nullptr);
-        listing.push_back(std::move(text));
-      });
-      if (!closed) session.Status.AddResult(source_path + ": text brackets not closed!");
-      line = line_end + 2;
-    }
-    session.OnFileProgress(static_cast<int>(static_cast<std::uint64_t>(line) * 100 / size));
-  }
+  WalkScriptLines(
+      data,
+      [&](ScriptLine line) {
+        if (!line.ended) return;
+        const bool closed = ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
+          std::string text(scanned.substr(found.begin, found.end - found.begin));
+          text_object.Write(text, nullptr);
+          listing.push_back(std::move(text));
+        });
+        if (!closed) session.Status.AddResult(source_path + ": text brackets not closed!");
+      },
+      [&](int percent) { session.OnFileProgress(percent); });
 
   SaveStringList(ListingPath(dump_path, session.ResultLog), listing);
 }

@@ -1,17 +1,15 @@
-#include <filesystem>
+#include "handlers/ScriptHandlers.h"
 
 #include "common/PathText.h"
-#include "handlers/SafeReplace.h"
+#include "common/ReplacementFile.h"
 #include "handlers/ScriptScan.h"
-#include "handlers/TextHandlers.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
 int InsertScript(JobSession& session, const std::string& message_path, int log_index) {
   const std::string& dump_path = LineAt(session.InsertLog, log_index);
-  std::error_code error;
-  if (!std::filesystem::exists(dump_path, error)) return log_index;
+  if (!PathExists(dump_path)) return log_index;
 
   // The script is rewritten through a file of our own; the run's stream on it must not stay.
   session.TargetStream.Close();
@@ -20,36 +18,29 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
   text_object.FileName = dump_path;
   text_object.New(omRead);
 
-  session.Status.SetCurrentMessage("Processing " + FileNamePart(message_path) + "...");
-  session.Status.SetProgress(0);
-  session.Status.PumpMessages();
+  session.StartFile("Processing " + FileNamePart(message_path) + "...");
 
   std::string output;
   output.reserve(data.size() + data.size() / 8);
   const std::string_view bytes(data);
   const std::string_view scanned = ScannedPart(bytes);
-  const std::size_t size = bytes.size();
-  std::size_t line = 0;
-  while (line < size) {
-    const std::size_t line_end = FindScriptLineEnd(scanned, line);
-    if (line_end == kNoLineEnd) {
-      output.append(bytes.substr(line));
-      line = size;
-    } else {
-      std::size_t copied = line;  // first byte of the line not yet in the output
-      ScanScriptLine(scanned, line, line_end, [&](ScriptString found) {
-        const std::string text = text_object.Read();
-        output.append(bytes.substr(copied, found.begin - copied));
-        output += text;
-        output += '"';
-        copied = found.end + 1;
-      });
-      output.append(bytes.substr(copied, line_end - copied));
-      output += "\r\n";
-      line = line_end + 2;
-    }
-    session.OnFileProgress(static_cast<int>(static_cast<std::uint64_t>(line) * 100 / size));
-  }
+  WalkScriptLines(
+      bytes,
+      [&](ScriptLine line) {
+        std::size_t copied = line.begin;  // first byte of the line not yet in the output
+        if (line.ended) {
+          ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
+            const std::string text = text_object.Read();
+            output.append(bytes.substr(copied, found.begin - copied));
+            output += text;
+            output += '"';
+            copied = found.end + 1;
+          });
+        }
+        output.append(bytes.substr(copied, line.end - copied));
+        if (line.ended) output += "\r\n";
+      },
+      [&](int percent) { session.OnFileProgress(percent); });
 
   ReplaceFileContents(session.InsertTarget, output);
   return log_index + 1;

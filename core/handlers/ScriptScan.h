@@ -3,6 +3,7 @@
 // string opens at the first double quote after a '#' and closes at the next double quote.
 // There is no escape inside a string.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,34 @@ bool ScanScriptLine(std::string_view data, std::size_t line_begin, std::size_t l
     if (close == std::string_view::npos) return false;
     on_string(ScriptString{open + 1, close});
     pos = close + 1;
+  }
+}
+
+// A line of a script: [begin, end), end the offset of its CR. The last part of a script that
+// no CR LF ends comes with ended false and end the size of the data.
+struct ScriptLine {
+  std::size_t begin;
+  std::size_t end;
+  bool ended;
+};
+
+// Walks the lines of data in order, calling on_line(ScriptLine) for each and then
+// on_progress(percent) with the share of the data walked so far.
+template <typename OnLine, typename OnProgress>
+void WalkScriptLines(std::string_view data, OnLine&& on_line, OnProgress&& on_progress) {
+  const std::string_view scanned = ScannedPart(data);
+  const std::size_t size = data.size();
+  std::size_t line = 0;
+  while (line < size) {
+    const std::size_t line_end = FindScriptLineEnd(scanned, line);
+    if (line_end == kNoLineEnd) {
+      on_line(ScriptLine{line, size, false});
+      line = size;
+    } else {
+      on_line(ScriptLine{line, line_end, true});
+      line = line_end + 2;
+    }
+    on_progress(static_cast<int>(static_cast<std::uint64_t>(line) * 100 / size));
   }
 }
 

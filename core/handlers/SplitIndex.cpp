@@ -1,18 +1,14 @@
 #include "handlers/SplitIndex.h"
 
-#include <cctype>
 #include <optional>
 #include <string_view>
 
+#include "common/CharText.h"
 #include "common/Errors.h"
 
 namespace quorrin {
 
 namespace {
-
-bool IsBlank(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -34,13 +30,6 @@ std::optional<std::size_t> ParseBlockCount(std::string_view text) {
   return value;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A string number as "%X" reads it: blanks first, an optional "0x", hexadecimal digits of
 // either case, anything after them ignored. Values too big for 64 bits saturate.
 std::optional<std::uint64_t> ParseStringNumber(std::string_view text) {
@@ -48,13 +37,13 @@ std::optional<std::uint64_t> ParseStringNumber(std::string_view text) {
   while (i < text.size() && IsBlank(text[i])) ++i;
   if (i < text.size() && text[i] == '+') ++i;
   if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-      HexDigit(text[i + 2]) >= 0)
+      HexDigitValue(text[i + 2]) >= 0)
     i += 2;
-  if (i >= text.size() || HexDigit(text[i]) < 0) return std::nullopt;
+  if (i >= text.size() || HexDigitValue(text[i]) < 0) return std::nullopt;
   std::uint64_t value = 0;
-  for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
+  for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
     if (value > (UINT64_MAX >> 4)) return UINT64_MAX;
-    value = (value << 4) | static_cast<std::uint64_t>(HexDigit(text[i]));
+    value = (value << 4) | static_cast<std::uint64_t>(HexDigitValue(text[i]));
   }
   return value;
 }

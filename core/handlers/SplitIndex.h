@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/StringList.h"
+#include "common/StringList.h"
 
 namespace quorrin {
 

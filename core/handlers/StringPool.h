@@ -9,16 +9,6 @@
 
 namespace quorrin {
 
-// The form two texts share when they differ only in letter case. ASCII letters always fold;
-// a text that is valid UTF-8 is folded with Unicode case folding, so "Été" and "été" meet;
-// any other byte compares exactly.
-std::string CaseFoldKey(std::string_view text);
-// The same, written into key (whose storage is reused).
-void CaseFoldKeyInto(std::string_view text, std::string& key);
-// Unicode case folding of a valid UTF-8 text through ICU alone (CaseFoldKey folds the common
-// letters itself and must agree with it).
-std::string IcuCaseFold(std::string_view text);
-
 class StringPool {
  public:
   // The string number of text, adding it when no text of the pool equals it.

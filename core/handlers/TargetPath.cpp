@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "common/PathText.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -20,17 +20,12 @@ std::size_t RootPrefixLength(const std::string& dir) {
 #endif
 }
 
-bool NameExists(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::path(path), ignored);
-}
-
 }  // namespace
 
 void CreateDirectoriesOf(const std::string& path) {
   const std::string dir = DirectoryPart(path);
   // Most outputs go into a directory that an earlier output already needed.
-  if (dir.empty() || NameExists(dir)) return;
+  if (dir.empty() || PathExists(dir)) return;
 
   const std::size_t root = RootPrefixLength(dir);
   std::string done = dir.substr(0, root);
@@ -40,7 +35,7 @@ void CreateDirectoriesOf(const std::string& path) {
     while (end < dir.size() && !IsPathSeparator(dir[end])) ++end;
     done.append(dir, start, end - start);
     // Empty levels come from doubled separators; the file system reads them as one.
-    if (end > start && !NameExists(done)) {
+    if (end > start && !PathExists(done)) {
       std::error_code ignored;
       std::filesystem::create_directory(std::filesystem::path(done), ignored);
     }

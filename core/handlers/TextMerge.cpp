@@ -1,8 +1,9 @@
+#include "handlers/TextSplitHandlers.h"
+
 #include "common/PathText.h"
 #include "handlers/SplitIndex.h"
 #include "handlers/StringPool.h"
-#include "handlers/TextHandlers.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -25,9 +26,7 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
     text_object.FileName = section.dump_path;
     text_object.New(omWrite);
 
-    session.Status.SetCurrentMessage("Merging " + FileNamePart(section.dump_path) + "...");
-    session.Status.SetProgress(0);
-    session.Status.PumpMessages();
+    session.StartFile("Merging " + FileNamePart(section.dump_path) + "...");
     const std::size_t count = section.numbers.size();
     for (std::size_t block = 0; block < count; ++block) {
       text_object.Write(pool[section.numbers[block]], nullptr);

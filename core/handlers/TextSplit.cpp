@@ -1,13 +1,14 @@
+#include "handlers/TextSplitHandlers.h"
+
 #include <filesystem>
 #include <vector>
 
 #include "common/Errors.h"
 #include "common/PathText.h"
-#include "handlers/SafeReplace.h"
+#include "common/ReplacementFile.h"
 #include "handlers/SplitIndex.h"
 #include "handlers/StringPool.h"
-#include "handlers/TextHandlers.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -49,8 +50,7 @@ struct DumpSection {
 // split file itself or one of its dumps, whose contents would be lost.
 void RefuseOutputOverInput(const std::string& output, const std::string& source_path,
                            const StringList& dumps) {
-  std::error_code error;
-  if (!std::filesystem::exists(output, error)) return;
+  if (!PathExists(output)) return;
   const auto same = [&output](const std::string& input) {
     std::error_code ignored;
     return !input.empty() && std::filesystem::equivalent(output, input, ignored);
@@ -83,9 +83,7 @@ void SplitText(JobSession& session, const std::string& source_path) {
     const int count = text_object.Count > 0 ? text_object.Count : 0;
     sections.push_back(DumpSection{dump_path, static_cast<std::size_t>(count)});
 
-    session.Status.SetCurrentMessage("Splitting " + FileNamePart(dump_path) + "...");
-    session.Status.SetProgress(0);
-    session.Status.PumpMessages();
+    session.StartFile("Splitting " + FileNamePart(dump_path) + "...");
     for (int block = 0; block < count; ++block) {
       numbers.push_back(pool.Add(text_object.Read()));
       session.OnFileProgress(static_cast<int>(static_cast<std::int64_t>(block) * 100 / count));

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/PathText.h"
-#include "jobs/JobKinds.h"
+#include "jobs/FileTypes.h"
 
 namespace quorrin {
 

@@ -2,7 +2,7 @@
 // The recursive directory scan that fills the job list with every file of one type.
 #include <string>
 
-#include "jobs/StringList.h"
+#include "common/StringList.h"
 
 namespace quorrin {
 

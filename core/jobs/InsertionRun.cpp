@@ -1,13 +1,12 @@
 #include "jobs/InsertionRun.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "common/CharText.h"
 #include "common/PathText.h"
-#include "jobs/InserterTable.h"
-#include "jobs/JobKinds.h"
-#include "jobs/JobSession.h"
+#include "handlers/FormatRegistry.h"
+#include "jobs/FileTypes.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -16,15 +15,6 @@ namespace {
 constexpr std::string_view kFormatKeyword = "#Format:";
 constexpr std::string_view kSourceKeyword = "#Source:";
 constexpr std::string_view kTargetKeyword = "#Target";
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool NameExists(const std::string& path) {
-  std::error_code ignored;
-  return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
-}
 
 // Leaves TargetStream closed whichever way the replay of a line ends.
 class TargetStreamCloser {
@@ -81,13 +71,13 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
       } else if (is_source) {
         const std::string container = line;
         session.TargetStream = FileStream();
-        if (NameExists(container)) {
+        if (PathExists(container)) {
           session.TargetStream = FileStream(container, FileStream::Mode::ReadWrite);
           session.InsertTarget = container;
           status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
-          if (Inserter inserter = InserterOfKind(session.InsertKind)) {
+          if (const FormatRow* format = FormatOfKind(session.InsertKind)) {
             const std::string message_path = JoinPath(session.TargetDir, FileNamePart(container));
-            const int result = inserter(session, message_path, static_cast<int>(i + 1));
+            const int result = format->insert(session, message_path, static_cast<int>(i + 1));
             // An inserter never moves the replay backwards; guarding it keeps a faulty
             // result from looping forever.
             next = std::max<std::size_t>(next, result < 0 ? 0 : static_cast<std::size_t>(result));

@@ -1,9 +1,8 @@
 // Blank-form dumps: in memory, every text framed by a rule line, a header line and an end line.
 #include <algorithm>
-#include <filesystem>
 
-#include "common/Errors.h"
-#include "jobs/StringList.h"
+#include "common/PathText.h"
+#include "common/StringList.h"
 #include "textobject/TextSize.h"
 #include "textobject/Textobject.h"
 
@@ -128,9 +127,7 @@ void TTextObject::SetBlanshPos(int index) {
 }
 
 bool TTextObject::LoadText(const std::string& path) {
-  std::error_code ignored;
-  if (path.empty() || !std::filesystem::exists(path, ignored)) return false;
-  if (std::filesystem::is_directory(path, ignored)) throw Error(CannotOpenFile(path));
+  if (!PathExists(path)) return false;
   // Loaded first, so that a file that cannot be read leaves the dump as it was.
   StringList loaded = LoadStringList(path);
   // Always starts a blank-form dump, also in IniStyle: FileName is never touched here.

@@ -2,12 +2,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 
 #include "common/Errors.h"
+#include "common/CharText.h"
 #include "common/FileStream.h"
+#include "common/PathText.h"
 #include "textobject/TextSize.h"
 #include "textobject/Textobject.h"
 
@@ -28,13 +29,6 @@ std::string BlockKey(std::uint32_t number) {
   return key;
 }
 
-int HexDigit(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool IsUpperHexDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
@@ -45,12 +39,12 @@ bool IsUpperHexDigit(unsigned char c) {
 // only the last eight count. "[0x" followed by no digit at all is taken for block 0.
 // The text ends with a zero byte, so the scan never leaves it.
 std::uint32_t ReadHeadNumber(const unsigned char* p) {
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  while (IsBlank(*p)) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) p += 2;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigitValue(p[2]) >= 0) p += 2;
   std::uint32_t value = 0;
-  for (int digit; (digit = HexDigit(*p)) >= 0; ++p)
+  for (int digit; (digit = HexDigitValue(*p)) >= 0; ++p)
     value = (value << 4) | static_cast<std::uint32_t>(digit);
   return negative ? 0u - value : value;
 }
@@ -59,18 +53,11 @@ std::string NotFoundMessage(std::uint32_t expected) {
   return "Block " + BlockKey(expected) + " not found!";
 }
 
-bool DumpExists(const std::string& path) {
-  std::error_code ignored;
-  return !path.empty() && std::filesystem::exists(path, ignored);
-}
-
 // Reads a whole dump into a buffer followed by `padding` zero bytes.
 std::vector<char> LoadDump(const std::string& path, std::size_t padding) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw Error(CannotOpenFile(path));
   FileStream file(path, FileStream::Mode::Read);
   const std::int64_t size = file.Size();
-  if (size < 0 || size > kMaxDumpSize) throw Error(kStreamReadError);
+  if (size < 0 || size > kMaxDumpSize) throw Error(StreamReadError(path));
   std::vector<char> buffer(static_cast<std::size_t>(size) + padding, '\0');
   file.ReadExact(buffer.data(), static_cast<std::size_t>(size));
   return buffer;
@@ -110,7 +97,7 @@ int TTextObject::NewINI(TOpenModes mode) {
     if (TextType == ttUnicode) WriteDumpBytes("\xFF\xFE", true);
     return 0;
   }
-  if (!DumpExists(FileName)) {
+  if (!PathExists(FileName)) {
     status_ = FileMissing;
     return static_cast<int>(status_);
   }
@@ -127,7 +114,7 @@ void TTextObject::WriteDumpBytes(const std::string& bytes, bool create) const {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) throw Error(kStreamWriteError);
+  if (!written || !flushed || !closed) throw Error(StreamWriteError(FileName));
 }
 
 void TTextObject::WriteINI(const std::string& text, const char16_t* wide) {
@@ -282,7 +269,7 @@ void TTextObject::IndexKeys(bool bracketed) {
       continue;
     std::uint32_t number = 0;
     for (std::size_t i = at + 2; i < at + kBareKeyLength; ++i)
-      number = (number << 4) | static_cast<std::uint32_t>(HexDigit(bytes[i]));
+      number = (number << 4) | static_cast<std::uint32_t>(HexDigitValue(bytes[i]));
     hits.push_back({number, static_cast<std::uint32_t>(bracketed ? at - 1 : at)});
   }
   const auto before = [](const KeyHit& a, const KeyHit& b) {

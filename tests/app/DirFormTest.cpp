@@ -9,7 +9,7 @@
 #include "FilterText.h"
 #include "QtFormDialogs.h"
 #include "TDirForm.h"
-#include "jobs/JobKinds.h"
+#include "jobs/FileTypes.h"
 #include "support/TestSupport.h"
 
 namespace quorrin::test {

@@ -11,8 +11,10 @@
 #include "FakeFormDialogs.h"
 #include "TMainForm.h"
 #include "common/Errors.h"
-#include "jobs/JobKinds.h"
-#include "jobs/JobSession.h"
+#include "jobs/FileTypes.h"
+#include "jobs/ProcessingRun.h"
+#include "session/JobKinds.h"
+#include "session/JobSession.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
@@ -394,16 +396,16 @@ TEST_F(MainFormTest, ErrorInARunIsShownAndTheWindowStaysUsable) {
 
 TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithoutResultLog) {
   const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
+  StringList dispatched;
+  form = std::make_unique<TMainForm>(
+      &dialogs, [&](JobSession& session, TJobKind kind, const std::string& path) {
+        dispatched.push_back(path);
+        DispatchJob(session, kind, path);
+        if (path == b) throw Error(kStreamReadError);
+      });
   dialogs.WillSelect({a, b, c}, 2);
   form->BAddLogClick();
   dialogs.directory = dir / "out";
-  StringList dispatched;
-  JobSession& session = form->Session();
-  session.OnDispatchJob = [&](TJobKind kind, const std::string& path) {
-    dispatched.push_back(path);
-    session.DispatchJob(kind, path);
-    if (path == b) throw Error(kStreamReadError);
-  };
   form->BProcessClick();
   EXPECT_EQ(dialogs.errors, (std::vector<std::string>{kStreamReadError}));
   EXPECT_EQ(dispatched, (StringList{a, b})) << "the items after the failing one are skipped";
@@ -414,16 +416,16 @@ TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithoutResultLog) {
 
 TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
   const std::string a = File("a.txt"), b = File("b.txt");
+  std::vector<bool> save_enabled_after;
+  form = std::make_unique<TMainForm>(
+      &dialogs, [&](JobSession& session, TJobKind kind, const std::string& path) {
+        if (path == a) session.Status.AddResult("Script a.txt: unclosed quote");
+        DispatchJob(session, kind, path);
+        save_enabled_after.push_back(form->SaveLog->isEnabled());
+      });
   dialogs.WillSelect({a, b}, 2);
   form->BAddLogClick();
   dialogs.directory = dir / "out";
-  JobSession& session = form->Session();
-  std::vector<bool> save_enabled_after;
-  session.OnDispatchJob = [&](TJobKind kind, const std::string& path) {
-    if (path == a) session.Status.AddResult("Script a.txt: unclosed quote");
-    session.DispatchJob(kind, path);
-    save_enabled_after.push_back(form->SaveLog->isEnabled());
-  };
   form->BProcessClick();
   EXPECT_EQ(save_enabled_after, (std::vector<bool>{true, true}));
   EXPECT_TRUE(form->SaveLog->isEnabled());

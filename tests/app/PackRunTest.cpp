@@ -5,7 +5,7 @@
 
 #include "FakeFormDialogs.h"
 #include "TMainForm.h"
-#include "jobs/JobKinds.h"
+#include "jobs/FileTypes.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/CliRunner.h"
-#include "jobs/StringList.h"
+#include "common/StringList.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "common/PathText.h"
-#include "jobs/StringList.h"
+#include "common/StringList.h"
 #include "support/TestSupport.h"
 
 namespace quorrin::cli {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "common/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 
 namespace quorrin {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
-#include "handlers/FormatHandlers.h"
+#include "handlers/PackHandlers.h"
 #include "handlers/PackFormat.h"
 #include "handlers/PackTestFixture.h"
 

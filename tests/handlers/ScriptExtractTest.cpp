@@ -2,8 +2,8 @@
 
 #include "common/Errors.h"
 #include "handlers/ScriptScan.h"
-#include "handlers/TextHandlerTestSupport.h"
-#include "handlers/TextHandlers.h"
+#include "support/TextHandlerTestSupport.h"
+#include "handlers/ScriptHandlers.h"
 
 namespace quorrin::test {
 namespace {

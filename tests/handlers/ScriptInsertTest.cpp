@@ -6,8 +6,8 @@
 #endif
 
 #include "common/Errors.h"
-#include "handlers/TextHandlerTestSupport.h"
-#include "handlers/TextHandlers.h"
+#include "support/TextHandlerTestSupport.h"
+#include "handlers/ScriptHandlers.h"
 
 namespace quorrin::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 #include "support/TestSupport.h"
 
 namespace quorrin {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "handlers/TextHandlerTestSupport.h"
-#include "handlers/TextHandlers.h"
+#include "support/TextHandlerTestSupport.h"
+#include "handlers/TextSplitHandlers.h"
 
 namespace quorrin::test {
 namespace {

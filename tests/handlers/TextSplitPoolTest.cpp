@@ -1,11 +1,35 @@
 #include <gtest/gtest.h>
+#include <unicode/ucasemap.h>
+
+#include <memory>
 
 #include "common/Errors.h"
+#include "handlers/CaseFold.h"
 #include "handlers/SplitIndex.h"
 #include "handlers/StringPool.h"
 
 namespace quorrin::test {
 namespace {
+
+std::string CaseFoldKey(std::string_view text) {
+  std::string key;
+  CaseFoldKeyInto(text, key);
+  return key;
+}
+
+// ICU's own Unicode case folding of a UTF-8 text: the reference for the pool's quick path.
+std::string IcuCaseFold(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<UCaseMap, void (*)(UCaseMap*)> map(
+      ucasemap_open("", U_FOLD_CASE_DEFAULT, &status), ucasemap_close);
+  std::string folded(text.size() * 3 + 16, '\0');
+  const int32_t length =
+      ucasemap_utf8FoldCase(map.get(), folded.data(), static_cast<int32_t>(folded.size()),
+                            text.data(), static_cast<int32_t>(text.size()), &status);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  folded.resize(static_cast<std::size_t>(length));
+  return folded;
+}
 
 TEST(TextSplitPoolTest, CaseFoldKeyPoolsLetterCaseVariants) {
   struct Case {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "common/Errors.h"
-#include "handlers/TextHandlers.h"
-#include "jobs/JobSession.h"
+#include "handlers/ScriptHandlers.h"
+#include "session/JobSession.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
-#include "jobs/JobSession.h"
+#include "jobs/ProcessingRun.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +29,7 @@ class PackRoundTripTest : public ::testing::Test {
   void Run(TJobKind kind, const StringList& items) {
     session.JobKind = kind;
     session.JobList = items;
-    session.ProcessRun();
+    ProcessRun(session);
   }
 
   std::string Out(const std::string& rel) { return temp / ("out/" + rel); }

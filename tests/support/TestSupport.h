@@ -1,15 +1,13 @@
 #pragma once
-// Fakes of the front end and small file helpers shared by the test programs.
-#include <filesystem>
-#include <fstream>
+// Fakes of the front end, and the file helpers, shared by the test programs.
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "jobs/RunDialogs.h"
-#include "jobs/StatusSurface.h"
+#include "session/RunDialogs.h"
+#include "session/StatusSurface.h"
+#include "support/TestFiles.h"
 
 namespace quorrin::test {
 
@@ -66,45 +64,5 @@ class FakeDialogs : public RunDialogs {
   std::vector<std::string> chooser_starts;
   std::vector<std::string> boxes;
 };
-
-// A fresh directory removed with everything in it at the end of the test. The current
-// directory is restored too, since runs change it.
-class TempDir {
- public:
-  TempDir() : old_cwd_(std::filesystem::current_path()) {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("quorrin-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_cwd_, ignored);
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path old_cwd_;
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 }  // namespace quorrin::test

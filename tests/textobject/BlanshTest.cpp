@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 #include "textobject/Textobject.h"
 
 namespace quorrin {

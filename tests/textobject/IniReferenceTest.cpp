@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 #include "textobject/IniTestSupport.h"
 
 namespace quorrin {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 #include "textobject/IniTestSupport.h"
 
 namespace quorrin {
@@ -127,7 +127,7 @@ TEST(IniWrite, BlockThatDoesNotReachTheDiskRaises) {
     object.Write("a");
     FAIL() << "no error raised";
   } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "Stream write error");
+    EXPECT_EQ(std::string(error.what()), "Stream write error: /dev/full");
   }
   EXPECT_EQ(object.Count, 0);
 }

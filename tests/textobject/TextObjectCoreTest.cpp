@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 #include "textobject/Textobject.h"
 
 namespace quorrin {

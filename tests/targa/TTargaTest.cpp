@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 #include "support/TgaBytes.h"
 
 namespace quorrin {

@@ -1,4 +1,4 @@
-#include "handlers/SafeReplace.h"
+#include "common/ReplacementFile.h"
 
 #include <random>
 
@@ -38,9 +38,9 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::Write(std::string_view bytes) {
-  if (!file_) throw Error(kStreamWriteError);
+  if (!file_) throw Error(StreamWriteError(path_));
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-    throw Error(kStreamWriteError);
+    throw Error(StreamWriteError(path_));
 }
 
 void ReplacementFile::Finish() {
@@ -48,7 +48,7 @@ void ReplacementFile::Finish() {
   const bool flushed = std::fflush(file_) == 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!flushed || !closed) throw Error(kStreamWriteError);
+  if (!flushed || !closed) throw Error(StreamWriteError(path_));
 }
 
 void ReplacementFile::Commit() {

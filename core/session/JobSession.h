@@ -1,23 +1,17 @@
 #pragma once
-// The run state that the front end owns for its whole life, the processing run over the job
-// list and the dispatch of each job item to its handler.
+// The run state that the front end owns for its whole life, and the doors through which the
+// run and the handlers report to it.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "common/FileStream.h"
-#include "jobs/JobKinds.h"
-#include "jobs/RunDialogs.h"
-#include "jobs/StatusSurface.h"
-#include "jobs/StringList.h"
+#include "common/StringList.h"
+#include "session/JobKinds.h"
+#include "session/RunDialogs.h"
+#include "session/StatusSurface.h"
 #include "textobject/Textobject.h"
 
 namespace quorrin {
-
-inline constexpr const char* kOperationComplete = "Operation complete!";
-inline constexpr const char* kProcessStatusTitle = "Process status:";
-inline constexpr const char* kStoppedByUser = "Stopped by user.";
-inline constexpr const char* kResultLogName = "result.log";
 
 class JobSession {
  public:
@@ -25,15 +19,11 @@ class JobSession {
   JobSession(const JobSession&) = delete;
   JobSession& operator=(const JobSession&) = delete;
 
-  // The processing run over JobList (the window's Process button).
-  void ProcessRun();
-  // Handles one job item by its kind.
-  void DispatchJob(TJobKind kind, const std::string& path);
+  // A handler starts on a file: shows caption, sets the file's bar to 0 and lets the front end
+  // repaint.
+  void StartFile(const std::string& caption);
   // Per-file progress: refreshes the front end only when the whole percent changes.
   void OnFileProgress(int percent);
-
-  // The run hands every item to this; it holds DispatchJob unless a test replaces it.
-  std::function<void(TJobKind, const std::string&)> OnDispatchJob;
 
   StatusSurface& Status;
   RunDialogs& Dialogs;

@@ -1,4 +1,4 @@
-#include "jobs/JobSession.h"
+#include "jobs/ProcessingRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ class ProcessRunTest : public ::testing::Test {
   ProcessRunTest() : session(status, dialogs) {
     dialogs.target = out.str();
     // Stands in for an extractor: one body line per item.
-    session.OnDispatchJob = [this](TJobKind kind, const std::string& path) {
+    dispatch = [this](JobSession&, TJobKind kind, const std::string& path) {
       dispatched.push_back(path);
       EXPECT_EQ(kind, session.JobKind);
       EXPECT_EQ(session.ResultLog.back(), "#Source: " + path);
@@ -29,6 +29,7 @@ class ProcessRunTest : public ::testing::Test {
   test::FakeStatus status;
   test::FakeDialogs dialogs;
   JobSession session;
+  JobDispatch dispatch;
   std::vector<std::string> dispatched;
   std::function<void(const std::string&)> on_item;
 };
@@ -36,7 +37,7 @@ class ProcessRunTest : public ::testing::Test {
 TEST_F(ProcessRunTest, ThreeItemsGiveSectionsInOrderAndSaveTheLog) {
   session.JobKind = jkScript;
   session.JobList = {"/g/a.txt", "/g/b.txt", "/g/c.txt"};
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
 
   const StringList expected = {"#Format: TXT", "#Source: /g/a.txt", "body of /g/a.txt",
                                "#Format: TXT", "#Source: /g/b.txt", "body of /g/b.txt",
@@ -57,7 +58,7 @@ TEST_F(ProcessRunTest, LogAndProjectListRunsWriteNoLog) {
   for (TJobKind kind : {jkLog, jkProjectList}) {
     session.JobKind = kind;
     session.JobList = {"/g/result.log"};
-    session.ProcessRun();
+    ProcessRun(session, dispatch);
     EXPECT_EQ(session.ResultLog.front(), "#Format: ");
     EXPECT_FALSE(std::filesystem::exists(LogPath())) << int(kind);
     EXPECT_EQ(dialogs.boxes.size(), kind == jkLog ? 1u : 2u);
@@ -66,7 +67,7 @@ TEST_F(ProcessRunTest, LogAndProjectListRunsWriteNoLog) {
 
 TEST_F(ProcessRunTest, EmptyJobListDoesNothing) {
   status.results = {"earlier"};
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   EXPECT_EQ(status.results, std::vector<std::string>{"earlier"});
   EXPECT_TRUE(dialogs.chooser_starts.empty());
   EXPECT_TRUE(dialogs.boxes.empty());
@@ -77,7 +78,7 @@ TEST_F(ProcessRunTest, CancelledChooserWritesNothingAndStillCompletes) {
   status.results = {"earlier"};
   session.JobKind = jkDataPack;
   session.JobList = {"/g/a.wga"};
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   EXPECT_TRUE(dispatched.empty());
   EXPECT_TRUE(status.results.empty());
   EXPECT_TRUE(session.ResultLog.empty());
@@ -88,10 +89,10 @@ TEST_F(ProcessRunTest, CancelledChooserWritesNothingAndStillCompletes) {
 TEST_F(ProcessRunTest, ChooserStartsAtTheLastChosenDirectory) {
   session.JobKind = jkScript;
   session.JobList = {"/g/a.txt"};
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   test::TempDir second;
   dialogs.target = second / "new/deeper";
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   ASSERT_EQ(dialogs.chooser_starts.size(), 2u);
   EXPECT_EQ(dialogs.chooser_starts[1], out.str());
   // A typed directory that does not exist is created with its parents.
@@ -104,7 +105,7 @@ TEST_F(ProcessRunTest, HandlerErrorEndsTheRunWithoutLog) {
   on_item = [](const std::string& path) {
     if (path == "/g/b.wga") throw Error("Stream read error");
   };
-  EXPECT_THROW(session.ProcessRun(), Error);
+  EXPECT_THROW(ProcessRun(session, dispatch), Error);
   EXPECT_EQ(dispatched, (std::vector<std::string>{"/g/a.wga", "/g/b.wga"}));
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
   EXPECT_TRUE(dialogs.boxes.empty());
@@ -116,7 +117,7 @@ TEST_F(ProcessRunTest, ItemWithLineBreakEndsTheRunBeforeItsSection) {
     session.JobList = {"/g/a", "/g/b\nc", "/g/d"};
     dispatched.clear();
     try {
-      session.ProcessRun();
+      ProcessRun(session, dispatch);
       FAIL() << "no error for kind " << int(kind);
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot log /g/b\nc: the path holds a line break.");
@@ -134,7 +135,7 @@ TEST_F(ProcessRunTest, StopRequestEndsTheRunBetweenItems) {
   on_item = [this](const std::string& path) {
     if (path == "/g/b.txt") status.stop_requested = true;
   };
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   EXPECT_EQ(dispatched, (std::vector<std::string>{"/g/a.txt", "/g/b.txt"}));
   EXPECT_EQ(status.results.back(), "Stopped by user.");
   // The log holds the complete sections of the items that were done.
@@ -146,7 +147,7 @@ TEST_F(ProcessRunTest, TotalExtractedLine) {
   session.JobKind = jkDataPack;
   session.JobList = {"/g/a.wga"};
   on_item = [this](const std::string&) { session.TotalExtracted += 5000000000; };
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   EXPECT_EQ(status.results, std::vector<std::string>{"Total 5000000000 bytes extracted."});
 }
 
@@ -154,10 +155,10 @@ TEST_F(ProcessRunTest, CancelledRunDoesNotReportTheBytesOfTheRunBefore) {
   session.JobKind = jkDataPack;
   session.JobList = {"/g/a.wga"};
   on_item = [this](const std::string&) { session.TotalExtracted += 1234; };
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   ASSERT_EQ(status.results, std::vector<std::string>{"Total 1234 bytes extracted."});
   dialogs.target.reset();
-  session.ProcessRun();
+  ProcessRun(session, dispatch);
   EXPECT_TRUE(status.results.empty());
 }
 
@@ -166,21 +167,12 @@ TEST(DispatchJob, StopAndSaveLogStates) {
   test::FakeDialogs dialogs;
   JobSession session(status, dialogs);
   status.save_log_enabled = true;
-  session.DispatchJob(0, "/g/x");  // no handler for kind 0
+  DispatchJob(session, 0, "/g/x");  // no handler for kind 0
   EXPECT_FALSE(status.stop_enabled);
   EXPECT_FALSE(status.save_log_enabled);
   status.results = {"a warning"};
-  session.DispatchJob(0, "/g/x");
+  DispatchJob(session, 0, "/g/x");
   EXPECT_TRUE(status.save_log_enabled);
-}
-
-TEST(OnFileProgress, RefreshesOnlyWhenThePercentChanges) {
-  test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session(status, dialogs);
-  for (int percent : {0, 1, 1, 1, 2, 2, 100}) session.OnFileProgress(percent);
-  EXPECT_EQ(status.progress, 100);
-  EXPECT_EQ(status.pumps, 3);
 }
 
 }  // namespace

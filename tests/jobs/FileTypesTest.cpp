@@ -1,4 +1,4 @@
-#include "jobs/JobKinds.h"
+#include "jobs/FileTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ TEST(JobKinds, FormatNameLookupIsExact) {
 }
 
 TEST(JobKinds, ProjectListsComeBeforeLogs) {
-  EXPECT_EQ(FileTypeKinds[3], jkProjectList);
-  EXPECT_EQ(FileTypeKinds[4], jkLog);
+  EXPECT_EQ(kFileTypes[3].kind, jkProjectList);
+  EXPECT_EQ(kFileTypes[4].kind, jkLog);
   EXPECT_EQ(kFileTypeFilter,
             "Data Packs (*.wga)|*.wga|Scripts (*.txt)|*.txt|Text splits (*.rsc)|*.rsc|"
             "Project list files (*.lst)|*.lst|Log files (*.log)|*.log");

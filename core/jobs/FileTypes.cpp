@@ -1,22 +1,28 @@
-#include "jobs/JobKinds.h"
+#include "jobs/FileTypes.h"
 
 #include <cctype>
 
 namespace quorrin {
 
-std::string FormatNameOfKind(TJobKind kind) {
-  for (std::size_t p = 0; p < kFileTypeCount; ++p) {
-    if (FileTypeKinds[p] == kind) return std::string(FormatNames[p]);
+std::string FileTypeFilterText() {
+  std::string filter;
+  for (const FileType& type : kFileTypes) {
+    if (!filter.empty()) filter += '|';
+    filter.append(type.description).append(" (").append(type.mask).append(")|");
+    filter.append(type.mask);
   }
-  return {};
+  return filter;
+}
+
+std::string FormatNameOfKind(TJobKind kind) {
+  const FormatRow* format = FormatOfKind(kind);
+  return format ? std::string(format->name) : std::string();
 }
 
 std::optional<TJobKind> KindOfFormatName(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  for (std::size_t p = 0; p < kFileTypeCount; ++p) {
-    if (FormatNames[p] == name) return FileTypeKinds[p];
-  }
-  return std::nullopt;
+  const FormatRow* format = FormatNamed(name);
+  if (!format) return std::nullopt;
+  return format->kind;
 }
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
@@ -34,7 +40,7 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 
 std::optional<std::size_t> FileTypeOfName(std::string_view file_name) {
   for (std::size_t p = 0; p < kFileTypeCount; ++p) {
-    if (MatchesMask(file_name, FileTypeMasks[p])) return p;
+    if (MatchesMask(file_name, kFileTypes[p].mask)) return p;
   }
   return std::nullopt;
 }

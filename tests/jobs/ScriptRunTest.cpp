@@ -2,7 +2,8 @@
 // ends drive them.
 #include <gtest/gtest.h>
 
-#include "handlers/TextHandlerTestSupport.h"
+#include "jobs/ProcessingRun.h"
+#include "support/TextHandlerTestSupport.h"
 
 namespace quorrin::test {
 namespace {
@@ -14,7 +15,7 @@ class ScriptRunTest : public TextHandlerTest {
   void Run(TJobKind kind, const StringList& items) {
     session.JobKind = kind;
     session.JobList = items;
-    session.ProcessRun();
+    ProcessRun(session);
   }
 
   std::string Out(const std::string& name) { return session.TargetDir + "/" + name; }

@@ -1,4 +1,4 @@
-#include "jobs/StringList.h"
+#include "common/StringList.h"
 
 #include "common/Errors.h"
 #include "common/FileStream.h"

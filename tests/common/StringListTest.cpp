@@ -1,9 +1,9 @@
-#include "jobs/StringList.h"
+#include "common/StringList.h"
 
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 
 namespace quorrin {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 #include "support/TgaBytes.h"
 
 namespace quorrin {

@@ -14,7 +14,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char name_[16] = "test_components";
+  char name_[14] = "test_gradient";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/JobSession.h"
+#include "session/JobSession.h"
 #include "support/TestSupport.h"
 
 namespace quorrin::test {

@@ -1,0 +1,33 @@
+#pragma once
+// Reads a file at any offset through one fixed buffer. Reads that follow each other, as the
+// records of a directory or the data areas of a pack mostly do, cost one system read per
+// buffer instead of one per request.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/FileStream.h"
+
+namespace quorrin {
+
+class BufferedFileReader {
+ public:
+  BufferedFileReader(FileStream& file, std::size_t buffer_size);
+
+  // Exactly count bytes from offset; "Stream read error" when the file ends first.
+  void ReadAt(std::int64_t offset, void* out, std::size_t count);
+  // Writes count bytes of the file, starting at offset, to output.
+  void CopyTo(std::int64_t offset, std::int64_t count, FileStream& output);
+
+ private:
+  // The buffered bytes from offset on, refilled when offset lies outside them; never empty.
+  std::string_view WindowAt(std::int64_t offset);
+
+  FileStream& file_;
+  std::vector<char> buffer_;
+  std::int64_t start_ = -1;
+  std::size_t length_ = 0;
+};
+
+}  // namespace quorrin
