@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 
-#include "ExitStatus.h"
 #include "ConsoleStatus.h"
+#include "ExitStatus.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "jobs/DirectoryScan.h"

@@ -1,6 +1,7 @@
 #include "common/FileStream.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -152,8 +153,7 @@ void FileStream::Write(const void* buffer, std::size_t count) {
 
 void FileStream::Seek(std::int64_t position) {
   RequireOpen();
-  if (position < 0 || SeekFile(file_, position, SEEK_SET) != 0)
-    throw Error(StreamReadError(path_));
+  if (position < 0 || SeekFile(file_, position, SEEK_SET) != 0) throw Error(StreamReadError(path_));
 }
 
 std::int64_t FileStream::Position() const {
@@ -173,6 +173,16 @@ std::int64_t FileStream::Size() const {
 void FileStream::Flush() {
   RequireOpen();
   if (std::fflush(file_) != 0) throw Error(StreamWriteError(path_));
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  FileStream file(path, FileStream::Mode::Read);
+  const std::int64_t size = file.Size();
+  if (size < 0 || static_cast<std::uint64_t>(size) >= std::numeric_limits<std::size_t>::max() / 2)
+    throw Error(StreamReadError(path));
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.ReadExact(bytes.data(), bytes.size());
+  return bytes;
 }
 
 void CopyBytes(FileStream& from, FileStream& to, std::int64_t count) {

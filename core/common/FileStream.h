@@ -68,6 +68,9 @@ struct OpenedPath {
   std::int64_t size = 0;
 };
 
+// The whole contents of a regular file.
+std::string ReadWholeFile(const std::string& path);
+
 // Copies count bytes from one stream's position to the other's through a fixed buffer.
 void CopyBytes(FileStream& from, FileStream& to, std::int64_t count);
 

@@ -37,11 +37,7 @@ std::string JoinStringListText(const StringList& lines) {
 }
 
 StringList LoadStringList(const std::string& path) {
-  FileStream file(path, FileStream::Mode::Read);
-  std::string text;
-  char buffer[1 << 16];
-  while (std::size_t got = file.ReadSome(buffer, sizeof buffer)) text.append(buffer, got);
-  return SplitStringListText(text);
+  return SplitStringListText(ReadWholeFile(path));
 }
 
 void SaveStringList(const std::string& path, const StringList& lines) {

@@ -88,7 +88,6 @@ std::string UnicodeFold(std::string_view text) {
   return lowered;
 }
 
-
 // Lower-cases the ASCII letters of eight bytes at once; returns whether any byte is >= 0x80.
 bool LowerAsciiWord(const char* in, char* out) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;

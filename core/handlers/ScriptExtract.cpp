@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "common/FileStream.h"
 #include "common/PathText.h"
 #include "handlers/ScriptScan.h"
 #include "handlers/TargetPath.h"
@@ -38,7 +39,7 @@ std::string ListingPath(const std::string& dump_path, const StringList& result_l
 }  // namespace
 
 void ExtractScript(JobSession& session, const std::string& source_path) {
-  const std::string data = ReadWholeScript(source_path);
+  const std::string data = ReadWholeFile(source_path);
   const std::string file_name = FileNamePart(source_path);
   const std::string dump_path = MakeTargetPath(session, source_path, file_name);
   RefuseDumpOverScript(dump_path, source_path);

@@ -1,5 +1,6 @@
 #include "handlers/ScriptHandlers.h"
 
+#include "common/FileStream.h"
 #include "common/PathText.h"
 #include "common/ReplacementFile.h"
 #include "handlers/ScriptScan.h"
@@ -13,7 +14,7 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
 
   // The script is rewritten through a file of our own; the run's stream on it must not stay.
   session.TargetStream.Close();
-  const std::string data = ReadWholeScript(session.InsertTarget);
+  const std::string data = ReadWholeFile(session.InsertTarget);
   TTextObject& text_object = session.TextObject;
   text_object.FileName = dump_path;
   text_object.New(omRead);

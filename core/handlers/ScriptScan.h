@@ -9,9 +9,6 @@
 
 namespace quorrin {
 
-// The whole script file as bytes; raises the file's errors.
-std::string ReadWholeScript(const std::string& path);
-
 inline constexpr std::size_t kNoLineEnd = std::string_view::npos;
 
 // The part of a script that is scanned at all: everything before its first NUL.

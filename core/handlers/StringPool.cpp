@@ -28,7 +28,6 @@ std::uint64_t HashKey(std::string_view key) {
   return hash;
 }
 
-
 // A slot: 24 hash bits above a 40-bit key location + 1. A location is a chunk number (20 bits)
 // and an offset in the chunk (20 bits); a key too long for a chunk gets a chunk of its own.
 constexpr int kLocationBits = 40;

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string_view>
 
-#include "common/Errors.h"
 #include "common/CharText.h"
+#include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
 #include "textobject/TextSize.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "handlers/ScriptHandlers.h"
 #include "handlers/ScriptScan.h"
 #include "support/TextHandlerTestSupport.h"
-#include "handlers/ScriptHandlers.h"
 
 namespace quorrin::test {
 namespace {

@@ -6,8 +6,8 @@
 #endif
 
 #include "common/Errors.h"
-#include "support/TextHandlerTestSupport.h"
 #include "handlers/ScriptHandlers.h"
+#include "support/TextHandlerTestSupport.h"
 
 namespace quorrin::test {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "support/TextHandlerTestSupport.h"
 #include "handlers/TextSplitHandlers.h"
+#include "support/TextHandlerTestSupport.h"
 
 namespace quorrin::test {
 namespace {
