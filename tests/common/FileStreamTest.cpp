@@ -47,5 +47,74 @@ TEST(FileStream, ReadsWritesAndCopiesWith64BitPositions) {
   }
 }
 
+TEST(FileStream, ReadAndWriteErrorsNameTheFile) {
+  test::TempDir dir;
+  test::WriteFile(dir / "short", "abc");
+  FileStream in(dir / "short", FileStream::Mode::Read);
+  char buffer[8];
+  try {
+    in.ReadExact(buffer, sizeof buffer);
+    FAIL() << "read past the end";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Stream read error: " + (dir / "short"));
+  }
+  try {
+    in.Seek(-1);
+    FAIL() << "seeked before the start";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Stream read error: " + (dir / "short"));
+  }
+
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  FileStream full("/dev/full", FileStream::Mode::Create);
+  full.Write("x", 1);  // buffered; the device refuses it on the way out
+  try {
+    full.Flush();
+    FAIL() << "flushed into a full device";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Stream write error: /dev/full");
+  }
+}
+
+TEST(FileStream, OpenIfRegularFileTellsWhatAPathNames) {
+  test::TempDir dir;
+  test::WriteFile(dir / "file", "12345");
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    PathKind kind;
+  } cases[] = {
+      {dir / "file", PathKind::RegularFile},
+      {dir / "missing", PathKind::None},
+      {dir / "missing/below", PathKind::None},
+      {dir / std::string(5000, 'n'), PathKind::None},  // too long to name anything
+      {dir / "folder", PathKind::Directory},
+      {dir / "fifo", PathKind::Other},  // must not wait for a writer
+      {"/dev/null", PathKind::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    OpenedPath opened = FileStream::OpenIfRegularFile(c.path);
+    EXPECT_EQ(opened.kind, c.kind);
+    EXPECT_EQ(opened.stream.IsOpen(), c.kind == PathKind::RegularFile);
+  }
+  OpenedPath file = FileStream::OpenIfRegularFile(dir / "file");
+  EXPECT_EQ(file.size, 5);
+  char bytes[5];
+  file.stream.ReadExact(bytes, 5);
+  EXPECT_EQ(std::string(bytes, 5), "12345");
+}
+
+TEST(FileStream, ReadWholeFile) {
+  test::TempDir dir;
+  const std::string bytes = std::string("a\0b\r\n", 5) + std::string(100000, 'z');
+  test::WriteFile(dir / "file", bytes);
+  EXPECT_EQ(ReadWholeFile(dir / "file"), bytes);
+  test::WriteFile(dir / "empty", "");
+  EXPECT_EQ(ReadWholeFile(dir / "empty"), "");
+  EXPECT_THROW(ReadWholeFile(dir / "missing"), Error);
+}
+
 }  // namespace
 }  // namespace quorrin

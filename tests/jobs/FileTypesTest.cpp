@@ -29,6 +29,15 @@ TEST(JobKinds, ProjectListsComeBeforeLogs) {
             "Project list files (*.lst)|*.lst|Log files (*.log)|*.log");
 }
 
+TEST(JobKinds, FileTypeListStartsWithTheFormatsInRegistryOrder) {
+  static_assert(kFileTypeCount == kFormats.size() + 2);
+  for (std::size_t p = 0; p < kFormats.size(); ++p) {
+    EXPECT_EQ(kFileTypes[p].kind, kFormats[p].kind);
+    EXPECT_EQ(kFileTypes[p].mask, kFormats[p].mask);
+    EXPECT_EQ(FileTypeOfName("x" + std::string(kFormats[p].mask.substr(1))), p);
+  }
+}
+
 TEST(JobKinds, MaskMatchesExtensionWithoutRegardToCase) {
   struct Case {
     const char* name;

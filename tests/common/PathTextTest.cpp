@@ -1,0 +1,67 @@
+#include "common/PathText.h"
+
+#include <gtest/gtest.h>
+
+#include "common/CharText.h"
+#include "support/TestFiles.h"
+
+namespace quorrin {
+namespace {
+
+TEST(PathText, SplitsPathsAndEntryNames) {
+  const struct {
+    std::string path, file_name, directory, entry_file_name;
+  } cases[] = {
+      {"/a/b.txt", "b.txt", "/a/", "b.txt"},
+      {"b.txt", "b.txt", "", "b.txt"},
+      {"/a/", "", "/a/", ""},
+      {"x\\y:z/w.dds", "w.dds", "x\\y:z/", "w.dds"},
+      {"data\\tex\\font.tga", "data\\tex\\font.tga", "", "font.tga"},
+      {"c:font.tga", "c:font.tga", "", "font.tga"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FileNamePart(c.path), c.file_name);
+    EXPECT_EQ(DirectoryPart(c.path), c.directory);
+    EXPECT_EQ(EntryFileNamePart(c.path), c.entry_file_name);
+  }
+  for (char c : {'\\', '/', ':'}) EXPECT_TRUE(IsEntryNameSeparator(c)) << c;
+  for (char c : {'.', '_', ' ', '\0'}) EXPECT_FALSE(IsEntryNameSeparator(c)) << c;
+  EXPECT_EQ(JoinPath("/out", "a"), "/out/a");
+  EXPECT_EQ(JoinPath("/out/", "a"), "/out//a");
+}
+
+TEST(PathText, WithFileExtensionChangesOnlyTheFileName) {
+  const struct {
+    std::string path, extension, expected;
+  } cases[] = {
+      {"/out/lang.rsc", ".idb", "/out/lang.idb"}, {"/out/lang", ".idb", "/out/lang.idb"},
+      {"/out.d/lang", ".idb", "/out.d/lang.idb"},  // a dot of the directory is no extension
+      {"/out/a.b.c", ".txt", "/out/a.b.txt"},     {"/out/.hidden", ".dmp", "/out/.dmp"},
+      {"talk.txt", ".dmp", "talk.dmp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithFileExtension(c.path, c.extension), c.expected);
+}
+
+TEST(PathText, PathExistsForAnythingThatIsThere) {
+  test::TempDir dir;
+  test::WriteFile(dir / "file", "x");
+  EXPECT_TRUE(PathExists(dir / "file"));
+  EXPECT_TRUE(PathExists(dir.str()));
+  EXPECT_FALSE(PathExists(dir / "missing"));
+  EXPECT_FALSE(PathExists(dir / "file/below"));
+  EXPECT_FALSE(PathExists(""));
+}
+
+TEST(CharText, BlanksAndHexDigitsIgnoreTheLocale) {
+  for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) EXPECT_TRUE(IsBlank(c)) << int(c);
+  for (char c : {'\0', 'a', '\x85', '\xA0', '\x1F'}) EXPECT_FALSE(IsBlank(c)) << int(c);
+  const std::string digits = "0123456789ABCDEFabcdef";
+  const int values[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                        11, 12, 13, 14, 15, 10, 11, 12, 13, 14, 15};
+  for (std::size_t i = 0; i < digits.size(); ++i) EXPECT_EQ(HexDigitValue(digits[i]), values[i]);
+  for (char c : {'g', 'G', 'x', ' ', '\xC6', '/', ':', '@', '`'}) EXPECT_EQ(HexDigitValue(c), -1);
+}
+
+}  // namespace
+}  // namespace quorrin

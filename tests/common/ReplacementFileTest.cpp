@@ -1,0 +1,88 @@
+#include "common/ReplacementFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "common/Errors.h"
+#include "support/TestFiles.h"
+
+namespace quorrin {
+namespace {
+
+int FilesIn(const std::filesystem::path& dir) {
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+  return files;
+}
+
+TEST(ReplacementFile, TakesThePlaceOfTheOldFileOnlyInCommit) {
+  test::TempDir dir;
+  const std::string path = dir / "file";
+  test::WriteFile(path, "old");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  {
+    ReplacementFile file(path);
+    file.Write("new ");
+    file.Write("text");
+    file.Finish();
+    EXPECT_EQ(test::ReadFile(path), "old");
+    file.Commit();
+  }
+  EXPECT_EQ(test::ReadFile(path), "new text");
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+
+  {
+    ReplacementFile abandoned(path);
+    abandoned.Write("never");
+  }
+  EXPECT_EQ(test::ReadFile(path), "new text");
+  EXPECT_EQ(FilesIn(dir.path()), 1) << "the unfinished file is removed";
+}
+
+TEST(ReplacementFile, ADirectoryInTheWayIsRefusedBeforeWriting) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "taken");
+  try {
+    ReplacementFile file(dir / "taken");
+    FAIL() << "accepted a directory";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + (dir / "taken"));
+  }
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+}
+
+#ifdef RLIMIT_FSIZE
+// A disk that fills half-way: the error names the file being replaced, which stays as it was.
+TEST(ReplacementFile, AWriteThatFailsHalfWayNamesTheFileAndLeavesIt) {
+  test::TempDir dir;
+  const std::string path = dir / "file";
+  test::WriteFile(path, "old");
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 8192;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    ReplaceFileContents(path, std::string(20000, 'x'));
+  } catch (const Error& e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(message, "Stream write error: " + path);
+  EXPECT_EQ(test::ReadFile(path), "old");
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+}
+#endif
+
+}  // namespace
+}  // namespace quorrin
