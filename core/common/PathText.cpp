@@ -25,6 +25,16 @@ std::size_t AfterLastSeparator(const std::string& path, bool (*is_separator)(cha
   return 0;
 }
 
+// Length of the root prefix that is taken to exist: "/" on POSIX, "X:\" on Windows.
+std::size_t RootPrefixLength(const std::string& dir) {
+#ifdef _WIN32
+  if (dir.size() >= 3 && dir[1] == ':' && IsPathSeparator(dir[2])) return 3;
+  return 0;
+#else
+  return !dir.empty() && dir[0] == '/' ? 1 : 0;
+#endif
+}
+
 }  // namespace
 
 std::string FileNamePart(const std::string& path) {
@@ -53,6 +63,33 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 bool PathExists(const std::string& path) {
   std::error_code ignored;
   return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
+}
+
+void CreateDirectoriesOf(const std::string& path) {
+  const std::string dir = DirectoryPart(path);
+  // Most outputs go into a directory that an earlier output already needed.
+  if (dir.empty() || PathExists(dir)) return;
+
+  const std::size_t root = RootPrefixLength(dir);
+  std::string done = dir.substr(0, root);
+  std::size_t start = root;
+  while (start < dir.size()) {
+    std::size_t end = start;
+    while (end < dir.size() && !IsPathSeparator(dir[end])) ++end;
+    done.append(dir, start, end - start);
+    // Empty levels come from doubled separators; the file system reads them as one.
+    if (end > start && !PathExists(done)) {
+      std::error_code ignored;
+      std::filesystem::create_directory(std::filesystem::path(done), ignored);
+    }
+    if (end < dir.size()) done.push_back(dir[end]);
+    start = end + 1;
+  }
 }
 
 std::string CurrentDirectory() {

@@ -33,6 +33,13 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 // for a path that cannot be looked at.
 bool PathExists(const std::string& path);
 
+// Whether both paths name the same existing file (through links too).
+bool SameFile(const std::string& a, const std::string& b);
+
+// Creates the missing directories of the directory part of path, from the root down; failures
+// are left for the creation of the file itself to report.
+void CreateDirectoriesOf(const std::string& path);
+
 // The process's current directory, and making a directory current.
 std::string CurrentDirectory();
 // Returns false when dir cannot be made current; the current directory then stays.

@@ -1,7 +1,5 @@
 #include "handlers/ScriptHandlers.h"
 
-#include <filesystem>
-
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
@@ -15,8 +13,7 @@ namespace {
 
 // Extracting into the script's own directory would make the dump replace the script.
 void RefuseDumpOverScript(const std::string& dump_path, const std::string& source_path) {
-  std::error_code error;
-  if (std::filesystem::equivalent(dump_path, source_path, error) && !error)
+  if (SameFile(dump_path, source_path))
     throw Error(CannotCreateFile(dump_path) + ": it is the script being extracted");
 }
 
@@ -25,9 +22,7 @@ void RefuseDumpOverScript(const std::string& dump_path, const std::string& sourc
 // so a listing never replaces a dump.
 std::string ListingPath(const std::string& dump_path, const StringList& result_log) {
   const std::string listing = WithFileExtension(dump_path, ".dmp");
-  std::error_code error;
-  if (listing == dump_path || (std::filesystem::equivalent(listing, dump_path, error) && !error))
-    return dump_path + ".dmp";
+  if (listing == dump_path || SameFile(listing, dump_path)) return dump_path + ".dmp";
   if (PathExists(listing)) {
     for (const std::string& logged : result_log) {
       if (logged == listing) return dump_path + ".dmp";

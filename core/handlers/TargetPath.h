@@ -17,7 +17,4 @@ std::string MakeTargetPath(const JobSession& session, const std::string& source_
 std::string BuildTargetPath(const JobSession& session, const std::string& source_path,
                             const std::string& rel_name);
 
-// Creates the missing directories of the directory part of path, from the root down.
-void CreateDirectoriesOf(const std::string& path);
-
 }  // namespace quorrin

@@ -1,6 +1,5 @@
 #include "handlers/TextSplitHandlers.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "common/Errors.h"
@@ -51,13 +50,11 @@ struct DumpSection {
 void RefuseOutputOverInput(const std::string& output, const std::string& source_path,
                            const StringList& dumps) {
   if (!PathExists(output)) return;
-  const auto same = [&output](const std::string& input) {
-    std::error_code ignored;
-    return !input.empty() && std::filesystem::equivalent(output, input, ignored);
-  };
-  if (same(source_path)) throw Error(CannotCreateFile(output) + ": it is the text split file");
+  if (SameFile(output, source_path))
+    throw Error(CannotCreateFile(output) + ": it is the text split file");
   for (const std::string& dump : dumps) {
-    if (same(dump)) throw Error(CannotCreateFile(output) + ": it is a dump the text split lists");
+    if (SameFile(output, dump))
+      throw Error(CannotCreateFile(output) + ": it is a dump the text split lists");
   }
 }
 

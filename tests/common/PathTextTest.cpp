@@ -53,6 +53,29 @@ TEST(PathText, PathExistsForAnythingThatIsThere) {
   EXPECT_FALSE(PathExists(""));
 }
 
+TEST(PathText, SameFileFollowsLinks) {
+  test::TempDir dir;
+  test::WriteFile(dir / "file", "x");
+  test::WriteFile(dir / "other", "x");
+  std::filesystem::create_symlink(dir / "file", dir / "link");
+  EXPECT_TRUE(SameFile(dir / "file", dir / "link"));
+  EXPECT_TRUE(SameFile(dir / "file", dir.str() + "/./file"));
+  EXPECT_FALSE(SameFile(dir / "file", dir / "other"));
+  EXPECT_FALSE(SameFile(dir / "file", dir / "missing"));
+  EXPECT_FALSE(SameFile("", ""));
+}
+
+TEST(PathText, CreateDirectoriesOfMakesEveryMissingLevel) {
+  test::TempDir dir;
+  CreateDirectoriesOf(dir / "a//b/c/file.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
+  EXPECT_FALSE(PathExists(dir / "a/b/c/file.txt"));
+  // A file in the way is left for the creation of the output to report.
+  test::WriteFile(dir / "f", "x");
+  CreateDirectoriesOf(dir / "f/g/file.txt");
+  EXPECT_EQ(test::ReadFile(dir / "f"), "x");
+}
+
 TEST(CharText, BlanksAndHexDigitsIgnoreTheLocale) {
   for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) EXPECT_TRUE(IsBlank(c)) << int(c);
   for (char c : {'\0', 'a', '\x85', '\xA0', '\x1F'}) EXPECT_FALSE(IsBlank(c)) << int(c);
