@@ -1,7 +1,6 @@
 #include "RunCommand.h"
 
 #include <filesystem>
-#include <map>
 #include <optional>
 
 #include "ConsoleStatus.h"
@@ -32,9 +31,17 @@ struct RunOptions {
   std::vector<std::string> paths;
 };
 
-// --type words in the order of the file-type list.
-const std::map<std::string, std::size_t> kTypeWords = {
-    {"wga", 0}, {"txt", 1}, {"rsc", 2}, {"lst", 3}, {"log", 4}};
+// The --type word of a file type: its mask's extension.
+std::string TypeWord(const FileType& type) {
+  return std::string(type.mask.substr(2));
+}
+
+std::optional<std::size_t> FileTypeOfWord(const std::string& word) {
+  for (std::size_t p = 0; p < kFileTypeCount; ++p) {
+    if (TypeWord(kFileTypes[p]) == word) return p;
+  }
+  return std::nullopt;
+}
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
@@ -50,7 +57,7 @@ int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
 int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, std::ostream& err) {
   std::optional<std::size_t> type;
   if (!options.type.empty()) {
-    type = kTypeWords.at(options.type);
+    type = FileTypeOfWord(options.type);
   } else if (!options.paths.empty()) {
     type = FileTypeOfName(FileNamePart(options.paths.front()));
   }
@@ -99,10 +106,15 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err,
       "or put edited files back by replaying result logs and project lists.");
   run->add_option("--target", options->target, "Target directory; created when missing")
       ->required();
-  run->add_option("--type", options->type,
-                  "File type: wga (data packs), txt (scripts), rsc (text splits), "
-                  "lst (project list), log (result logs). Default: from the first path")
-      ->check(CLI::IsMember({"wga", "txt", "rsc", "lst", "log"}));
+  std::vector<std::string> words;
+  std::string type_help = "File type:";
+  for (const FileType& type : kFileTypes) {
+    words.push_back(TypeWord(type));
+    type_help +=
+        (words.size() > 1 ? ", " : " ") + words.back() + " (" + std::string(type.description) + ")";
+  }
+  run->add_option("--type", options->type, type_help + ". Default: from the first path")
+      ->check(CLI::IsMember(words));
   run->add_option("--scan", options->scan,
                   "Fill the job list with every file of --type below this directory");
   run->add_option("paths", options->paths, "Job items, in order");

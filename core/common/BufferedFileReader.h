@@ -15,7 +15,7 @@ class BufferedFileReader {
  public:
   BufferedFileReader(FileStream& file, std::size_t buffer_size);
 
-  // Exactly count bytes from offset; "Stream read error" when the file ends first.
+  // Exactly count bytes from offset; "Stream read error: PATH" when the file ends first.
   void ReadAt(std::int64_t offset, void* out, std::size_t count);
   // Writes count bytes of the file, starting at offset, to output.
   void CopyTo(std::int64_t offset, std::int64_t count, FileStream& output);

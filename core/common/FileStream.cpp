@@ -56,22 +56,24 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
   result.file = std::fopen(path.c_str(), write ? "r+b" : "rb");
   if (!result.file) throw Error(CannotOpenFile(path));
 #else
-  // Non-blocking, so that a FIFO does not wait for a writer; regular files read as ever.
-  const int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  // Anything but a regular file is told apart without opening it: opening a FIFO would wait
+  // for a writer (or release one), and opening a device can have effects of its own.
   struct stat info;
-  if (fd < 0) {
-    // Only a path that exists and still cannot be opened is an error.
-    if (::stat(path.c_str(), &info) != 0) return result;
-    throw Error(CannotOpenFile(path));
-  }
-  if (::fstat(fd, &info) != 0) {
-    ::close(fd);
-    throw Error(CannotOpenFile(path));
-  }
+  if (::stat(path.c_str(), &info) != 0) return result;
   if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
     result.kind = S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::Other;
     return result;
+  }
+  // Only a path that exists and still cannot be opened is an error. Non-blocking and checked
+  // again once open, in case something else took the name in between.
+  const int fd =
+      ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw Error(CannotOpenFile(path));
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    throw Error(CannotOpenFile(path));
   }
   result.file = ::fdopen(fd, write ? "r+b" : "rb");
   if (!result.file) {
@@ -87,8 +89,8 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
 }  // namespace
 
 FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
-  if (mode == Mode::Create) {
-    file_ = std::fopen(path.c_str(), "w+b");
+  if (mode == Mode::Create || mode == Mode::Append) {
+    file_ = std::fopen(path.c_str(), mode == Mode::Create ? "w+b" : "ab");
     if (!file_) throw Error(CannotCreateFile(path));
     return;
   }
@@ -181,7 +183,10 @@ std::string ReadWholeFile(const std::string& path) {
   if (size < 0 || static_cast<std::uint64_t>(size) >= std::numeric_limits<std::size_t>::max() / 2)
     throw Error(StreamReadError(path));
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  file.ReadExact(bytes.data(), bytes.size());
+  bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
+  // The size is only a hint: a file may report none (as many in /proc do) or grow meanwhile.
+  char piece[1 << 16];
+  while (const std::size_t got = file.ReadSome(piece, sizeof piece)) bytes.append(piece, got);
   return bytes;
 }
 

@@ -20,6 +20,7 @@ class FileStream {
     Read,       // existing regular file, read only
     ReadWrite,  // existing regular file, read and write in place
     Create,     // new or truncated file, write (and read)
+    Append,     // writes go to the end of the file, which is created when missing
   };
 
   FileStream() = default;
@@ -43,9 +44,9 @@ class FileStream {
 
   // Reads up to count bytes; returns how many were read (fewer only at the end of the file).
   std::size_t ReadSome(void* buffer, std::size_t count);
-  // Reads exactly count bytes or raises "Stream read error".
+  // Reads exactly count bytes or raises "Stream read error: PATH".
   void ReadExact(void* buffer, std::size_t count);
-  // Writes all bytes or raises "Stream write error".
+  // Writes all bytes or raises "Stream write error: PATH".
   void Write(const void* buffer, std::size_t count);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
 
@@ -68,7 +69,7 @@ struct OpenedPath {
   std::int64_t size = 0;
 };
 
-// The whole contents of a regular file.
+// The whole contents of a regular file, read to its end.
 std::string ReadWholeFile(const std::string& path);
 
 // Copies count bytes from one stream's position to the other's through a fixed buffer.

@@ -10,7 +10,7 @@ namespace quorrin {
 // A new file beside path, written piece by piece, that takes path's place (and permissions) only
 // in Commit. A symbolic link keeps pointing at its file: the file it names is replaced. Until
 // Commit succeeds path is untouched; a file not committed is removed. Raises Error ("Cannot
-// create file %s" naming path, "Stream write error").
+// create file %s" naming path, "Stream write error: PATH").
 class ReplacementFile {
  public:
   explicit ReplacementFile(const std::string& path);

@@ -1,4 +1,4 @@
-#include "handlers/PackHandlers.h"
+#include "handlers/FormatRegistry.h"
 
 #include <cstdio>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "handlers/ScriptHandlers.h"
+#include "handlers/FormatRegistry.h"
 
 #include "common/Errors.h"
 #include "common/FileStream.h"

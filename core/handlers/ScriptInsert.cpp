@@ -1,4 +1,4 @@
-#include "handlers/ScriptHandlers.h"
+#include "handlers/FormatRegistry.h"
 
 #include "common/FileStream.h"
 #include "common/PathText.h"

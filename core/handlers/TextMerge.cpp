@@ -1,4 +1,4 @@
-#include "handlers/TextSplitHandlers.h"
+#include "handlers/FormatRegistry.h"
 
 #include "common/PathText.h"
 #include "handlers/SplitIndex.h"

@@ -1,4 +1,4 @@
-#include "handlers/TextSplitHandlers.h"
+#include "handlers/FormatRegistry.h"
 
 #include <vector>
 

@@ -109,12 +109,9 @@ int TTextObject::NewINI(TOpenModes mode) {
 }
 
 void TTextObject::WriteDumpBytes(const std::string& bytes, bool create) const {
-  std::FILE* file = std::fopen(FileName.c_str(), create ? "wb" : "ab");
-  if (!file) throw Error(CannotCreateFile(FileName));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) throw Error(StreamWriteError(FileName));
+  FileStream file(FileName, create ? FileStream::Mode::Create : FileStream::Mode::Append);
+  file.Write(bytes);
+  file.Close();
 }
 
 void TTextObject::WriteINI(const std::string& text, const char16_t* wide) {

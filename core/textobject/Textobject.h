@@ -45,7 +45,7 @@ class TTextObject {
 
   // Style dispatch. New returns Status (INI) or 0 (blank form).
   // INI writing raises Error("Cannot create file %s") when the dump cannot be created or
-  // appended to, and Error("Stream write error") when a block does not reach the file;
+  // appended to, and Error("Stream write error: PATH") when a block does not reach the file;
   // New(omRead) raises Error("Cannot open file %s") for a dump that exists but cannot be read.
   int New(TOpenModes mode);
   std::string Read();

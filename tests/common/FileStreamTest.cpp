@@ -114,6 +114,21 @@ TEST(FileStream, ReadWholeFile) {
   test::WriteFile(dir / "empty", "");
   EXPECT_EQ(ReadWholeFile(dir / "empty"), "");
   EXPECT_THROW(ReadWholeFile(dir / "missing"), Error);
+  // A file that reports no size still has its contents read to the end.
+  if (std::filesystem::exists("/proc/self/status")) {
+    ASSERT_EQ(std::filesystem::file_size("/proc/self/status"), 0u);
+    EXPECT_NE(ReadWholeFile("/proc/self/status").find("Name:"), std::string::npos);
+  }
+}
+
+TEST(FileStream, AppendCreatesAndExtends) {
+  test::TempDir dir;
+  for (const char* part : {"ab", "cd"}) {
+    FileStream file(dir / "log", FileStream::Mode::Append);
+    file.Write(part, 2);
+    file.Close();
+  }
+  EXPECT_EQ(test::ReadFile(dir / "log"), "abcd");
 }
 
 }  // namespace

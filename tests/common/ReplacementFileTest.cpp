@@ -1,11 +1,9 @@
 #include "common/ReplacementFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "common/Errors.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace quorrin {
@@ -58,31 +56,25 @@ TEST(ReplacementFile, ADirectoryInTheWayIsRefusedBeforeWriting) {
   EXPECT_EQ(FilesIn(dir.path()), 1);
 }
 
-#ifdef RLIMIT_FSIZE
 // A disk that fills half-way: the error names the file being replaced, which stays as it was.
 TEST(ReplacementFile, AWriteThatFailsHalfWayNamesTheFileAndLeavesIt) {
   test::TempDir dir;
   const std::string path = dir / "file";
   test::WriteFile(path, "old");
-  rlimit old_limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string message;
-  try {
-    ReplaceFileContents(path, std::string(20000, 'x'));
-  } catch (const Error& e) {
-    message = e.what();
+  {
+    test::FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.Active());
+    try {
+      ReplaceFileContents(path, std::string(20000, 'x'));
+    } catch (const Error& e) {
+      message = e.what();
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(message, "Stream write error: " + path);
   EXPECT_EQ(test::ReadFile(path), "old");
   EXPECT_EQ(FilesIn(dir.path()), 1);
 }
-#endif
 
 }  // namespace
 }  // namespace quorrin

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "handlers/FormatRegistry.h"
 #include "handlers/PackFormat.h"
-#include "handlers/PackHandlers.h"
 #include "handlers/PackTestFixture.h"
 
 namespace quorrin {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
-#include "handlers/PackHandlers.h"
+#include "handlers/FormatRegistry.h"
 #include "handlers/PackTestFixture.h"
 
 namespace quorrin {

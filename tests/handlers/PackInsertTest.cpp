@@ -7,7 +7,7 @@
 #endif
 
 #include "common/Errors.h"
-#include "handlers/PackHandlers.h"
+#include "handlers/FormatRegistry.h"
 #include "handlers/PackTestFixture.h"
 
 namespace quorrin {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "handlers/ScriptHandlers.h"
+#include "handlers/FormatRegistry.h"
 #include "handlers/ScriptScan.h"
 #include "support/TextHandlerTestSupport.h"
 

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
 #include "common/Errors.h"
-#include "handlers/ScriptHandlers.h"
+#include "handlers/FormatRegistry.h"
+#include "support/FileSizeLimit.h"
 #include "support/TextHandlerTestSupport.h"
 
 namespace quorrin::test {
@@ -128,15 +124,11 @@ TEST_F(ScriptInsertTest, FailedWriteLeavesTheScriptUntouched) {
   const std::string original = "#\"a\"\r\n" + std::string(3000, 'x') + "\r\n";
   WriteFile(script, original);
   WriteDump(dump, {std::string(10000, 'A')});
-  rlimit old_limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  EXPECT_THROW(Insert(script, dump), Error);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  {
+    test::FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_THROW(Insert(script, dump), Error);
+  }
   EXPECT_EQ(ReadFile(script), original);
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "game"))

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "handlers/TextSplitHandlers.h"
+#include "handlers/FormatRegistry.h"
 #include "support/TextHandlerTestSupport.h"
 
 namespace quorrin::test {

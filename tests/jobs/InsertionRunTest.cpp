@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
-#include "handlers/ScriptHandlers.h"
+#include "handlers/FormatRegistry.h"
 #include "session/JobSession.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
