@@ -2,13 +2,15 @@
 
 #include <random>
 
+#include "common/ChangeJournal.h"
 #include "common/Errors.h"
 
 namespace quorrin {
 
 namespace fs = std::filesystem;
 
-ReplacementFile::ReplacementFile(const std::string& path) : path_(path), target_(path) {
+ReplacementFile::ReplacementFile(const std::string& path, ChangeJournal* journal)
+    : path_(path), target_(path), journal_(journal) {
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(target_, error))) {
     const fs::path resolved = fs::canonical(target_, error);
@@ -58,13 +60,17 @@ void ReplacementFile::Commit() {
     fs::permissions(temp_, permissions_, fs::perm_options::replace, error);
     if (error) throw Error(CannotCreateFile(path_));
   }
+  if (journal_) {
+    journal_->BeforeReplace(path_);
+    journal_->Sync();
+  }
   fs::rename(temp_, target_, error);
   if (error) throw Error(CannotCreateFile(path_));
   committed_ = true;
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  ReplacementFile file(path);
+void ReplaceFileContents(const std::string& path, std::string_view bytes, ChangeJournal* journal) {
+  ReplacementFile file(path, journal);
   file.Write(bytes);
   file.Commit();
 }

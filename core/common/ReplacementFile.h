@@ -7,13 +7,16 @@
 
 namespace quorrin {
 
+class ChangeJournal;
+
 // A new file beside path, written piece by piece, that takes path's place (and permissions) only
 // in Commit. A symbolic link keeps pointing at its file: the file it names is replaced. Until
 // Commit succeeds path is untouched; a file not committed is removed. Raises Error ("Cannot
 // create file %s" naming path, "Stream write error: PATH").
 class ReplacementFile {
  public:
-  explicit ReplacementFile(const std::string& path);
+  // A journal, when given, is told (and synced) before the new file takes path's place.
+  explicit ReplacementFile(const std::string& path, ChangeJournal* journal = nullptr);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -29,10 +32,12 @@ class ReplacementFile {
   std::filesystem::path temp_;
   std::filesystem::perms permissions_ = std::filesystem::perms::unknown;
   std::FILE* file_ = nullptr;
+  ChangeJournal* journal_ = nullptr;
   bool committed_ = false;
 };
 
 // Writes bytes to a new file beside path and puts it in place of path (see ReplacementFile).
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
+void ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         ChangeJournal* journal = nullptr);
 
 }  // namespace quorrin

@@ -72,18 +72,17 @@ std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t d
   const std::int64_t room = entry.data_size;
   // Writing into an area that overlaps the directory would corrupt the pack for good.
   if (room > 0 && entry.data_offset < directory_size) {
-    session.Status.AddResult(line +
-                             " not inserted: its entry's data area overlaps the pack's "
-                             "directory.");
+    session.LeaveOut(line + " not inserted: its entry's data area overlaps the pack's directory.");
     return entry.data_size;
   }
   if (size > room) {
-    session.Status.AddResult(line + " greater by " + std::to_string(size - room) + " bytes.");
+    session.LeaveOut(line + " greater by " + std::to_string(size - room) + " bytes.");
     return entry.data_size;
   }
   pack.MoveTo(entry.data_offset);
   pack.CopyFrom(edited.stream, size);
   if (room > size) pack.Pad(room - size);
+  ++session.Tally.put_back;
   return static_cast<std::uint32_t>(size);
 }
 
@@ -120,12 +119,12 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
           case PathKind::None:
             return;
           case PathKind::Directory:
-            session.Status.AddResult(line + " is a directory, not a file; entry left unchanged.");
+            session.LeaveOut(line + " is a directory, not a file; entry left unchanged.");
             return;
           // A device or FIFO has no size to speak of; taken as an empty file it would pad the
           // whole data area away.
           case PathKind::Other:
-            session.Status.AddResult(line + " is not a regular file; entry left unchanged.");
+            session.LeaveOut(line + " is not a regular file; entry left unchanged.");
             return;
           case PathKind::RegularFile:
             break;

@@ -43,7 +43,8 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
       },
       [&](int percent) { session.OnFileProgress(percent); });
 
-  ReplaceFileContents(session.InsertTarget, output);
+  ReplaceFileContents(session.InsertTarget, output, session.Journal);
+  ++session.Tally.put_back;
   return log_index + 1;
 }
 

@@ -32,6 +32,7 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
       text_object.Write(pool[section.numbers[block]], nullptr);
       session.OnFileProgress(static_cast<int>(block * 100 / count));
     }
+    ++session.Tally.put_back;
   }
   return log_index + 2;
 }

@@ -20,6 +20,11 @@ void JobSession::StartFile(const std::string& caption) {
   Status.PumpMessages();
 }
 
+void JobSession::LeaveOut(const std::string& reason) {
+  Status.AddResult(reason);
+  ++Tally.left_out;
+}
+
 void JobSession::OnFileProgress(int percent) {
   if (percent == Status.Progress()) return;
   Status.SetProgress(percent);

@@ -13,6 +13,16 @@
 
 namespace quorrin {
 
+class ChangeJournal;
+
+// What the insertion runs of one processing run did with the edited files they were given:
+// pack entries, scripts and text dumps.
+struct InsertionTally {
+  std::int64_t put_back = 0;   // written into the game's files
+  std::int64_t unchanged = 0;  // equal to what the game's file holds, so not written
+  std::int64_t left_out = 0;   // not written; each has a line in Results that says why
+};
+
 class JobSession {
  public:
   JobSession(StatusSurface& status, RunDialogs& dialogs);
@@ -24,6 +34,8 @@ class JobSession {
   void StartFile(const std::string& caption);
   // Per-file progress: refreshes the front end only when the whole percent changes.
   void OnFileProgress(int percent);
+  // An edited file (or a part of one) that does not go back: the reason goes to Results.
+  void LeaveOut(const std::string& reason);
 
   StatusSurface& Status;
   RunDialogs& Dialogs;
@@ -42,6 +54,10 @@ class JobSession {
   std::int64_t TotalExtracted = 0;
   // The one text dump component that the script and text-split handlers share.
   TTextObject TextObject;
+  InsertionTally Tally;
+  // Told before any byte of a game file changes, so that the insertion run can be undone;
+  // none outside insertion runs.
+  ChangeJournal* Journal = nullptr;
 };
 
 }  // namespace quorrin

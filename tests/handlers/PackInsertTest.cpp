@@ -68,6 +68,7 @@ TEST_F(PackInsertTest, PutsFilesBackThatFit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     status.results.clear();
+    session.Tally = {};
     std::filesystem::remove(line);
     const std::string pack = WritePack("data.wga", ExamplePack());
     if (c.edited_size) WriteFile(line, std::string(*c.edited_size, 'e'));
@@ -84,6 +85,9 @@ TEST_F(PackInsertTest, PutsFilesBackThatFit) {
     EXPECT_EQ(after.substr(54, 100), c.area);
     EXPECT_EQ(after.substr(154), "tail");
     EXPECT_EQ(status.results, c.results);
+    // Every result line counts as left out; a file written back counts as put back.
+    EXPECT_EQ(session.Tally.left_out, std::ssize(c.results));
+    EXPECT_EQ(session.Tally.put_back, c.edited_size && c.results.empty() ? 1 : 0);
   }
 }
 

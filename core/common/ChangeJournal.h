@@ -1,0 +1,25 @@
+#pragma once
+// What an insertion run tells before it changes a byte of a game file, so that the change can
+// be undone after it ended, failed or was killed.
+#include <cstdint>
+#include <string>
+
+namespace quorrin {
+
+class FileStream;
+
+class ChangeJournal {
+ public:
+  virtual ~ChangeJournal() = default;
+
+  // path is about to be replaced whole; its present contents (none if it does not exist) must
+  // be kept before this returns.
+  virtual void BeforeReplace(const std::string& path) = 0;
+  // count bytes of file from offset are about to be overwritten in place; they must be kept.
+  virtual void BeforeOverwrite(FileStream& file, std::int64_t offset, std::int64_t count) = 0;
+  // Everything kept so far is on the disk when this returns; called before the first write
+  // that depends on it.
+  virtual void Sync() = 0;
+};
+
+}  // namespace quorrin
