@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
+#include "textobject/IniBlock.h"
 #include "textobject/TextSize.h"
 #include "textobject/Textobject.h"
 
@@ -24,9 +25,7 @@ constexpr std::int64_t kMaxDumpSize = std::numeric_limits<std::uint32_t>::max() 
 constexpr std::size_t kWideHeadUnits = 128;
 
 std::string BlockKey(std::uint32_t number) {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%08X", number);
-  return key;
+  return IniBlockKey(number);
 }
 
 bool IsUpperHexDigit(unsigned char c) {
@@ -116,12 +115,9 @@ void TTextObject::WriteDumpBytes(const std::string& bytes, bool create) const {
 
 void TTextObject::WriteINI(const std::string& text, const char16_t* wide) {
   if (open_mode_ == omRead) return;
-  char head_line[32];
-  std::snprintf(head_line, sizeof head_line, "[%s]\r\n",
-                BlockKey(static_cast<std::uint32_t>(position_)).c_str());
-  const std::string head = head_line;
   std::string block;
   if (TextType == ttUnicode) {
+    const std::string head = "[" + BlockKey(static_cast<std::uint32_t>(position_)) + "]\r\n";
     // The byte-order mark stays at the start of the dump so that editors recognise UTF-16LE.
     if (Count == 0) block = "\xFF\xFE";
     for (char c : head) block += {c, '\0'};
@@ -131,10 +127,7 @@ void TTextObject::WriteINI(const std::string& text, const char16_t* wide) {
     }
     block.append("\r\0\n\0", 4);
   } else {
-    block.reserve(head.size() + text.size() + 2);
-    block = head;
-    block += text;
-    block += "\r\n";
+    AppendIniBlock(block, static_cast<std::uint32_t>(position_), text);
   }
   WriteDumpBytes(block, Count == 0);
   ++position_;
@@ -192,6 +185,10 @@ void TTextObject::PreloadINI() {
   for (;;) {
     const std::size_t h = data.find("[0x", p);
     if (h == std::string_view::npos) break;
+    if (IsEscapedHead(data, h)) {
+      p = h + 3;
+      continue;
+    }
     const std::uint32_t n = ReadHeadNumber(bytes + h + 3);
     NoteLoadedHead(n, static_cast<std::uint32_t>(h), expected);
     // Resume just past a head of canonical length; its text is searched like the rest.
@@ -261,6 +258,8 @@ void TTextObject::IndexKeys(bool bracketed) {
        at = data.find("0x", at + 1)) {
     if (at + kBareKeyLength > data.size()) break;
     if (!std::all_of(bytes + at + 2, bytes + at + kBareKeyLength, IsUpperHexDigit)) continue;
+    // A key inside an escaped "\[0x" of a text is no key.
+    if (at >= 1 && bytes[at - 1] == '[' && IsEscapedHead(data, at - 1)) continue;
     if (bracketed && (at == 0 || bytes[at - 1] != '[' || at + kBareKeyLength >= data.size() ||
                       bytes[at + kBareKeyLength] != ']'))
       continue;
@@ -378,7 +377,7 @@ std::string TTextObject::ReadINI() {
   ++position_;
   std::string text = GetCharString(index, true);
   if (text == NoTextMark) return text;
-  return MakeString(text);
+  return MakeString(UnescapeDumpText(text));
 }
 
 int TTextObject::GetIniSize() {
@@ -389,7 +388,8 @@ int TTextObject::GetIniSize() {
   for (std::int32_t i = 0; i < Count && static_cast<std::size_t>(i) + 1 < numbers_.size(); ++i) {
     const std::string text = GetCharString(static_cast<std::size_t>(i), false);
     const std::int64_t length =
-        text == NoTextMark ? 0 : static_cast<std::int64_t>(MakeString(text).size());
+        text == NoTextMark ? 0
+                           : static_cast<std::int64_t>(MakeString(UnescapeDumpText(text)).size());
     total += StoredTextSize(length, AsciiZ, TextAlign, false);
   }
   return static_cast<int>(total);
@@ -403,7 +403,8 @@ int TTextObject::GetCurrentLength() {
   const std::string text = GetCharString(index, true);
   if (text == NoTextMark) return -1;
   return static_cast<int>(
-      StoredTextSize(static_cast<std::int64_t>(MakeString(text).size()), AsciiZ, TextAlign, false));
+      StoredTextSize(static_cast<std::int64_t>(MakeString(UnescapeDumpText(text)).size()), AsciiZ,
+                     TextAlign, false));
 }
 
 void TTextObject::SetIniPos(int number) {
