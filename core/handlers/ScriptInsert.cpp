@@ -5,8 +5,37 @@
 #include "common/ReplacementFile.h"
 #include "handlers/ScriptScan.h"
 #include "session/JobSession.h"
+#include "textobject/IniBlock.h"
 
 namespace quorrin {
+
+namespace {
+
+// Counts the strings of a script the way extraction met them, one block each.
+std::int64_t CountScriptStrings(std::string_view data) {
+  const std::string_view scanned = ScannedPart(data);
+  std::int64_t count = 0;
+  WalkScriptLines(
+      data,
+      [&](ScriptLine line) {
+        if (line.ended)
+          ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString) { ++count; });
+      },
+      [](int) {});
+  return count;
+}
+
+// Why a block's text cannot go between a string's quotes as it is, or nothing when it can. A
+// double quote would close the string early and CR LF would end the script line, so a later
+// extraction would lose strings; a mark only says the block could not be read.
+const char* WhyNotInsertable(const std::string& text) {
+  if (text == NoTextMark || text == OutOfTextMark) return "cannot be read";
+  if (text.find('"') != std::string::npos) return "holds a double quote";
+  if (text.find("\r\n") != std::string::npos) return "holds CR LF";
+  return nullptr;
+}
+
+}  // namespace
 
 int InsertScript(JobSession& session, const std::string& message_path, int log_index) {
   const std::string& dump_path = LineAt(session.InsertLog, log_index);
@@ -14,26 +43,49 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
 
   // The script is rewritten through a file of our own; the run's stream on it must not stay.
   session.TargetStream.Close();
-  const std::string data = ReadWholeFile(session.InsertTarget);
+  const std::string& script_path = session.InsertTarget;
+  const std::string data = ReadWholeFile(script_path);
   TTextObject& text_object = session.TextObject;
   text_object.FileName = dump_path;
   text_object.New(omRead);
 
   session.StartFile("Processing " + FileNamePart(message_path) + "...");
 
+  // Blocks pair with strings by order only, so with another count every pair could be wrong.
+  const std::int64_t strings = CountScriptStrings(data);
+  if (strings != text_object.Count) {
+    session.LeaveOut(script_path + ": left unchanged: it has " + std::to_string(strings) +
+                     " strings, but its dump " + dump_path + " has " +
+                     std::to_string(text_object.Count) + " blocks");
+    return log_index + 1;
+  }
+
   std::string output;
   output.reserve(data.size() + data.size() / 8);
   const std::string_view bytes(data);
   const std::string_view scanned = ScannedPart(bytes);
+  std::uint32_t string_number = 0;
+  bool left_out = false;
   WalkScriptLines(
       bytes,
       [&](ScriptLine line) {
         std::size_t copied = line.begin;  // first byte of the line not yet in the output
         if (line.ended) {
           ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
+            const std::uint32_t block = string_number++;
             const std::string text = text_object.Read();
             output.append(bytes.substr(copied, found.begin - copied));
-            output += text;
+            if (const char* why = WhyNotInsertable(text)) {
+              const std::string head = "block [" + IniBlockKey(block) + "]";
+              session.LeaveOut(
+                  script_path + ": string " + std::to_string(block + 1) + " left as it was: its " +
+                  (text == NoTextMark || text == OutOfTextMark ? head : "text in " + head) + " " +
+                  why);
+              left_out = true;
+              output.append(bytes.substr(found.begin, found.end - found.begin));
+            } else {
+              output += text;
+            }
             output += '"';
             copied = found.end + 1;
           });
@@ -43,7 +95,12 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
       },
       [&](int percent) { session.OnFileProgress(percent); });
 
-  ReplaceFileContents(session.InsertTarget, output, session.Journal);
+  if (output == data) {
+    // Nothing to write; what was left out has its own results lines.
+    if (!left_out) ++session.Tally.unchanged;
+    return log_index + 1;
+  }
+  ReplaceFileContents(script_path, output, session.Journal);
   ++session.Tally.put_back;
   return log_index + 1;
 }

@@ -4,11 +4,18 @@
 #include "handlers/FormatRegistry.h"
 #include "support/FileSizeLimit.h"
 #include "support/TextHandlerTestSupport.h"
+#include "textobject/IniBlock.h"
 
 namespace quorrin::test {
 namespace {
 
 using namespace std::string_literals;
+
+// One block of a dump as the program writes it, built by hand so that a test can hold
+// what the writer would never write.
+std::string Block(std::uint32_t number, const std::string& text) {
+  return "[" + IniBlockKey(number) + "]\r\n" + text + "\r\n";
+}
 
 class ScriptInsertTest : public TextHandlerTest {
  protected:
@@ -28,7 +35,8 @@ class ScriptInsertTest : public TextHandlerTest {
 TEST_F(ScriptInsertTest, UnchangedDumpGivesTheIdenticalScript) {
   const std::string original =
       "intro\r\n#\"Hello\" and #Ann: \"Hi, \"you\"\r\n\"x#y\" z\"w\"\r\n#\"open\r\n"
-      "#\"\" #\"a\nb\" tail\r\n#\"after\"\r\n#\"last line\""s;
+      "#\"\" #\"a\nb\" tail\r\n#\"after\"\r\n#\"Error [0xFF] occurred\" #\"[0x]\"\r\n"
+      "#\"[0x00000001]\" #\"a\n[0x00000002]\" #\"\\[0x\"\r\n#\"last line\""s;
   WriteFile(script, original);
   ExtractScript(session, script);
   EXPECT_EQ(Insert(script, dump), 3);
@@ -44,30 +52,95 @@ TEST_F(ScriptInsertTest, ReplacesEachStringWithItsBlock) {
   EXPECT_EQ(ReadFile(script), "#Ann \"EINS\" x #\"\"y\r\n\"skip\" #\"drei\"\r\n");
 }
 
-TEST_F(ScriptInsertTest, PairsBlocksByOrderWithTheMarksPastTheEnd) {
+// Blocks pair with strings by order. A dump whose block count differs from the script's string
+// count leaves the script alone, and a text that would break the string it goes into leaves that
+// string as it was; each says so in one results line and counts as left out.
+TEST_F(ScriptInsertTest, LeavesOutWhatWouldBreakTheScript) {
+  const std::string original = "#\"a\"#\"b\"\r\n#\"c\"\r\n";
   struct Case {
     const char* name;
-    std::vector<std::string> blocks;
+    std::string dump_bytes;
     std::string expected;
+    std::vector<std::string> results;
+    int put_back;
   } cases[] = {
-      {"one block less", {"A", "B"}, "#\"A\"#\"B\"\r\n#\"#OUT_OF_TEXT#\"\r\n"},
-      {"more blocks", {"A", "B", "C", "D"}, "#\"A\"#\"B\"\r\n#\"C\"\r\n"},
-      {"multi-line text", {"x\r\ny", "B", "C"}, "#\"x\ny\"#\"B\"\r\n#\"C\"\r\n"},
-      {"text with a quote", {"say \"hi\"", "B", "C"}, "#\"say \"hi\"\"#\"B\"\r\n#\"C\"\r\n"},
+      {"one block less",
+       Block(0, "A") + Block(1, "B"),
+       original,
+       {script + ": left unchanged: it has 3 strings, but its dump " + dump + " has 2 blocks"},
+       0},
+      {"more blocks",
+       Block(0, "A") + Block(1, "B") + Block(2, "C") + Block(3, "D"),
+       original,
+       {script + ": left unchanged: it has 3 strings, but its dump " + dump + " has 4 blocks"},
+       0},
+      {"multi-line text",
+       Block(0, "x\r\ny") + Block(1, "B") + Block(2, "C"),
+       "#\"x\ny\"#\"B\"\r\n#\"C\"\r\n",
+       {},
+       1},
+      {"text with a quote",
+       Block(0, "say \"hi\"") + Block(1, "B") + Block(2, "C"),
+       "#\"a\"#\"B\"\r\n#\"C\"\r\n",
+       {script + ": string 1 left as it was: its text in block [0x00000000] holds a double quote"},
+       1},
+      // CR CR LF reads back as CR LF, which would end the script line inside the string.
+      {"CR CR LF",
+       Block(0, "A") + Block(1, "x\r\r\ny") + Block(2, "C"),
+       "#\"A\"#\"b\"\r\n#\"C\"\r\n",
+       {script + ": string 2 left as it was: its text in block [0x00000001] holds CR LF"},
+       1},
+      {"block that cannot be read",
+       Block(0, "A") + Block(1, "B") + "[0x2]\r\nC\r\n",
+       "#\"A\"#\"B\n[0x2]\nC\"\r\n#\"c\"\r\n",
+       {script + ": string 3 left as it was: its block [0x00000002] cannot be read"},
+       1},
+      {"text that is a mark",
+       Block(0, "#OUT_OF_TEXT#") + Block(1, "#NO_TEXT#") + Block(2, "C"),
+       "#\"a\"#\"b\"\r\n#\"C\"\r\n",
+       {script + ": string 1 left as it was: its block [0x00000000] cannot be read",
+        script + ": string 2 left as it was: its block [0x00000001] cannot be read"},
+       1},
+      {"every string left out",
+       Block(0, "\"") + Block(1, "b") + Block(2, "c"),
+       original,
+       {script + ": string 1 left as it was: its text in block [0x00000000] holds a double quote"},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(script, "#\"a\"#\"b\"\r\n#\"c\"\r\n");
-    WriteDump(dump, c.blocks);
-    Insert(script, dump);
+    WriteFile(script, original);
+    WriteFile(dump, c.dump_bytes);
+    status.results.clear();
+    session.Tally = {};
+    EXPECT_EQ(Insert(script, dump), 3);
     EXPECT_EQ(ReadFile(script), c.expected);
+    EXPECT_EQ(status.results, c.results);
+    EXPECT_EQ(session.Tally.left_out, std::ssize(c.results));
+    EXPECT_EQ(session.Tally.put_back, c.put_back);
+    EXPECT_EQ(session.Tally.unchanged, 0);
   }
+}
+
+// A script whose rebuilt bytes equal its own is not written again (its file stays the same
+// file) and counts as unchanged.
+TEST_F(ScriptInsertTest, UnchangedResultWritesNothing) {
+  WriteFile(script, "#\"a\" #\"[0x00000001]\"\r\n");
+  ExtractScript(session, script);
+  const auto before = std::filesystem::last_write_time(script);
+  std::filesystem::last_write_time(script, before - std::chrono::hours(1));
+  Insert(script, dump);
+  EXPECT_EQ(std::filesystem::last_write_time(script), before - std::chrono::hours(1));
+  EXPECT_EQ(session.Tally.unchanged, 1);
+  EXPECT_EQ(session.Tally.put_back, 0);
+  EXPECT_TRUE(status.results.empty());
 }
 
 TEST_F(ScriptInsertTest, CopiesWhatIsNotScannedUnchanged) {
   const std::string original = "#\"a\" #\"open\r\n#\"b\"\r\n#\"c\0\"\r\n#\"d\"\r\n"s;
   WriteFile(script, original);
-  WriteDump(dump, {"A", "B", "C", "D"});
+  // Two strings are scanned: the unclosed one and those after the zero byte are not.
+  WriteDump(dump, {"A", "B"});
   Insert(script, dump);
   EXPECT_EQ(ReadFile(script), "#\"A\" #\"open\r\n#\"B\"\r\n#\"c\0\"\r\n#\"d\"\r\n"s);
 }
