@@ -1,11 +1,70 @@
 #include "handlers/FormatRegistry.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/FileStream.h"
 #include "common/PathText.h"
+#include "common/ReplacementFile.h"
 #include "handlers/SplitIndex.h"
 #include "handlers/StringPool.h"
+#include "handlers/TextSplitList.h"
 #include "session/JobSession.h"
+#include "textobject/IniBlock.h"
 
 namespace quorrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// String numbers are 32-bit; the pool's own size is checked against the index as a whole.
+constexpr std::size_t kStringNumberLimit = 0xFFFFFFFFu;
+
+// Reads every section of the index, the first `dumps` of them and any after them, and checks
+// that the pool has exactly one line per string number: the split uses every pool line, so a
+// line more or less means the translator's texts would land one place off.
+std::vector<SplitIndexSection> ReadCheckedIndex(const StringList& index,
+                                                const std::string& index_path, std::size_t dumps,
+                                                std::size_t pool_lines,
+                                                const std::string& pool_path) {
+  std::vector<SplitIndexSection> sections;
+  std::size_t needed = 0;
+  std::size_t line = 0;
+  while (sections.size() < dumps || line < index.size()) {
+    SplitIndexSection section = ReadSplitIndexSection(index, index_path, line, kStringNumberLimit);
+    for (std::uint32_t number : section.numbers)
+      needed = std::max(needed, static_cast<std::size_t>(number) + 1);
+    // A blank line of a text split file once got a section of its own, without blocks.
+    if (IsBlankListLine(section.dump_path) && section.numbers.empty()) continue;
+    sections.push_back(std::move(section));
+  }
+  if (pool_lines != needed)
+    throw Error("String pool has " + std::to_string(pool_lines) + " lines where its index needs " +
+                std::to_string(needed) + ": " + pool_path);
+  return sections;
+}
+
+bool HoldsExactly(const std::string& path, const std::string& bytes) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error) || error) return false;
+  const auto size = fs::file_size(path, error);
+  if (error || size != bytes.size()) return false;
+  return ReadWholeFile(path) == bytes;
+}
+
+// One name per file, so that two sections naming the same dump are told apart from two dumps.
+std::string FileKey(const std::string& path) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+}  // namespace
 
 int MergeText(JobSession& session, const std::string& message_path, int log_index) {
   (void)message_path;
@@ -13,25 +72,47 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
   const std::string& index_path = LineAt(session.InsertLog, log_index);
   const std::string& pool_path =
       LineAt(session.InsertLog, static_cast<std::int64_t>(log_index) + 1);
-  const std::size_t sections = LoadStringList(session.InsertTarget).size();
+  const std::size_t dumps = CountTextSplitDumps(LoadStringList(session.InsertTarget));
   const StringList index = LoadStringList(index_path);
   StringList pool = LoadStringList(pool_path);
+  const std::vector<SplitIndexSection> sections =
+      ReadCheckedIndex(index, index_path, dumps, pool.size(), pool_path);
   for (std::string& text : pool) text = UnescapePoolText(text);
 
-  TTextObject& text_object = session.TextObject;
-  std::size_t line = 0;
-  for (std::size_t n = 0; n < sections; ++n) {
-    // The whole section is checked before its dump is touched.
-    const SplitIndexSection section = ReadSplitIndexSection(index, index_path, line, pool.size());
-    text_object.FileName = section.dump_path;
-    text_object.New(omWrite);
-
+  // Every new dump is written in full beside its old one before the first takes its place, so a
+  // full disk or a bad path leaves all of them as they were.
+  std::vector<std::unique_ptr<ReplacementFile>> pending;
+  std::map<std::string, std::size_t> pending_of_file;
+  std::string bytes;
+  for (std::size_t n = 0; n < dumps; ++n) {
+    const SplitIndexSection& section = sections[n];
     session.StartFile("Merging " + FileNamePart(section.dump_path) + "...");
+    const std::string key = FileKey(section.dump_path);
+    // A later section naming the same dump decides what it holds.
+    if (const auto earlier = pending_of_file.find(key); earlier != pending_of_file.end()) {
+      pending[earlier->second].reset();
+      pending_of_file.erase(earlier);
+    }
+    // A dump of no blocks is left as it is, as is one that already holds these blocks.
     const std::size_t count = section.numbers.size();
+    bytes.clear();
     for (std::size_t block = 0; block < count; ++block) {
-      text_object.Write(pool[section.numbers[block]], nullptr);
+      AppendIniBlock(bytes, static_cast<std::uint32_t>(block), pool[section.numbers[block]]);
       session.OnFileProgress(static_cast<int>(block * 100 / count));
     }
+    if (count == 0 || HoldsExactly(section.dump_path, bytes)) {
+      ++session.Tally.unchanged;
+      continue;
+    }
+    auto file = std::make_unique<ReplacementFile>(section.dump_path, session.Journal);
+    file->Write(bytes);
+    file->Finish();
+    pending_of_file[key] = pending.size();
+    pending.push_back(std::move(file));
+  }
+  for (auto& file : pending) {
+    if (!file) continue;
+    file->Commit();
     ++session.Tally.put_back;
   }
   return log_index + 2;

@@ -7,6 +7,7 @@
 #include "common/ReplacementFile.h"
 #include "handlers/SplitIndex.h"
 #include "handlers/StringPool.h"
+#include "handlers/TextSplitList.h"
 #include "session/JobSession.h"
 
 namespace quorrin {
@@ -61,7 +62,7 @@ void RefuseOutputOverInput(const std::string& output, const std::string& source_
 }  // namespace
 
 void SplitText(JobSession& session, const std::string& source_path) {
-  const StringList dumps = LoadStringList(source_path);
+  const StringList dumps = TextSplitDumps(LoadStringList(source_path), source_path);
   const std::string base = JoinPath(session.TargetDir, FileNamePart(source_path));
   const std::string index_path = WithFileExtension(base, ".idb");
   const std::string pool_path = WithFileExtension(base, ".txt");
@@ -76,7 +77,9 @@ void SplitText(JobSession& session, const std::string& source_path) {
 
   for (const std::string& dump_path : dumps) {
     text_object.FileName = dump_path;
-    text_object.New(omRead);
+    // A dump that is not there would leave its blocks out of the pool without a word.
+    if (text_object.New(omRead) & static_cast<int>(FileMissing))
+      throw Error("Text dump not found: " + dump_path + " (listed in " + source_path + ")");
     const int count = text_object.Count > 0 ? text_object.Count : 0;
     sections.push_back(DumpSection{dump_path, static_cast<std::size_t>(count)});
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "common/ChangeJournal.h"
 #include "common/Errors.h"
 #include "handlers/FormatRegistry.h"
+#include "support/FileSizeLimit.h"
 #include "support/TextHandlerTestSupport.h"
 
 namespace quorrin::test {
@@ -37,6 +39,7 @@ class TextSplitMergeTest : public TextHandlerTest {
 TEST_F(TextSplitMergeTest, SplitWritesPoolAndIndex) {
   WriteDump(a, {"p0", "p1", "p2", "p3", "p4"});
   WriteDump(c, {"x", "y", "X"});
+  WriteFile(b, "");  // a dump without blocks
   Split({a, b, c});
   EXPECT_EQ(session.ResultLog, (StringList{index_path, pool_path}));
   EXPECT_EQ(LoadStringList(pool_path), (StringList{"p0", "p1", "p2", "p3", "p4", "x", "y"}));
@@ -101,21 +104,23 @@ TEST_F(TextSplitMergeTest, EmptySplitWritesEmptyFiles) {
 }
 
 TEST_F(TextSplitMergeTest, SplitThenMergeOfAnUneditedPoolGivesTheSameDumps) {
-  const std::vector<std::string> a_texts = {"Hello", "", "two\nlines", "back\\slash \\n", "cr\rin"};
+  const std::vector<std::string> a_texts = {"Hello",           "",       "two\nlines",
+                                            "back\\slash \\n", "cr\rin", "Error [0xFF]"};
   const std::vector<std::string> c_texts = {"Bye", "Hello", "\xC3\x89t\xC3\xA9"};
   WriteDump(a, a_texts);
   WriteDump(c, c_texts);
+  WriteFile(b, "");
   const std::string a_bytes = ReadFile(a), c_bytes = ReadFile(c);
   Split({a, b, c});
-  EXPECT_EQ(
-      ReadFile(pool_path),
-      "Hello\r\n\r\ntwo\\nlines\r\nback\\\\slash \\\\n\r\ncr\\rin\r\nBye\r\n\xC3\x89t\xC3\xA9\r\n");
+  EXPECT_EQ(ReadFile(pool_path),
+            "Hello\r\n\r\ntwo\\nlines\r\nback\\\\slash \\\\n\r\ncr\\rin\r\nError [0xFF]\r\nBye\r\n"
+            "\xC3\x89t\xC3\xA9\r\n");
   std::filesystem::remove(a);
   std::filesystem::remove(c);
   EXPECT_EQ(Merge(), 4);
   EXPECT_EQ(ReadFile(a), a_bytes);
   EXPECT_EQ(ReadFile(c), c_bytes);
-  EXPECT_FALSE(std::filesystem::exists(b));  // count 0: nothing written
+  EXPECT_EQ(ReadFile(b), "");  // count 0: nothing written
   EXPECT_FALSE(session.TargetStream.IsOpen());
   EXPECT_EQ(ReadFile(split), JoinStringListText({a, b, c}));
   EXPECT_EQ(status.messages.back(), "Merging c.txt...");
@@ -144,16 +149,16 @@ TEST_F(TextSplitMergeTest, MergeReadsLowerCaseHexAndStopsAtTheSplitLines) {
 
 TEST_F(TextSplitMergeTest, CountZeroLeavesTheDumpUntouched) {
   WriteFile(split, JoinStringListText({a}));
-  SaveStringList(pool_path, {"x"});
+  SaveStringList(pool_path, {});
   SaveStringList(index_path, {a, "0"});
   WriteFile(a, "old dump");
   Merge();
   EXPECT_EQ(ReadFile(a), "old dump");
 }
 
-// A section that fails its check leaves its own dump as it was; the sections before it are
-// rewritten.
-TEST_F(TextSplitMergeTest, BadSectionLeavesItsDumpUntouched) {
+// Every section is checked before the first dump is written: a bad later section leaves the
+// dumps of the earlier ones as they were too.
+TEST_F(TextSplitMergeTest, BadSectionLeavesEveryDumpUntouched) {
   const StringList bad_sections[] = {
       {c, "2", "00000000", "nothex"},
       {c, "2", "00000000", "00000009"},
@@ -169,9 +174,9 @@ TEST_F(TextSplitMergeTest, BadSectionLeavesItsDumpUntouched) {
     SaveStringList(index_path, index);
     WriteDump(a, {"old a"});
     WriteDump(c, {"old c0", "old c1"});
-    const std::string c_bytes = ReadFile(c);
+    const std::string a_bytes = ReadFile(a), c_bytes = ReadFile(c);
     EXPECT_THROW(Merge(), Error);
-    EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"new1"}));
+    EXPECT_EQ(ReadFile(a), a_bytes);
     EXPECT_EQ(ReadFile(c), c_bytes);
   }
 }
@@ -189,6 +194,156 @@ TEST_F(TextSplitMergeTest, MissingBodyLineFailsBeforeAnyDump) {
   }
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"old"}));
 }
+
+// A dump the text split lists must be there to be read: a missing one, or one that is no file,
+// ends the split with an error naming it, before the pool or the index is written.
+TEST_F(TextSplitMergeTest, SplitRefusesADumpItCannotRead) {
+  WriteDump(a, {"x"});
+  std::filesystem::create_directory(dir / "game/folder.txt");
+  struct Case {
+    const char* name;
+    std::string dump;
+    std::string message;
+  } cases[] = {
+      {"missing", b, "Text dump not found: " + b + " (listed in " + split + ")"},
+      {"a folder", dir / "game/folder.txt", CannotOpenFile(dir / "game/folder.txt")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.ResultLog.clear();
+    try {
+      Split({a, c.dump});
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(pool_path));
+    EXPECT_FALSE(std::filesystem::exists(index_path));
+    EXPECT_TRUE(session.ResultLog.empty());
+  }
+}
+
+// Relative lines name dumps beside the list, wherever the run's current directory is; the index
+// records them in full so that the merge finds them from any target. Blank lines name nothing.
+TEST_F(TextSplitMergeTest, SplitListLinesAreTakenFromTheListsFolder) {
+  WriteDump(a, {"one"});
+  const std::string sub_c = dir / "game/sub/c.txt";
+  std::filesystem::create_directories(dir / "game/sub");
+  WriteDump(sub_c, {"two", "one"});
+  WriteFile(split, "a.txt\r\n\r\n \t\r\nsub/c.txt\r\n");
+  std::filesystem::current_path(session.TargetDir);
+  SplitText(session, split);
+  EXPECT_EQ(LoadStringList(index_path),
+            (StringList{a, "1", "00000000", sub_c, "2", "00000001", "00000000"}));
+
+  SaveStringList(pool_path, {"eins", "zwei"});
+  Merge();
+  EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"eins"}));
+  EXPECT_EQ(ReadDump(sub_c), (std::vector<std::string>{"zwei", "eins"}));
+}
+
+// An index from before blank lines were skipped holds a section with an empty path and no
+// blocks for each of them; it merges as it did.
+TEST_F(TextSplitMergeTest, MergeReadsAnIndexWithSectionsOfBlankLines) {
+  WriteFile(split, JoinStringListText({a, "", c}));
+  SaveStringList(pool_path, {"x", "y"});
+  SaveStringList(index_path, {a, "1", "00000000", "", "0", c, "1", "00000001"});
+  Merge();
+  EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(ReadDump(c), (std::vector<std::string>{"y"}));
+}
+
+// Every pool line is used when the split is made, so the pool has exactly as many lines as the
+// highest string number of the index + 1. One line more or less would shift texts: nothing is
+// written then.
+TEST_F(TextSplitMergeTest, PoolLineCountMustMatchTheIndex) {
+  struct Case {
+    const char* name;
+    StringList pool;
+    std::string message;
+  } cases[] = {
+      {"a line missing", {"p0", "p1"}, "String pool has 2 lines where its index needs 3: "},
+      {"a line added",
+       {"p0", "p1", "p2", "p3"},
+       "String pool has 4 lines where its index needs 3: "},
+      {"empty", {}, "String pool has 0 lines where its index needs 3: "},
+  };
+  for (const auto& pool_case : cases) {
+    SCOPED_TRACE(pool_case.name);
+    WriteDump(a, {"old a"});
+    WriteDump(c, {"old c"});
+    const std::string a_bytes = ReadFile(a), c_bytes = ReadFile(c);
+    WriteFile(split, JoinStringListText({a, c}));
+    SaveStringList(index_path, {a, "1", "00000000", c, "2", "00000002", "00000001"});
+    SaveStringList(pool_path, pool_case.pool);
+    try {
+      Merge();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()), pool_case.message + pool_path);
+    }
+    EXPECT_EQ(ReadFile(a), a_bytes);
+    EXPECT_EQ(ReadFile(c), c_bytes);
+  }
+}
+
+// A dump that the merge leaves as it is, byte for byte, is not written again and counts as
+// unchanged; a dump that changes is replaced whole, and the run's journal hears of it first.
+TEST_F(TextSplitMergeTest, MergeReplacesOnlyDumpsThatChange) {
+  struct Journal : ChangeJournal {
+    void BeforeReplace(const std::string& path) override { replaced.push_back(path); }
+    void BeforeOverwrite(FileStream&, std::int64_t, std::int64_t) override {}
+    void Sync() override { ++syncs; }
+    std::vector<std::string> replaced;
+    int syncs = 0;
+  } journal;
+  session.Journal = &journal;
+  WriteDump(a, {"Yes", "[0x1] No"});
+  WriteDump(c, {"Maybe"});
+  Split({a, c});
+  const auto old_time = std::filesystem::last_write_time(a) - std::chrono::hours(1);
+  std::filesystem::last_write_time(a, old_time);
+  std::filesystem::last_write_time(c, old_time);
+
+  Merge();
+  EXPECT_EQ(session.Tally.unchanged, 2);
+  EXPECT_EQ(session.Tally.put_back, 0);
+  EXPECT_TRUE(journal.replaced.empty());
+  EXPECT_EQ(std::filesystem::last_write_time(a), old_time);
+
+  SaveStringList(pool_path, {"Oui", "[0x1] Non", "Maybe"});
+  session.Tally = {};
+  Merge();
+  EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"Oui", "[0x1] Non"}));
+  EXPECT_EQ(session.Tally.put_back, 1);
+  EXPECT_EQ(session.Tally.unchanged, 1);
+  EXPECT_EQ(journal.replaced, (std::vector<std::string>{a}));
+  EXPECT_GE(journal.syncs, 1);
+  EXPECT_EQ(std::filesystem::last_write_time(c), old_time);
+}
+
+#ifndef _WIN32
+// A disk that fills while the new dumps are written leaves every dump as it was, and no
+// temporary file behind.
+TEST_F(TextSplitMergeTest, FullDiskLeavesEveryDumpAsItWas) {
+  WriteDump(a, {"short"});
+  WriteDump(c, {"also short"});
+  Split({a, c});
+  SaveStringList(pool_path, {"A", std::string(20000, 'C')});
+  const std::string a_bytes = ReadFile(a), c_bytes = ReadFile(c);
+  {
+    FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_THROW(Merge(), Error);
+  }
+  EXPECT_EQ(ReadFile(a), a_bytes);
+  EXPECT_EQ(ReadFile(c), c_bytes);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "game"))
+    ++files;
+  EXPECT_EQ(files, 3);  // lang.rsc, a.txt, c.txt
+}
+#endif
 
 }  // namespace
 }  // namespace quorrin::test
