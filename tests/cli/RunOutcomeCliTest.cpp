@@ -9,6 +9,7 @@
 
 #include "cli/CliRunner.h"
 #include "common/StringList.h"
+#include "support/FileSizeLimit.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
@@ -187,6 +188,35 @@ const RunCase kCases[] = {
        EXPECT_EQ(ReadFile(dir / "OUT/p/TXT/0000_x.txt"), OnePack({{"y.tga", "YYYY"}}));
        EXPECT_FALSE(Exists(dir / "OUT/p/TGA"));
      }},
+    {"PackWhoseEntryLandsOnAHardLinkToAnotherItem",
+     [](const TempDir& dir) -> std::vector<std::string> {
+       WriteFile(dir / "game/p.wga", OnePack({{"x.tga", "DATA"}}));
+       WriteFile(dir / "game/q.wga", OnePack({{"y.tga", "YYYY"}}));
+       fs::create_directories(dir / "OUT/p/TGA");
+       fs::create_hard_link(dir / "game/q.wga", dir / "OUT/p/TGA/0000_x.tga");
+       return {
+           "run", "--type", "wga", "--target", dir / "OUT", dir / "game/p.wga", dir / "game/q.wga"};
+     },
+     1,
+     {"Extracting @/game/p.wga would write @/OUT/p/TGA/0000_x.tga over @/game/q.wga, another "
+      "job item."},
+     {},
+     [](const TempDir& dir) {
+       EXPECT_EQ(ReadFile(dir / "game/q.wga"), OnePack({{"y.tga", "YYYY"}}));
+     }},
+    {"PackWhoseEntryLandsOnALinkToItself",
+     [](const TempDir& dir) -> std::vector<std::string> {
+       WriteFile(dir / "game/p.wga", OnePack({{"x.tga", "DATA"}}));
+       fs::create_directories(dir / "OUT/p/TGA");
+       fs::create_symlink(dir / "game/p.wga", dir / "OUT/p/TGA/0000_x.tga");
+       return {"run", "--type", "wga", "--target", dir / "OUT", dir / "game/p.wga"};
+     },
+     1,
+     {"Extracting @/game/p.wga would write @/OUT/p/TGA/0000_x.tga over itself."},
+     {},
+     [](const TempDir& dir) {
+       EXPECT_EQ(ReadFile(dir / "game/p.wga"), OnePack({{"x.tga", "DATA"}}));
+     }},
     {"ScriptExtractedIntoItsOwnFolder",
      [](const TempDir& dir) -> std::vector<std::string> {
        WriteFile(dir / "g/a.txt", "say #\"one\"\r\n");
@@ -349,6 +379,29 @@ TEST_P(RunOutcomeCliTest, ExitsAndWritesAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunOutcomeCliTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that fills while result.log is saved: the log of the earlier run stays whole, and the
+// run ends with the error.
+TEST(RunOutcomeCliTest, ResultLogThatDoesNotFitLeavesTheEarlierLog) {
+  TempDir dir;
+  std::vector<test::TestEntry> entries;
+  for (int i = 0; i < 200; ++i)
+    entries.push_back({"a_rather_long_entry_name_" + std::to_string(i) + ".tga", "x"});
+  WriteFile(dir / "game/data.wga", OnePack(entries));
+  const std::string earlier = "#Format: WGA\r\n#Source: earlier\r\n";
+  WriteFile(dir / "OUT/result.log", earlier);
+  test::CliResult result{};
+  {
+    test::FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.Active());
+    result =
+        test::RunCliArgs({"run", "--type", "wga", "--target", dir / "OUT", dir / "game/data.wga"});
+  }
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Stream write error: " + (dir / "OUT/result.log")), std::string::npos)
+      << result.err;
+  EXPECT_EQ(ReadFile(dir / "OUT/result.log"), earlier);
+}
 
 }  // namespace
 }  // namespace quorrin
