@@ -14,6 +14,7 @@
 #include "common/StringList.h"
 #include "jobs/DirectoryScan.h"
 #include "jobs/FileTypes.h"
+#include "jobs/ProjectList.h"
 #include "session/JobKinds.h"
 
 namespace quorrin::app {
@@ -183,7 +184,7 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
   session.JobKind = kind;
   return ShowingErrors([&] {
     if (kind == jkProjectList) {
-      job_list_model_->Assign(LoadStringList(selected.files.front()));
+      job_list_model_->Assign(LoadProjectList(selected.files.front()));
     } else {
       for (const std::string& file : selected.files) job_list_model_->Append(file);
     }
@@ -297,15 +298,17 @@ void TMainForm::ProcessDirClick() {
     job_list_model_->Clear();
     session.ListFromScan = false;
     session.ScanRoot = ToBytes(DirForm->ScanDir->text());
-    ShowingErrors([&] {
-      StringList found;
-      ScanDirectory(session.ScanRoot, DirForm->FileMask(), found);
-      job_list_model_->Assign(std::move(found));
-    });
     const int type_index = DirForm->TypeIndex();
     session.JobKind = (type_index >= 0 && type_index < static_cast<int>(kFileTypeCount))
                           ? kFileTypes[static_cast<std::size_t>(type_index)].kind
                           : TJobKind{0};
+    ShowingErrors([&] {
+      StringList found;
+      ScanDirectory(session.ScanRoot, DirForm->FileMask(), found);
+      // Scanned project lists are read as lists: their logs make the job list.
+      if (session.JobKind == jkProjectList) found = LoadProjectLists(found);
+      job_list_model_->Assign(std::move(found));
+    });
     if (!session.JobList.empty()) session.ListFromScan = true;
   }
   EnableListButtonsIfItems();

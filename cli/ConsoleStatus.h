@@ -57,8 +57,10 @@ class ConsoleDialogs : public RunDialogs {
   std::optional<std::string> ChooseTargetDirectory(const std::string&) override {
     return target_dir_;
   }
+  // Only the box's first line: the lines after it repeat the run's summary, which is already
+  // on standard output as the last result line.
   void ShowInformation(const std::string& text, const std::string&) override {
-    out_ << text << '\n' << std::flush;
+    out_ << text.substr(0, text.find('\n')) << '\n' << std::flush;
   }
 
  private:

@@ -10,6 +10,7 @@
 #include "jobs/DirectoryScan.h"
 #include "jobs/FileTypes.h"
 #include "jobs/ProcessingRun.h"
+#include "jobs/ProjectList.h"
 #include "session/JobKinds.h"
 #include "session/JobSession.h"
 
@@ -77,9 +78,11 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     if (!options.scan.empty()) {
       session.ScanRoot = Absolute(options.scan);
       ScanDirectory(session.ScanRoot, std::string(kFileTypes[*type].mask), session.JobList);
+      // The scanned files of a project-list run are lists: their logs make the job list.
+      if (session.JobKind == jkProjectList) session.JobList = LoadProjectLists(session.JobList);
       session.ListFromScan = !session.JobList.empty();
     } else if (session.JobKind == jkProjectList) {
-      session.JobList = LoadStringList(Absolute(options.paths.front()));
+      session.JobList = LoadProjectList(Absolute(options.paths.front()));
     } else {
       for (const auto& path : options.paths) session.JobList.push_back(Absolute(path));
     }
@@ -92,7 +95,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     status.ReportError(e.what());
     return kExitFailed;
   }
-  return kExitOk;
+  return session.Tally.left_out > 0 ? kExitIncomplete : kExitOk;
 }
 
 }  // namespace

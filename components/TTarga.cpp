@@ -6,6 +6,7 @@
 #include "Misc.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/ReplacementFile.h"
 
 namespace quorrin {
 
@@ -227,16 +228,20 @@ void TTarga::SaveToFile(const std::string& path) {
                                                        (bottom_up_ ? 0 : kTopRowFirst));
   header_[kIdLengthByte] = static_cast<std::uint8_t>(image_id_.size());
 
-  FileStream file(path, FileStream::Mode::Create);
-  file.Write(header_.data(), header_.size());
+  // Written beside and renamed, so that saving over the loaded file never leaves half of it.
+  ReplacementFile file(path);
+  auto bytes = [](const auto* data, std::size_t count) {
+    return std::string_view(reinterpret_cast<const char*>(data), count);
+  };
+  file.Write(bytes(header_.data(), header_.size()));
   file.Write(image_id_);
   const auto row_bytes = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
   for (int i = 0; i < image_->height() && row_bytes > 0; ++i) {
     const int row = bottom_up_ ? image_->height() - 1 - i : i;
-    file.Write(image_->constScanLine(row), row_bytes);
+    file.Write(bytes(image_->constScanLine(row), row_bytes));
   }
-  file.Write(footer_.data(), footer_.size());
-  file.Close();
+  file.Write(bytes(footer_.data(), footer_.size()));
+  file.Commit();
 }
 
 }  // namespace quorrin

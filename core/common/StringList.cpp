@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/ReplacementFile.h"
 
 namespace quorrin {
 
@@ -41,9 +42,8 @@ StringList LoadStringList(const std::string& path) {
 }
 
 void SaveStringList(const std::string& path, const StringList& lines) {
-  FileStream file(path, FileStream::Mode::Create);
-  file.Write(JoinStringListText(lines));
-  file.Close();
+  // Written beside and renamed: a full disk or a kill leaves the old list or the whole new one.
+  ReplaceFileContents(path, JoinStringListText(lines));
 }
 
 const std::string& LineAt(const StringList& lines, std::int64_t index) {

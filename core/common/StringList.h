@@ -14,7 +14,8 @@ using StringList = std::vector<std::string>;
 StringList SplitStringListText(std::string_view text);
 std::string JoinStringListText(const StringList& lines);
 
-// Loading raises "Cannot open file %s"; saving raises "Cannot create file %s".
+// Loading raises "Cannot open file %s". Saving replaces the file whole (written beside, then
+// renamed) and raises "Cannot create file %s" or "Stream write error: PATH", the old file kept.
 StringList LoadStringList(const std::string& path);
 void SaveStringList(const std::string& path, const StringList& lines);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "session/JobKinds.h"
 
@@ -35,11 +36,20 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
 void SplitText(JobSession& session, const std::string& source_path);
 int MergeText(JobSession& session, const std::string& message_path, int log_index);
 
+// The files an extractor will write for a job item, told without writing anything, so that a
+// run can refuse outputs that would meet before its first write. A pack that cannot be read
+// claims nothing (its extractor refuses it before it writes).
+std::vector<std::string> ClaimPackOutputs(const JobSession& session, const std::string& path);
+std::vector<std::string> ClaimScriptOutputs(const JobSession& session, const std::string& path);
+std::vector<std::string> ClaimSplitOutputs(const JobSession& session, const std::string& path);
+
 // Handles one job item of the format.
 using Extractor = void (*)(JobSession& session, const std::string& path);
 // Called by the insertion run with the container open as TargetStream; reads the section's
 // body lines from InsertLog starting at log_index and returns the index of the next line.
 using Inserter = int (*)(JobSession& session, const std::string& message_path, int log_index);
+using OutputClaimer = std::vector<std::string> (*)(const JobSession& session,
+                                                   const std::string& path);
 
 struct FormatRow {
   TJobKind kind;
@@ -48,13 +58,14 @@ struct FormatRow {
   std::string_view mask;
   Extractor extract;
   Inserter insert;
+  OutputClaimer claim_outputs;  // every path extract will write for a job item
 };
 
 // In the order of the file-type list.
 inline constexpr std::array kFormats = {
-    FormatRow{jkDataPack, "WGA", "Data Packs", "*.wga", ExtractPack, InsertPack},
-    FormatRow{jkScript, "TXT", "Scripts", "*.txt", ExtractScript, InsertScript},
-    FormatRow{jkTextSplit, "RSC", "Text splits", "*.rsc", SplitText, MergeText},
+    FormatRow{jkDataPack, "WGA", "Data Packs", "*.wga", ExtractPack, InsertPack, ClaimPackOutputs},
+    FormatRow{jkScript, "TXT", "Scripts", "*.txt", ExtractScript, InsertScript, ClaimScriptOutputs},
+    FormatRow{jkTextSplit, "RSC", "Text splits", "*.rsc", SplitText, MergeText, ClaimSplitOutputs},
 };
 
 // The row of a kind, or of a format name (exact, case counts); nullptr when there is none.

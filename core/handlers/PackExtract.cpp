@@ -1,45 +1,17 @@
 #include "handlers/FormatRegistry.h"
 
-#include <cstdio>
 #include <unordered_set>
 
 #include "common/BufferedFileReader.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
+#include "handlers/OutputNames.h"
 #include "handlers/PackFormat.h"
 #include "handlers/TargetPath.h"
 #include "session/JobSession.h"
 
 namespace quorrin {
-
-namespace {
-
-// The pack's file-name part before its first "."; empty when it has none.
-std::string PackBaseOf(const std::string& pack_path) {
-  const std::string name = FileNamePart(pack_path);
-  const std::size_t dot = name.find('.');
-  return dot == std::string::npos ? std::string() : name.substr(0, dot);
-}
-
-// Folder name of an entry: its extension without the ".", ASCII letters upper-cased.
-std::string ExtensionFolder(const std::string& file_name) {
-  const std::size_t dot = file_name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = file_name.substr(dot + 1);
-  for (char& c : ext) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return ext;
-}
-
-std::string FileNumberText(std::int64_t number) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(number));
-  return text;
-}
-
-}  // namespace
 
 void ExtractPack(JobSession& session, const std::string& path) {
   FileStream pack(path, FileStream::Mode::Read);
@@ -73,9 +45,7 @@ void ExtractPack(JobSession& session, const std::string& path) {
           session.ResultLog.push_back("NULL");
           return;
         }
-        const std::string rel_name = pack_base + kPathSeparator + ExtensionFolder(entry.file_name) +
-                                     kPathSeparator + FileNumberText(file_number++) + "_" +
-                                     entry.file_name;
+        const std::string rel_name = PackEntryRelName(pack_base, entry.file_name, file_number++);
         // MakeTargetPath, looking at each output directory once per pack rather than once
         // per entry: a pack has few extensions and many entries.
         const std::string target = BuildTargetPath(session, path, rel_name);

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
+#include "handlers/OutputNames.h"
 #include "handlers/ScriptScan.h"
 #include "handlers/TargetPath.h"
 #include "session/JobSession.h"
@@ -21,8 +22,8 @@ void RefuseDumpOverScript(const std::string& dump_path, const std::string& sourc
 // *.dmp, this one or another of the run), the listing goes beside its own dump with ".dmp" added,
 // so a listing never replaces a dump.
 std::string ListingPath(const std::string& dump_path, const StringList& result_log) {
-  const std::string listing = WithFileExtension(dump_path, ".dmp");
-  if (listing == dump_path || SameFile(listing, dump_path)) return dump_path + ".dmp";
+  const std::string listing = ScriptListingPath(dump_path);
+  if (SameFile(listing, dump_path)) return dump_path + ".dmp";
   if (PathExists(listing)) {
     for (const std::string& logged : result_log) {
       if (logged == listing) return dump_path + ".dmp";
@@ -36,7 +37,8 @@ std::string ListingPath(const std::string& dump_path, const StringList& result_l
 void ExtractScript(JobSession& session, const std::string& source_path) {
   const std::string data = ReadWholeFile(source_path);
   const std::string file_name = FileNamePart(source_path);
-  const std::string dump_path = MakeTargetPath(session, source_path, file_name);
+  const std::string dump_path = ScriptDumpPath(session, source_path);
+  CreateDirectoriesOf(dump_path);
   RefuseDumpOverScript(dump_path, source_path);
   TTextObject& text_object = session.TextObject;
   text_object.FileName = dump_path;
@@ -56,7 +58,7 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
           text_object.Write(text, nullptr);
           listing.push_back(std::move(text));
         });
-        if (!closed) session.Status.AddResult(source_path + ": text brackets not closed!");
+        if (!closed) session.LeaveOut(source_path + ": text brackets not closed!");
       },
       [&](int percent) { session.OnFileProgress(percent); });
 

@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "common/ReplacementFile.h"
+#include "handlers/OutputNames.h"
 #include "handlers/SplitIndex.h"
 #include "handlers/StringPool.h"
 #include "handlers/TextSplitList.h"
@@ -63,9 +64,8 @@ void RefuseOutputOverInput(const std::string& output, const std::string& source_
 
 void SplitText(JobSession& session, const std::string& source_path) {
   const StringList dumps = TextSplitDumps(LoadStringList(source_path), source_path);
-  const std::string base = JoinPath(session.TargetDir, FileNamePart(source_path));
-  const std::string index_path = WithFileExtension(base, ".idb");
-  const std::string pool_path = WithFileExtension(base, ".txt");
+  const std::string index_path = SplitIndexPath(session, source_path);
+  const std::string pool_path = SplitPoolPath(session, source_path);
   RefuseOutputOverInput(pool_path, source_path, dumps);
   RefuseOutputOverInput(index_path, source_path, dumps);
   StringPool pool;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/CharText.h"
+#include "common/Errors.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
 #include "jobs/FileTypes.h"
@@ -38,10 +39,19 @@ std::string_view FirstWord(std::string_view line) {
   return line.substr(start, end - start);
 }
 
+StringList LoadResultLog(const std::string& path) {
+  StringList log = LoadStringList(path);
+  const bool has_source = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return FirstWord(line) == kSourceKeyword;
+  });
+  if (!has_source) throw Error(path + " is not a result log");
+  return log;
+}
+
 void RunInsertion(JobSession& session, const std::string& log_path) {
   StatusSurface& status = session.Status;
   session.InsertLog.clear();
-  session.InsertLog = LoadStringList(log_path);
+  session.InsertLog = LoadResultLog(log_path);
 
   const std::string caption = "Processing " + FileNamePart(log_path) + "...";
   status.SetCurrentMessage(caption);

@@ -4,12 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "common/StringList.h"
+
 namespace quorrin {
 
 class JobSession;
 
 // The handler of logs and project-list items.
 void RunInsertion(JobSession& session, const std::string& log_path);
+
+// Loads a result log, raising "Cannot open file PATH" when it cannot be read and "PATH is not a
+// result log" when no line of it opens a "#Source:" section (a pack, a script, an empty file).
+StringList LoadResultLog(const std::string& path);
 
 // The leading run of non-blank characters after any blanks; empty for a blank line.
 std::string_view FirstWord(std::string_view line);

@@ -7,6 +7,7 @@
 #include "handlers/FormatRegistry.h"
 #include "jobs/FileTypes.h"
 #include "jobs/InsertionRun.h"
+#include "jobs/OutputCheck.h"
 
 namespace quorrin {
 
@@ -18,6 +19,30 @@ void RunJobHandler(JobSession& session, TJobKind kind, const std::string& path) 
   } else if (const FormatRow* format = FormatOfKind(kind)) {
     format->extract(session, path);
   }
+}
+
+}  // namespace
+
+std::string InsertionSummary(const InsertionTally& tally) {
+  return std::to_string(tally.put_back) + (tally.put_back == 1 ? " file" : " files") +
+         " put back, " + std::to_string(tally.left_out) + " left out, " +
+         std::to_string(tally.unchanged) + " unchanged.";
+}
+
+namespace {
+
+// Saves the sections of the items completed before an error, so that what they wrote can
+// still go back, and tells so in the error's message.
+[[noreturn]] void EndWithPartialLog(const std::string& message, const StringList& log,
+                                    std::size_t completed_items, const std::string& log_path) {
+  if (completed_items == 0) throw Error(message);
+  try {
+    SaveStringList(log_path, log);
+  } catch (const std::exception& save_error) {
+    throw Error(message + " " + kResultLogName + " was not written: " + save_error.what());
+  }
+  throw Error(message + " " + kResultLogName + " lists the " + std::to_string(completed_items) +
+              (completed_items == 1 ? " item" : " items") + " completed before the error.");
 }
 
 }  // namespace
@@ -34,6 +59,7 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
   session.Tally = {};
   session.TargetDir = CurrentDirectory();
   const bool extraction = session.JobKind != jkLog && session.JobKind != jkProjectList;
+  std::string summary;
 
   if (auto chosen = session.Dialogs.ChooseTargetDirectory(session.TargetDir)) {
     session.TargetDir = *chosen;
@@ -46,19 +72,35 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     status.SetTotalMax(100);
 
     const StringList& items = session.JobList;
+    const std::string log_path = JoinPath(session.TargetDir, kResultLogName);
+    // The whole list is checked before the first item writes anything.
+    if (extraction) {
+      CheckExtractionOutputs(session, items, log_path);
+    } else {
+      for (const std::string& item : items) LoadResultLog(item);
+    }
+
+    std::size_t completed_items = 0;
+    std::size_t completed_lines = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (status.StopRequested()) {
         status.AddResult(kStoppedByUser);
         break;
       }
       const std::string item = items[i];
-      // A line break would split the source line, and the replay would read the rest of the
-      // path as the section's first body line.
-      if (extraction && item.find_first_of("\r\n") != std::string::npos)
-        throw Error("Cannot log " + item + ": the path holds a line break.");
       session.ResultLog.push_back("#Format: " + FormatNameOfKind(session.JobKind));
       session.ResultLog.push_back("#Source: " + item);
-      dispatch(session, session.JobKind, item);
+      try {
+        dispatch(session, session.JobKind, item);
+      } catch (const std::exception& error) {
+        if (!extraction) throw;
+        const StringList completed(
+            session.ResultLog.begin(),
+            session.ResultLog.begin() + static_cast<std::ptrdiff_t>(completed_lines));
+        EndWithPartialLog(error.what(), completed, completed_items, log_path);
+      }
+      ++completed_items;
+      completed_lines = session.ResultLog.size();
       status.SetTotal(static_cast<int>(i * 100 / items.size()));
       status.PumpMessages();
     }
@@ -67,13 +109,25 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     status.SetExtracted("", 0);
     status.SetProgress(0);
     status.SetTotal(0);
+    if (!extraction) {
+      summary = InsertionSummary(session.Tally);
+    } else if (session.Tally.left_out > 0) {
+      // An extraction that left something out does not report plain success either.
+      summary = std::to_string(session.Tally.left_out) + " left out.";
+    }
   }
 
   if (session.TotalExtracted != 0)
     status.AddResult("Total " + std::to_string(session.TotalExtracted) + " bytes extracted.");
+  if (!summary.empty()) {
+    status.AddResult(summary);
+    status.SetSaveLogEnabled(true);
+  }
   if (!session.ResultLog.empty() && extraction)
     SaveStringList(JoinPath(session.TargetDir, kResultLogName), session.ResultLog);
-  session.Dialogs.ShowInformation(kOperationComplete, kProcessStatusTitle);
+  session.Dialogs.ShowInformation(
+      summary.empty() ? std::string(kOperationComplete) : kOperationComplete + ("\n" + summary),
+      kProcessStatusTitle);
 }
 
 void DispatchJob(JobSession& session, TJobKind kind, const std::string& path) {

@@ -196,7 +196,8 @@ TEST_F(MainFormTest, ProjectListReplacesTheListWithItsLines) {
   WriteFile(dir / "other.lst", "other.log\r\n");
   dialogs.WillSelect({dir / "project.lst", dir / "other.lst"}, 4);
   form->BAddLogClick();
-  EXPECT_EQ(Items(), (StringList{"one.log", "two.log", "", "four.log"}));
+  // Blank lines are skipped; relative lines are read from the list's own folder.
+  EXPECT_EQ(Items(), (StringList{dir / "one.log", dir / "two.log", dir / "four.log"}));
   EXPECT_EQ(form->Session().JobKind, jkProjectList);
   EXPECT_EQ(ToolBarStates(), "1111111");
 }
@@ -394,7 +395,7 @@ TEST_F(MainFormTest, ErrorInARunIsShownAndTheWindowStaysUsable) {
   EXPECT_EQ(ToolBarStates(), "1111111");
 }
 
-TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithoutResultLog) {
+TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithTheLogOfTheItemsBefore) {
   const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
   StringList dispatched;
   form = std::make_unique<TMainForm>(
@@ -407,9 +408,12 @@ TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithoutResultLog) {
   form->BAddLogClick();
   dialogs.directory = dir / "out";
   form->BProcessClick();
-  EXPECT_EQ(dialogs.errors, (std::vector<std::string>{kStreamReadError}));
+  EXPECT_EQ(dialogs.errors,
+            (std::vector<std::string>{std::string(kStreamReadError) +
+                                      " result.log lists the 1 item completed before the error."}));
   EXPECT_EQ(dispatched, (StringList{a, b})) << "the items after the failing one are skipped";
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/result.log"));
+  EXPECT_EQ(LoadStringList(dir / "out/result.log"),
+            (StringList{"#Format: TXT", "#Source: " + a, dir / "out/a.txt"}));
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(ToolBarStates(), "1111111");
 }

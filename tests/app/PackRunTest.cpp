@@ -62,6 +62,29 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
+// An insertion run says what it did: the last line of the results, and the completion box
+// under its first line.
+TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) {
+  const std::string pack = Pack("data.wga", std::string(100, 'A'));
+  dialogs.WillSelect({pack}, 1);
+  form.BAddLogClick();
+  dialogs.directory = dir / "out";
+  form.BProcessClick();
+  WriteFile(dir / "out/data/TGA/0000_a.tga", std::string(101, 'B'));  // no longer fits
+
+  dialogs.WillSelect({dir / "out/result.log"}, 5);
+  form.BAddLogClick();
+  form.BProcessClick();
+  const std::string summary = "0 files put back, 1 left out, 0 unchanged.";
+  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
+  const QStringList lines = form.Results->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].endsWith(" greater by 1 bytes."));
+  EXPECT_EQ(lines[1].toStdString(), summary);
+  EXPECT_TRUE(form.SaveLog->isEnabled());
+  EXPECT_EQ(ReadFile(pack), TinyPack(std::string(100, 'A')));
+}
+
 TEST_F(PackRunTest, StopClickedWhileAPackIsExtractedEndsTheRunAfterIt) {
   const std::string first = Pack("first.wga", "1234");
   const std::string second = Pack("second.wga", "5678");

@@ -58,11 +58,12 @@ TEST(RunCli, ScanFillsTheJobList) {
 
 TEST(RunCli, ProjectListReplacesTheJobListAndWritesNoLog) {
   test::TempDir dir;
-  test::WriteFile(dir / "empty.log", "");
-  SaveStringList(dir / "p.lst", {dir / "empty.log"});
+  // A log whose only section names a container that is not there: nothing to put back.
+  SaveStringList(dir / "gone.log", {"#Format: WGA", "#Source: " + (dir / "gone.wga")});
+  SaveStringList(dir / "p.lst", {dir / "gone.log"});
   auto result = Cli({"run", "--type", "lst", "--target", dir / "out", dir / "p.lst"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "Operation complete!\n");
+  EXPECT_EQ(result.out, "0 files put back, 0 left out, 0 unchanged.\nOperation complete!\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "out"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/result.log"));
 }

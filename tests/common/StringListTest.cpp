@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace quorrin {
@@ -70,6 +71,29 @@ TEST(StringListFile, UnwritablePathRaisesCannotCreate) {
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
   }
+}
+
+// Logs, project lists and saved results are replaced whole: a disk that fills half-way leaves
+// the old file, and no stray file beside it.
+TEST(StringListFile, SaveThatFailsHalfWayLeavesTheOldFile) {
+  test::TempDir dir;
+  const std::string path = dir / "result.log";
+  test::WriteFile(path, "old\r\n");
+  std::string message;
+  {
+    test::FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.Active());
+    try {
+      SaveStringList(path, StringList(2000, std::string(20, 'x')));
+    } catch (const Error& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_EQ(message, "Stream write error: " + path);
+  EXPECT_EQ(test::ReadFile(path), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(StringListFile, LineAtChecksBounds) {

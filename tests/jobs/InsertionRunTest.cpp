@@ -198,11 +198,11 @@ TEST_F(InsertionRunTest, TotalBarByLogLength) {
     StringList lines;
     std::vector<int> totals;
   };
+  // Every log holds a section; its container is missing, so no line does more than move the bar.
   const Case cases[] = {
-      {{}, {0}},
-      {{"one"}, {0, 100}},
-      {{"one", "two"}, {0, 0, 100}},
-      {{"a", "b", "c", "d"}, {0, 0, 33, 66, 100}},
+      {{"#Source: none"}, {0, 100}},
+      {{"#Source: none", "two"}, {0, 0, 100}},
+      {{"#Source: none", "b", "c", "d"}, {0, 0, 33, 66, 100}},
   };
   for (const auto& c : cases) {
     status.totals.clear();
@@ -216,6 +216,7 @@ TEST_F(InsertionRunTest, TotalBarByLogLength) {
 
 TEST_F(InsertionRunTest, ProgressGrowsByOnePerLineUpToOneHundred) {
   StringList lines(150, "ordinary");
+  lines.front() = "#Source: none";
   status.progress = 0;
   RunInsertion(session, Log(lines));
   EXPECT_EQ(status.progress, 100);
@@ -229,6 +230,24 @@ TEST_F(InsertionRunTest, AMissingLogCannotBeOpened) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), CannotOpenFile(log));
+  }
+}
+
+// Files that hold no section are not replayed at all: a pack, a script, an empty file.
+TEST_F(InsertionRunTest, AFileWithoutASourceLineIsNotAResultLog) {
+  const std::vector<std::string> contents = {
+      "", "say #\"one\"\r\n", std::string("\x10\0\0\0WGA", 7), "#Format: WGA\r\n  #Sourc: x\r\n"};
+  for (const std::string& bytes : contents) {
+    const std::string log = temp / "not.log";
+    test::WriteFile(log, bytes);
+    status.messages.clear();
+    try {
+      RunInsertion(session, log);
+      ADD_FAILURE() << "replayed " << bytes;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), log + " is not a result log");
+    }
+    EXPECT_TRUE(status.messages.empty());
   }
 }
 

@@ -64,8 +64,12 @@ TEST_F(PackRoundTripTest, ExtractsEditsAndPutsBack) {
   std::string expected = data_before;
   expected.replace(expected.size() - 5, 5, "intro");
   EXPECT_EQ(ReadFile(data), expected);
-  EXPECT_EQ(status.results, StringList{Out("more/TGA/0000_logo.tga") + " greater by 1 bytes."});
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!");
+  // The results end with what the run did, and so does the completion box.
+  EXPECT_EQ(session.Tally.left_out, 1);
+  const std::string summary = InsertionSummary(session.Tally);
+  EXPECT_EQ(status.results,
+            (StringList{Out("more/TGA/0000_logo.tga") + " greater by 1 bytes.", summary}));
+  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
 }
 
 TEST_F(PackRoundTripTest, AProjectListReplaysEachLogInOrder) {
@@ -86,10 +90,13 @@ TEST_F(PackRoundTripTest, AProjectListReplaysEachLogInOrder) {
   EXPECT_FALSE(fs::exists(Out("result.log")));
 }
 
-TEST_F(PackRoundTripTest, ADamagedPackEndsTheRunWithoutALog) {
+// The packs extracted before the damaged one can still go back: their sections are logged.
+TEST_F(PackRoundTripTest, ADamagedPackEndsTheRunWithALogOfThePacksBeforeIt) {
   WriteFile(more, test::U32(1000) + "short");
   EXPECT_THROW(Run(jkDataPack, {data, more}), Error);
-  EXPECT_FALSE(fs::exists(Out("result.log")));
+  EXPECT_EQ(LoadStringList(Out("result.log")),
+            (StringList{"#Format: WGA", "#Source: " + data, Out("data/TGA/0000_title.tga"), "NULL",
+                        Out("data/TXT/0001_intro.txt")}));
   EXPECT_FALSE(fs::exists(Out("more")));
   EXPECT_TRUE(fs::exists(Out("data/TGA/0000_title.tga")));
 }

@@ -55,9 +55,12 @@ TEST_F(ProcessRunTest, ThreeItemsGiveSectionsInOrderAndSaveTheLog) {
 }
 
 TEST_F(ProcessRunTest, LogAndProjectListRunsWriteNoLog) {
+  // A log whose only section names a container that is not there.
+  const std::string replayed = JoinPath(out.str(), "replayed.log");
+  SaveStringList(replayed, {"#Format: WGA", "#Source: /g/none.wga"});
   for (TJobKind kind : {jkLog, jkProjectList}) {
     session.JobKind = kind;
-    session.JobList = {"/g/result.log"};
+    session.JobList = {replayed};
     ProcessRun(session, dispatch);
     EXPECT_EQ(session.ResultLog.front(), "#Format: ");
     EXPECT_FALSE(std::filesystem::exists(LogPath())) << int(kind);
@@ -99,19 +102,42 @@ TEST_F(ProcessRunTest, ChooserStartsAtTheLastChosenDirectory) {
   EXPECT_TRUE(std::filesystem::exists(second / "new/deeper/result.log"));
 }
 
-TEST_F(ProcessRunTest, HandlerErrorEndsTheRunWithoutLog) {
+// What the items before the error wrote can still go back: their sections are saved, the
+// failed item's partial section is not, and the message says so.
+TEST_F(ProcessRunTest, HandlerErrorEndsTheRunWithTheLogOfTheItemsBefore) {
   session.JobKind = jkDataPack;
-  session.JobList = {"/g/a.wga", "/g/b.wga", "/g/c.wga"};
+  session.JobList = {"/g/a.wga", "/g/b.wga", "/g/c.wga", "/g/d.wga"};
   on_item = [](const std::string& path) {
-    if (path == "/g/b.wga") throw Error("Stream read error");
+    if (path == "/g/c.wga") throw Error("Stream read error");
   };
-  EXPECT_THROW(ProcessRun(session, dispatch), Error);
-  EXPECT_EQ(dispatched, (std::vector<std::string>{"/g/a.wga", "/g/b.wga"}));
-  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+  try {
+    ProcessRun(session, dispatch);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Stream read error result.log lists the 2 items completed before the error.");
+  }
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"/g/a.wga", "/g/b.wga", "/g/c.wga"}));
+  EXPECT_EQ(LoadStringList(LogPath()),
+            (StringList{"#Format: WGA", "#Source: /g/a.wga", "body of /g/a.wga", "#Format: WGA",
+                        "#Source: /g/b.wga", "body of /g/b.wga"}));
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(ProcessRunTest, ItemWithLineBreakEndsTheRunBeforeItsSection) {
+TEST_F(ProcessRunTest, HandlerErrorAtTheFirstItemWritesNoLog) {
+  session.JobKind = jkDataPack;
+  session.JobList = {"/g/a.wga", "/g/b.wga"};
+  on_item = [](const std::string&) { throw Error("Stream read error"); };
+  try {
+    ProcessRun(session, dispatch);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Stream read error");
+  }
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ProcessRunTest, ItemWithLineBreakEndsTheRunBeforeAnyItem) {
   for (TJobKind kind : {jkDataPack, jkScript, jkTextSplit}) {
     session.JobKind = kind;
     session.JobList = {"/g/a", "/g/b\nc", "/g/d"};
@@ -122,8 +148,8 @@ TEST_F(ProcessRunTest, ItemWithLineBreakEndsTheRunBeforeItsSection) {
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot log /g/b\nc: the path holds a line break.");
     }
-    EXPECT_EQ(dispatched, std::vector<std::string>{"/g/a"});
-    EXPECT_EQ(session.ResultLog.size(), 3u);
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_TRUE(session.ResultLog.empty());
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
   }
 }

@@ -35,7 +35,9 @@ TEST_F(ScriptRunTest, TwoScriptsExtractEditAndPutBack) {
   Run(jkLog, {Out("result.log")});
   EXPECT_EQ(ReadFile(one), "#\"Hallo\" #\"Welt\"\r\n");
   EXPECT_EQ(ReadFile(two), "set x\r\n#Ann \"Bye\"\r\n");
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!");
+  EXPECT_EQ(session.Tally.put_back, 1);
+  EXPECT_EQ(dialogs.boxes.back(),
+            "Process status:|Operation complete!\n" + InsertionSummary(session.Tally));
 }
 
 TEST_F(ScriptRunTest, TextSplitExtractsEditsAndMergesBack) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 #include "support/TgaBytes.h"
 
@@ -398,6 +399,32 @@ TEST(TTargaTest, SaveToUncreatableFileNamesThePath) {
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
   }
+}
+
+// Saving over the file that was loaded: a disk that fills half-way leaves the old image whole.
+TEST(TTargaTest, SaveOverItsInputThatFailsHalfWayLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir / "image.tga";
+  const std::string old_bytes =
+      TgaHeaderBytes({64, 64, 32, 32}) + PatternBytes(64 * 64 * 4) + TgaFooterBytes();
+  WriteFile(path, old_bytes);
+  TTarga targa;
+  targa.LoadFromFile(path);
+  std::string message;
+  {
+    test::FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.Active());
+    try {
+      targa.SaveToFile(path);
+    } catch (const Error& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_EQ(message, "Stream write error: " + path);
+  EXPECT_EQ(ReadFile(path), old_bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(TTargaTest, SizeSetWithoutImageWaitsForTheNextReset) {

@@ -1,0 +1,65 @@
+#include "handlers/OutputNames.h"
+
+#include <cstdio>
+
+#include "common/PathText.h"
+#include "handlers/TargetPath.h"
+#include "session/JobSession.h"
+
+namespace quorrin {
+
+namespace {
+
+// Folder name of an entry: its extension without the ".", ASCII letters upper-cased.
+std::string ExtensionFolder(const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = file_name.substr(dot + 1);
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return ext;
+}
+
+std::string FileNumberText(std::int64_t number) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(number));
+  return text;
+}
+
+std::string SplitBase(const JobSession& session, const std::string& source_path) {
+  return JoinPath(session.TargetDir, FileNamePart(source_path));
+}
+
+}  // namespace
+
+std::string PackBaseOf(const std::string& pack_path) {
+  const std::string name = FileNamePart(pack_path);
+  const std::size_t dot = name.find('.');
+  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+std::string PackEntryRelName(const std::string& pack_base, const std::string& entry_file_name,
+                             std::int64_t file_number) {
+  return pack_base + kPathSeparator + ExtensionFolder(entry_file_name) + kPathSeparator +
+         FileNumberText(file_number) + "_" + entry_file_name;
+}
+
+std::string ScriptDumpPath(const JobSession& session, const std::string& source_path) {
+  return BuildTargetPath(session, source_path, FileNamePart(source_path));
+}
+
+std::string ScriptListingPath(const std::string& dump_path) {
+  const std::string listing = WithFileExtension(dump_path, ".dmp");
+  return listing == dump_path ? dump_path + ".dmp" : listing;
+}
+
+std::string SplitIndexPath(const JobSession& session, const std::string& source_path) {
+  return WithFileExtension(SplitBase(session, source_path), ".idb");
+}
+
+std::string SplitPoolPath(const JobSession& session, const std::string& source_path) {
+  return WithFileExtension(SplitBase(session, source_path), ".txt");
+}
+
+}  // namespace quorrin

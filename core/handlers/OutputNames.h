@@ -1,0 +1,28 @@
+#pragma once
+// The names of the files an extractor writes, built in one place so that the check of a run's
+// outputs before its first write and the extractors themselves always agree.
+#include <cstdint>
+#include <string>
+
+namespace quorrin {
+
+class JobSession;
+
+// A pack's folder: its file-name part before the first "."; empty when it has none.
+std::string PackBaseOf(const std::string& pack_path);
+// Where an entry with data lands, relative to the pack's output directory:
+// PackBase, separator, upper-case extension, separator, hex number, "_", entry file name.
+std::string PackEntryRelName(const std::string& pack_base, const std::string& entry_file_name,
+                             std::int64_t file_number);
+
+// A script's text dump: the script's own name at its place below TargetDir.
+std::string ScriptDumpPath(const JobSession& session, const std::string& source_path);
+// The string listing beside a dump: the dump's name with ".dmp", or with ".dmp" added when
+// the dump already is a ".dmp" file.
+std::string ScriptListingPath(const std::string& dump_path);
+
+// A text split's index and string pool files: its name in TargetDir with ".idb" and ".txt".
+std::string SplitIndexPath(const JobSession& session, const std::string& source_path);
+std::string SplitPoolPath(const JobSession& session, const std::string& source_path);
+
+}  // namespace quorrin

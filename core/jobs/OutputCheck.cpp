@@ -1,0 +1,116 @@
+#include "jobs/OutputCheck.h"
+
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/PathText.h"
+#include "handlers/FormatRegistry.h"
+#include "session/JobSession.h"
+
+namespace quorrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNothingWritten = ". Nothing was written.";
+
+// One text per file: absolute, without "." and ".." or doubled separators, and with the links
+// of the existing part resolved. A directory is resolved once for all the outputs in it.
+class FileKeys {
+ public:
+  std::string Key(const std::string& path) {
+    std::error_code error;
+    fs::path full = fs::absolute(fs::path(path), error);
+    if (error) full = fs::path(path);
+    full = full.lexically_normal();
+    std::string key;
+    if (fs::symlink_status(full, error).type() != fs::file_type::not_found && !error) {
+      // An existing file may itself be a link to a job item.
+      key = Resolved(full).string();
+    } else {
+      const std::string dir = full.parent_path().string();
+      auto found = dirs_.find(dir);
+      if (found == dirs_.end()) found = dirs_.emplace(dir, Resolved(full.parent_path())).first;
+      key = (found->second / full.filename()).string();
+    }
+#ifdef _WIN32
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+#endif
+    return key;
+  }
+
+ private:
+  static fs::path Resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path : resolved;
+  }
+
+  std::unordered_map<std::string, fs::path> dirs_;
+};
+
+// An existing output with more than one name may be a hard link to a job item.
+bool MayBeAnotherName(const std::string& path) {
+  std::error_code error;
+  const auto links = fs::hard_link_count(fs::path(path), error);
+  return !error && links > 1;
+}
+
+}  // namespace
+
+void CheckExtractionOutputs(const JobSession& session, const StringList& items,
+                            const std::string& result_log_path) {
+  for (const std::string& item : items) {
+    // A line break would split the source line, and the replay would read the rest of the
+    // path as the section's first body line.
+    if (item.find_first_of("\r\n") != std::string::npos)
+      throw Error("Cannot log " + item + ": the path holds a line break.");
+  }
+  const FormatRow* format = FormatOfKind(session.JobKind);
+  if (!format) return;
+
+  FileKeys keys;
+  std::unordered_map<std::string, std::size_t> inputs;
+  for (std::size_t i = 0; i < items.size(); ++i) inputs.emplace(keys.Key(items[i]), i);
+  const std::string log_key = keys.Key(result_log_path);
+  if (auto input = inputs.find(log_key); input != inputs.end()) {
+    throw Error("The run's result log " + result_log_path + " would replace the job item " +
+                items[input->second] + kNothingWritten);
+  }
+
+  auto over_input = [&](std::size_t writer, std::size_t input, const std::string& output) {
+    const std::string victim = input == writer ? "itself" : items[input] + ", another job item";
+    return Error("Extracting " + items[writer] + " would write " + output + " over " + victim +
+                 kNothingWritten);
+  };
+  // Which item claimed each output first, and under which path.
+  std::unordered_map<std::string, std::pair<std::size_t, std::string>> claimed;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    for (const std::string& output : format->claim_outputs(session, items[i])) {
+      const std::string key = keys.Key(output);
+      if (auto input = inputs.find(key); input != inputs.end())
+        throw over_input(i, input->second, output);
+      if (MayBeAnotherName(output)) {
+        for (std::size_t j = 0; j < items.size(); ++j) {
+          if (SameFile(output, items[j])) throw over_input(i, j, output);
+        }
+      }
+      if (key == log_key) {
+        throw Error("Extracting " + items[i] + " would write " + output + ", the run's result log" +
+                    kNothingWritten);
+      }
+      auto [first, inserted] = claimed.emplace(key, std::make_pair(i, output));
+      if (!inserted && first->second.first != i) {
+        throw Error("Two job items would write the same file " + output + ": " +
+                    items[first->second.first] + " and " + items[i] + kNothingWritten);
+      }
+    }
+  }
+}
+
+}  // namespace quorrin

@@ -1,0 +1,35 @@
+#include "jobs/ProjectList.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/CharText.h"
+#include "common/PathText.h"
+
+namespace quorrin {
+
+StringList LoadProjectList(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path folder = fs::absolute(fs::path(path), error).parent_path();
+  if (error) folder = fs::path(path).parent_path();
+  StringList logs;
+  for (std::string& line : LoadStringList(path)) {
+    if (std::all_of(line.begin(), line.end(), [](char c) { return IsBlank(c); })) continue;
+    if (fs::path(line).is_relative()) line = JoinPath(folder.string(), line);
+    logs.push_back(std::move(line));
+  }
+  return logs;
+}
+
+StringList LoadProjectLists(const StringList& paths) {
+  StringList logs;
+  for (const std::string& path : paths) {
+    StringList listed = LoadProjectList(path);
+    logs.insert(logs.end(), std::make_move_iterator(listed.begin()),
+                std::make_move_iterator(listed.end()));
+  }
+  return logs;
+}
+
+}  // namespace quorrin
