@@ -1,12 +1,14 @@
 #include "jobs/ProcessingRun.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
 #include "jobs/FileTypes.h"
 #include "jobs/InsertionRun.h"
+#include "jobs/UndoStore.h"
 
 namespace quorrin {
 
@@ -44,6 +46,9 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     SetCurrentDirectory(session.TargetDir);
     status.SetTotal(0);
     status.SetTotalMax(100);
+    // Every insertion run can be undone: its record is open from before the first change.
+    std::optional<RecordedInsertion> record;
+    if (!extraction) record.emplace(session);
 
     const StringList& items = session.JobList;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -62,6 +67,7 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
       status.SetTotal(static_cast<int>(i * 100 / items.size()));
       status.PumpMessages();
     }
+    if (record) record->Finish();
 
     status.SetCurrentMessage("");
     status.SetExtracted("", 0);

@@ -64,7 +64,9 @@ TEST_F(PackRoundTripTest, ExtractsEditsAndPutsBack) {
   std::string expected = data_before;
   expected.replace(expected.size() - 5, 5, "intro");
   EXPECT_EQ(ReadFile(data), expected);
-  EXPECT_EQ(status.results, StringList{Out("more/TGA/0000_logo.tga") + " greater by 1 bytes."});
+  ASSERT_EQ(status.results.size(), 2u);
+  EXPECT_EQ(status.results[0], Out("more/TGA/0000_logo.tga") + " greater by 1 bytes.");
+  EXPECT_EQ(status.results[1].rfind("Undo record: ", 0), 0u);  // the run can be undone
   EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!");
 }
 
