@@ -283,7 +283,8 @@ void TMainForm::BUndoClick() {
     target = *chosen;
   }
   if (!dialogs_.Confirm("Put back the game files as they were before the last insertion run "
-                        "into " + target + "?",
+                        "into " +
+                            target + "?",
                         "Undo last insertion"))
     return;
   ShowingErrors([&] {

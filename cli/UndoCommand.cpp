@@ -20,9 +20,8 @@ int Undo(const std::string& given_target, std::ostream& out, std::ostream& err) 
       return kExitFailed;
     }
     for (const std::string& warning : report->warnings) out << warning << "\n";
-    out << "Undid the " << (report->was_complete ? "last" : "interrupted")
-        << " insertion run into " << target << ": " << report->files_restored
-        << " game files restored.\n";
+    out << "Undid the " << (report->was_complete ? "last" : "interrupted") << " insertion run into "
+        << target << ": " << report->files_restored << " game files restored.\n";
     const std::size_t left = UndoRecordDirs(target).size();
     out << (left == 0 ? std::string("No earlier insertion run to undo.")
                       : std::to_string(left) + " earlier insertion runs can still be undone.")

@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::string_view kJournalHeader = "QUORRIN UNDO 1\n";
 constexpr const char* kJournalName = "journal";
-constexpr char kArea = 'A';    // bytes overwritten in place: a = offset, b = file size before
-constexpr char kWhole = 'F';   // file replaced whole: a = number of its kept file, b = size
-constexpr char kAbsent = 'N';  // file that did not exist before the run
+constexpr char kArea = 'A';       // bytes overwritten in place: a = offset, b = file size before
+constexpr char kWhole = 'F';      // file replaced whole: a = number of its kept file, b = size
+constexpr char kAbsent = 'N';     // file that did not exist before the run
 constexpr char kSizeAfter = 'S';  // size of a changed file at the end of the run (-1: absent)
 constexpr char kEnd = 'E';
 constexpr std::int64_t kMaxPathLength = 1 << 16;
@@ -107,7 +107,8 @@ std::vector<JournalEntry> ReadJournal(FileStream& journal) {
     char buffer[1 << 16];
     std::int64_t left = entry.data_count;
     while (left > 0) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
       journal.ReadExact(buffer, piece);
       sum.Add(buffer, piece);
       left -= static_cast<std::int64_t>(piece);
@@ -340,6 +341,8 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   fs::remove_all(record_dir, error);
   if (error) throw Error(CannotCreateFile(record_dir));
   SyncDirectory(ParentOf(record_dir));
+  // The last record gone, nothing of the undo is left in the target directory.
+  fs::remove(ParentOf(record_dir), error);
   return report;
 }
 

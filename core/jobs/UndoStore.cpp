@@ -30,8 +30,9 @@ std::string RecordName(std::uint64_t number) {
 }
 
 std::string RollBackLine(const std::string& target, const RollBackReport& report) {
-  return "An interrupted insertion run into " + target + " was rolled back first: " +
-         std::to_string(report.files_restored) + " game files restored.";
+  return "An interrupted insertion run into " + target +
+         " was rolled back first: " + std::to_string(report.files_restored) +
+         " game files restored.";
 }
 
 }  // namespace

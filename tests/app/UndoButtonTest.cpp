@@ -88,7 +88,8 @@ TEST_F(UndoButtonTest, WithoutARunItAsksForTheTargetDirectory) {
   form.BUndoClick();
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_NE(dialogs.questions[0].find(dir / "elsewhere"), std::string::npos);
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Nothing to undo in " + (dir / "elsewhere") + ".");
+  EXPECT_EQ(dialogs.boxes.back(),
+            "Process status:|Nothing to undo in " + (dir / "elsewhere") + ".");
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ TEST(RunCli, ProjectListReplacesTheJobListAndWritesNoLog) {
   SaveStringList(dir / "p.lst", {dir / "empty.log"});
   auto result = Cli({"run", "--type", "lst", "--target", dir / "out", dir / "p.lst"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "Operation complete!\n");
+  EXPECT_EQ(result.out, "No game file was changed; no undo record kept.\nOperation complete!\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "out"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/result.log"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));
 }
 
 TEST(RunCli, UsageErrorsExitWithTwo) {

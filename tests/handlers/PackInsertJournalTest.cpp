@@ -25,7 +25,8 @@ class RecordingJournal : public ChangeJournal {
     bool operator==(const Area&) const = default;
   };
 
-  explicit RecordingJournal(std::string pack) : pack_(std::move(pack)), original_(ReadFile(pack_)) {}
+  explicit RecordingJournal(std::string pack)
+      : pack_(std::move(pack)), original_(ReadFile(pack_)) {}
 
   void BeforeReplace(const std::string& path) override { replaced.push_back(path); }
   void BeforeOverwrite(FileStream& file, std::int64_t offset, std::int64_t count) override {
@@ -83,10 +84,27 @@ TEST_F(PackInsertJournalTest, OnlyEntriesThatChangeAreWrittenAndRecorded) {
   const Case cases[] = {
       {"all equal", "AAAAA", "BBB", "CCCC", {}, 0, 3},
       {"one changed", "AAAAA", "bbb", "CCCC", {{b, 3, "BBB"}}, 1, 2},
-      {"one shorter", "AAAAA", "BBB", "CC", {{c, 4, "CCCC"}, {c_size_field, 4, test::U32(4)}}, 1, 2},
-      {"equal prefix, shorter", "AAAA", "BBB", "CCCC",
-       {{a, 5, "AAAAA"}, {a_size_field, 4, test::U32(5)}}, 1, 2},
-      {"all changed", "aaaaa", "bbb", "cccc", {{a, 5, "AAAAA"}, {b, 3, "BBB"}, {c, 4, "CCCC"}}, 3, 0},
+      {"one shorter",
+       "AAAAA",
+       "BBB",
+       "CC",
+       {{c, 4, "CCCC"}, {c_size_field, 4, test::U32(4)}},
+       1,
+       2},
+      {"equal prefix, shorter",
+       "AAAA",
+       "BBB",
+       "CCCC",
+       {{a, 5, "AAAAA"}, {a_size_field, 4, test::U32(5)}},
+       1,
+       2},
+      {"all changed",
+       "aaaaa",
+       "bbb",
+       "cccc",
+       {{a, 5, "AAAAA"}, {b, 3, "BBB"}, {c, 4, "CCCC"}},
+       3,
+       0},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);

@@ -23,12 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class KillPoint {
-  kBeforeRecord,   // at the first area the record is told about
-  kWhileRecording, // the file-size limit stops the journal half-way through an area
-  kAfterSync,      // the record is on the disk, the pack not yet touched
-  kDuringWrites,   // as soon as the first pack's bytes start to change
-  kBetweenPacks,   // the first pack written, the second not
-  kAfterWrites,    // every change made, the record not yet complete
+  kBeforeRecord,    // at the first area the record is told about
+  kWhileRecording,  // the file-size limit stops the journal half-way through an area
+  kAfterSync,       // the record is on the disk, the pack not yet touched
+  kDuringWrites,    // as soon as the first pack's bytes start to change
+  kBetweenPacks,    // the first pack written, the second not
+  kAfterWrites,     // every change made, the record not yet complete
 };
 
 [[noreturn]] void Die() {
@@ -50,7 +50,10 @@ class KillingJournal : public ChangeJournal {
  public:
   KillingJournal(ChangeJournal& real, KillPoint point, std::string first, std::string second,
                  std::int64_t watch_offset)
-      : real_(real), point_(point), first_(std::move(first)), second_(std::move(second)),
+      : real_(real),
+        point_(point),
+        first_(std::move(first)),
+        second_(std::move(second)),
         watch_offset_(watch_offset) {}
 
   void BeforeReplace(const std::string& path) override { real_.BeforeReplace(path); }

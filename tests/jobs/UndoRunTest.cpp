@@ -58,7 +58,8 @@ TEST_F(UndoTest, TheRecordHoldsOnlyWhatTheRunOverwrote) {
   for (const auto& item : fs::recursive_directory_iterator(Out(".quorrin-undo")))
     if (item.is_regular_file()) size += static_cast<std::int64_t>(item.file_size());
   EXPECT_LT(size, 1000);
-  EXPECT_TRUE(HasLineStartingWith(status.results, "Undo record: " + std::to_string(size) + " bytes"));
+  EXPECT_TRUE(
+      HasLineStartingWith(status.results, "Undo record: " + std::to_string(size) + " bytes"));
   ASSERT_TRUE(UndoLastInsertion(target));
   EXPECT_EQ(Game(), original);
 }
@@ -84,7 +85,9 @@ TEST_F(UndoTest, UndoSaysWhichFilesChangedAfterTheRun) {
   const auto report = UndoLastInsertion(target);
   ASSERT_TRUE(report);
   ASSERT_EQ(report->warnings.size(), 1u);
-  EXPECT_EQ(report->warnings[0].rfind(fs::path(script).lexically_normal().string() + " changed after", 0), 0u);
+  EXPECT_EQ(
+      report->warnings[0].rfind(fs::path(script).lexically_normal().string() + " changed after", 0),
+      0u);
   EXPECT_EQ(Game(), original);  // the request was to go back, and it does
 }
 
