@@ -128,6 +128,8 @@ class UndoCrashTest : public UndoTest {
           run.Journal = &*journal;
           DispatchJob(run, kind, item);
           if (point == KillPoint::kAfterWrites && item == Out("script.log")) Die();
+          // Should the watcher be slower than the writes, the kill still comes before the end.
+          if (point == KillPoint::kDuringWrites) Die();
         });
       } catch (...) {
         ::_exit(98);
