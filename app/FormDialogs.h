@@ -34,6 +34,9 @@ class TFormDialogs : public RunDialogs {
   // The error display: an error that ended a handler.
   virtual void ShowError(const std::string& text) = 0;
 
+  // A yes-or-no question; true for yes.
+  virtual bool Confirm(const std::string& text, const std::string& title) = 0;
+
   std::optional<std::string> ChooseTargetDirectory(const std::string& start_dir) override {
     return ChooseDirectory(start_dir);
   }

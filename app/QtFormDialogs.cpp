@@ -100,6 +100,12 @@ void QtFormDialogs::ShowInformation(const std::string& text, const std::string& 
   QMessageBox::information(owner_, FromBytes(title), FromBytes(text), QMessageBox::Ok);
 }
 
+bool QtFormDialogs::Confirm(const std::string& text, const std::string& title) {
+  return QMessageBox::question(owner_, FromBytes(title), FromBytes(text),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtFormDialogs::ShowError(const std::string& text) {
   QMessageBox::critical(owner_, QObject::tr("Quorrin Tool"), FromBytes(text), QMessageBox::Ok);
 }

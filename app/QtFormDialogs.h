@@ -22,6 +22,7 @@ class QtFormDialogs : public TFormDialogs {
   bool RunDirForm(TDirForm& form) override;
   void ShowInformation(const std::string& text, const std::string& title) override;
   void ShowError(const std::string& text) override;
+  bool Confirm(const std::string& text, const std::string& title) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -15,6 +15,7 @@
 #include "jobs/DirectoryScan.h"
 #include "jobs/FileTypes.h"
 #include "jobs/ProjectList.h"
+#include "jobs/UndoStore.h"
 #include "session/JobKinds.h"
 
 namespace quorrin::app {
@@ -113,6 +114,8 @@ void TMainForm::BuildToolBar() {
   BClearAll = add_button("BClearAll", kImageRecycleBinAll, false, &TMainForm::BClearAllClick);
   BProcess = add_button("BProcess", kImageWindow, false, &TMainForm::BProcessClick);
   BExit = add_button("BExit", kImagePenOnSheet, true, &TMainForm::BExitClick);
+  BUndo = add_button("BUndo", kImageUndoArrow, true, &TMainForm::BUndoClick);
+  BUndo->setToolTip("Undo last insertion");
 }
 
 void TMainForm::BuildStatusGroup() {
@@ -270,6 +273,33 @@ void TMainForm::StopClick() {
 
 void TMainForm::BExitClick() {
   close();
+}
+
+void TMainForm::BUndoClick() {
+  if (running_) return;
+  std::string target = session_->TargetDir;
+  if (target.empty()) {
+    const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
+    if (!chosen) return;
+    target = *chosen;
+  }
+  if (!dialogs_.Confirm("Put back the game files as they were before the last insertion run "
+                        "into " +
+                            target + "?",
+                        "Undo last insertion"))
+    return;
+  ShowingErrors([&] {
+    const std::optional<RollBackReport> report = UndoLastInsertion(target);
+    if (!report) {
+      dialogs_.ShowInformation("Nothing to undo in " + target + ".", kProcessStatusTitle);
+      return;
+    }
+    for (const std::string& warning : report->warnings) status_->AddResult(warning);
+    const std::string done = "Undid the last insertion run into " + target + ": " +
+                             std::to_string(report->files_restored) + " game files restored.";
+    status_->AddResult(done);
+    dialogs_.ShowInformation(done, kProcessStatusTitle);
+  });
 }
 
 void TMainForm::BProcessClick() {

@@ -50,6 +50,7 @@ class TMainForm : public QWidget {
   QToolButton* BClearAll;
   QToolButton* BProcess;
   QToolButton* BExit;
+  QToolButton* BUndo;
   TJobListView* LogList;
   QPlainTextEdit* Results;
   QGroupBox* GroupBox1;
@@ -71,6 +72,8 @@ class TMainForm : public QWidget {
   void SaveLogClick();
   void StopClick();
   void BExitClick();
+  // Puts back the game files as they were before the last insertion run, once confirmed.
+  void BUndoClick();
   // Files dropped onto the job list: added as if picked with the file type of their extension.
   void AddDroppedFiles(const QStringList& paths);
 

@@ -118,11 +118,28 @@ QPixmap PenOnSheet() {
   return image;
 }
 
+// A sheet with an arrow bending back to the left: the game file as it was.
+QPixmap UndoArrow() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  Sheet(p, QRect(5, 1, 10, 13));
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(24, 96, 40), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(3.5, 5.5, 9, 8), 0, 180 * 16);
+  p.setPen(QPen(QColor(24, 96, 40), 1));
+  p.setBrush(QColor(40, 160, 64));
+  QPolygonF head;
+  head << QPointF(0.5, 9.5) << QPointF(7.5, 9.5) << QPointF(4, 14.5);
+  p.drawPolygon(head);
+  return image;
+}
+
 }  // namespace
 
 QList<QPixmap> EnabledImages() {
   return {OpenFolder(), Disk(),         RecycleBin(false), RecycleBin(true),
-          Window(),     ClosedFolder(), PenOnSheet()};
+          Window(),     ClosedFolder(), PenOnSheet(),      UndoArrow()};
 }
 
 QPixmap GreyImage(const QPixmap& image) {

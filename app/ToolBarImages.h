@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the tool bar, drawn by the program itself: the Enabled list (seven 16 x 16
+// The pictures of the tool bar, drawn by the program itself: the Enabled list (eight 16 x 16
 // images) and the Disabled list (grey versions of the first six).
 #include <QList>
 #include <QPixmap>
@@ -14,6 +14,7 @@ enum ToolBarImage {
   kImageWindow = 4,
   kImageClosedFolder = 5,
   kImagePenOnSheet = 6,
+  kImageUndoArrow = 7,
 };
 
 QList<QPixmap> EnabledImages();

@@ -7,6 +7,7 @@
 
 #include "RunCommand.h"
 #include "TgaCommand.h"
+#include "UndoCommand.h"
 
 namespace quorrin::cli {
 
@@ -21,6 +22,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::function<int()> action;
   AddRunCommand(app, out, err, action);
   AddTgaCommand(app, out, err, action);
+  AddUndoCommand(app, out, err, action);
 
   try {
     app.parse(argc, argv);

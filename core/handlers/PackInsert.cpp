@@ -1,8 +1,10 @@
 #include "handlers/FormatRegistry.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "common/ChangeJournal.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
@@ -65,25 +67,70 @@ class PackWriter {
   std::int64_t position_ = -1;
 };
 
-// Puts one edited file into its entry's data area; returns the entry's new DataSize.
-std::uint32_t PutFileBack(JobSession& session, PackWriter& pack, std::uint32_t directory_size,
-                          const PackEntry& entry, const std::string& line, OpenedPath& edited) {
+// An edited file that goes into its entry's data area, as planned before the first write.
+struct PlannedEntry {
+  std::int64_t line;  // index of its log line
+  std::int64_t data_field_position;
+  std::uint32_t data_offset;
+  std::uint32_t old_size;  // the area's room: every byte of it is overwritten
+  std::uint32_t new_size;
+};
+
+// Whether the next count bytes of both streams are equal.
+bool SameBytes(FileStream& a, FileStream& b, std::int64_t count) {
+  constexpr std::size_t kPiece = 1 << 16;
+  std::vector<char> left(kPiece), right(kPiece);
+  while (count > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(count, kPiece));
+    a.ReadExact(left.data(), piece);
+    b.ReadExact(right.data(), piece);
+    if (!std::equal(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(piece), right.begin()))
+      return false;
+    count -= static_cast<std::int64_t>(piece);
+  }
+  return true;
+}
+
+// Decides what becomes of one edited file: left out (with its reason), unchanged (its bytes
+// and size are what the entry holds already) or planned for writing.
+std::optional<PlannedEntry> PlanEntry(JobSession& session, FileStream& pack,
+                                      std::uint32_t directory_size, const PackEntry& entry,
+                                      std::int64_t k, const std::string& line, OpenedPath& edited) {
   const std::int64_t size = edited.size;
   const std::int64_t room = entry.data_size;
   // Writing into an area that overlaps the directory would corrupt the pack for good.
   if (room > 0 && entry.data_offset < directory_size) {
     session.LeaveOut(line + " not inserted: its entry's data area overlaps the pack's directory.");
-    return entry.data_size;
+    return std::nullopt;
   }
   if (size > room) {
     session.LeaveOut(line + " greater by " + std::to_string(size - room) + " bytes.");
-    return entry.data_size;
+    return std::nullopt;
   }
-  pack.MoveTo(entry.data_offset);
-  pack.CopyFrom(edited.stream, size);
-  if (room > size) pack.Pad(room - size);
+  if (size == room) {
+    pack.Seek(entry.data_offset);
+    if (SameBytes(pack, edited.stream, size)) {
+      ++session.Tally.unchanged;
+      return std::nullopt;
+    }
+  }
+  return PlannedEntry{k, entry.data_field_position, entry.data_offset, entry.data_size,
+                      static_cast<std::uint32_t>(size)};
+}
+
+// Puts one planned file into its entry's data area, padding the rest of the area.
+void PutFileBack(JobSession& session, PackWriter& pack, const PlannedEntry& planned) {
+  const std::string& line = LineAt(session.InsertLog, planned.line);
+  OpenedPath edited = OpenEditedFile(line);
+  // The plan, and the record of what it overwrites, hold only for the file as it was planned.
+  if (edited.kind != PathKind::RegularFile || edited.size != planned.new_size)
+    throw Error(line + " changed while it was being inserted: " + session.InsertTarget);
+  pack.MoveTo(planned.data_offset);
+  pack.CopyFrom(edited.stream, edited.size);
+  if (planned.old_size > planned.new_size) pack.Pad(planned.old_size - planned.new_size);
+  if (planned.new_size != planned.old_size)
+    pack.WriteU32At(planned.data_field_position + 4, planned.new_size);
   ++session.Tally.put_back;
-  return static_cast<std::uint32_t>(size);
 }
 
 }  // namespace
@@ -108,12 +155,15 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
 
   session.StartFile("Processing " + FileNamePart(message_path) + "...");
 
-  PackWriter writer(pack);
+  // Plan first, so that the undo record gets the original of every area and DataSize about to
+  // change, and is synced once for the whole pack, before the first write.
+  std::vector<PlannedEntry> plan;
   std::int64_t k = log_index;
   directory.Walk(
       false,
       [&](const PackEntry& entry) {
-        const std::string& line = LineAt(session.InsertLog, k++);
+        const std::int64_t index = k++;
+        const std::string& line = LineAt(session.InsertLog, index);
         OpenedPath edited = OpenEditedFile(line);
         switch (edited.kind) {
           case PathKind::None:
@@ -129,13 +179,23 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
           case PathKind::RegularFile:
             break;
         }
-        const std::uint32_t new_size =
-            PutFileBack(session, writer, directory.Size(), entry, line, edited);
-        if (new_size != entry.data_size) writer.WriteU32At(entry.data_field_position + 4, new_size);
+        if (auto planned = PlanEntry(session, pack, directory.Size(), entry, index, line, edited))
+          plan.push_back(*planned);
       },
       [&](std::int64_t position) {
         session.OnFileProgress(DirectoryPercent(position, directory.Size()));
       });
+
+  if (session.Journal && !plan.empty()) {
+    for (const PlannedEntry& planned : plan) {
+      session.Journal->BeforeOverwrite(pack, planned.data_offset, planned.old_size);
+      if (planned.new_size != planned.old_size)
+        session.Journal->BeforeOverwrite(pack, planned.data_field_position + 4, 4);
+    }
+    session.Journal->Sync();
+  }
+  PackWriter writer(pack);
+  for (const PlannedEntry& planned : plan) PutFileBack(session, writer, planned);
   directory_stream.Close();
   pack.Close();
   return static_cast<int>(k);

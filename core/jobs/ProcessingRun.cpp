@@ -1,6 +1,7 @@
 #include "jobs/ProcessingRun.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "common/Errors.h"
 #include "common/PathText.h"
@@ -8,6 +9,7 @@
 #include "jobs/FileTypes.h"
 #include "jobs/InsertionRun.h"
 #include "jobs/OutputCheck.h"
+#include "jobs/UndoStore.h"
 
 namespace quorrin {
 
@@ -70,7 +72,6 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     SetCurrentDirectory(session.TargetDir);
     status.SetTotal(0);
     status.SetTotalMax(100);
-
     const StringList& items = session.JobList;
     const std::string log_path = JoinPath(session.TargetDir, kResultLogName);
     // The whole list is checked before the first item writes anything.
@@ -79,6 +80,9 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     } else {
       for (const std::string& item : items) LoadResultLog(item);
     }
+    // Every insertion run can be undone: its record is open from before the first change.
+    std::optional<RecordedInsertion> record;
+    if (!extraction) record.emplace(session);
 
     std::size_t completed_items = 0;
     std::size_t completed_lines = 0;
@@ -104,6 +108,7 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
       status.SetTotal(static_cast<int>(i * 100 / items.size()));
       status.PumpMessages();
     }
+    if (record) record->Finish();
 
     status.SetCurrentMessage("");
     status.SetExtracted("", 0);

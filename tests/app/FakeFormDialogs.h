@@ -38,6 +38,10 @@ class FakeFormDialogs : public app::TFormDialogs {
     if (on_information) on_information();
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
+  bool Confirm(const std::string& text, const std::string& title) override {
+    questions.push_back(title + "|" + text);
+    return confirm;
+  }
 
   // Adds the files with the open dialog's filter at filter_index (from 1).
   void WillSelect(std::vector<std::string> files, int filter_index) {
@@ -58,6 +62,8 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::vector<std::string> boxes;
   std::function<void()> on_information;
   std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  bool confirm = false;  // the answer to every question
 };
 
 // Fills the directory dialog as a user would: shows it, types the directory, picks the

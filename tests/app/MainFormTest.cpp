@@ -512,7 +512,7 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
     EXPECT_EQ(button->width(), 23);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
-                                             "BClearAll", "BProcess", "BExit"}));
+                                             "BClearAll", "BProcess", "BExit", "BUndo"}));
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory");
   EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {

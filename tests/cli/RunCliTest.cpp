@@ -63,9 +63,15 @@ TEST(RunCli, ProjectListReplacesTheJobListAndWritesNoLog) {
   SaveStringList(dir / "p.lst", {dir / "gone.log"});
   auto result = Cli({"run", "--type", "lst", "--target", dir / "out", dir / "p.lst"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "0 files put back, 0 left out, 0 unchanged.\nOperation complete!\n");
+  EXPECT_EQ(result.out,
+            "No game file was changed; no undo record kept.
+"
+            "0 files put back, 0 left out, 0 unchanged.
+Operation complete!
+");
   EXPECT_TRUE(std::filesystem::exists(dir / "out"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/result.log"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));
 }
 
 TEST(RunCli, UsageErrorsExitWithTwo) {

@@ -64,12 +64,15 @@ TEST_F(PackRoundTripTest, ExtractsEditsAndPutsBack) {
   std::string expected = data_before;
   expected.replace(expected.size() - 5, 5, "intro");
   EXPECT_EQ(ReadFile(data), expected);
-  // The results end with what the run did, and so does the completion box.
+  // The results end with the undo record and what the run did, and so does the completion box.
   EXPECT_EQ(session.Tally.left_out, 1);
   const std::string summary = InsertionSummary(session.Tally);
-  EXPECT_EQ(status.results,
-            (StringList{Out("more/TGA/0000_logo.tga") + " greater by 1 bytes.", summary}));
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
+  ASSERT_EQ(status.results.size(), 3u);
+  EXPECT_EQ(status.results[0], Out("more/TGA/0000_logo.tga") + " greater by 1 bytes.");
+  EXPECT_EQ(status.results[1].rfind("Undo record: ", 0), 0u);  // the run can be undone
+  EXPECT_EQ(status.results[2], summary);
+  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!
+" + summary);
 }
 
 TEST_F(PackRoundTripTest, AProjectListReplaysEachLogInOrder) {

@@ -1,0 +1,349 @@
+#include "jobs/UndoRecord.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "common/Errors.h"
+#include "common/FileSync.h"
+#include "common/PathText.h"
+
+namespace quorrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kJournalHeader = "QUORRIN UNDO 1\n";
+constexpr const char* kJournalName = "journal";
+constexpr char kArea = 'A';       // bytes overwritten in place: a = offset, b = file size before
+constexpr char kWhole = 'F';      // file replaced whole: a = number of its kept file, b = size
+constexpr char kAbsent = 'N';     // file that did not exist before the run
+constexpr char kSizeAfter = 'S';  // size of a changed file at the end of the run (-1: absent)
+constexpr char kEnd = 'E';
+constexpr std::int64_t kMaxPathLength = 1 << 16;
+
+// FNV-1a, 64 bits: enough to tell a torn or stale tail from an entry that was written whole.
+class Checksum {
+ public:
+  void Add(const void* bytes, std::size_t count) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < count; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
+  }
+  std::uint64_t Value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 14695981039346656037ull;
+};
+
+void PutU64(std::string& out, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+std::uint64_t GetU64(const unsigned char* bytes) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+
+std::string KeptName(std::int64_t number) {
+  return "kept-" + std::to_string(number);
+}
+
+// Game files are named absolutely: the undo runs from wherever the user is.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error) return path;
+  // A link is kept pointing at its file; the file it names is what changes.
+  if (fs::is_symlink(fs::symlink_status(absolute, error))) {
+    fs::path resolved = fs::canonical(absolute, error);
+    if (!error) return resolved.string();
+  }
+  return absolute.lexically_normal().string();
+}
+
+std::string ParentOf(const std::string& path) {
+  return fs::path(path).parent_path().string();
+}
+
+struct JournalEntry {
+  char kind = 0;
+  std::string path;
+  std::int64_t a = 0;
+  std::int64_t b = 0;
+  std::int64_t data_position = 0;
+  std::int64_t data_count = 0;
+};
+
+// The entries written whole, up to the first one that is torn or damaged.
+std::vector<JournalEntry> ReadJournal(FileStream& journal) {
+  std::vector<JournalEntry> entries;
+  const std::int64_t size = journal.Size();
+  std::string header(kJournalHeader.size(), '\0');
+  if (journal.ReadSome(header.data(), header.size()) != header.size() || header != kJournalHeader)
+    return entries;
+  std::int64_t position = static_cast<std::int64_t>(kJournalHeader.size());
+  for (;;) {
+    unsigned char head[9];
+    if (journal.ReadSome(head, sizeof head) != sizeof head) break;
+    Checksum sum;
+    sum.Add(head, sizeof head);
+    JournalEntry entry;
+    entry.kind = static_cast<char>(head[0]);
+    const std::int64_t path_length = static_cast<std::int64_t>(GetU64(head + 1));
+    if (path_length < 0 || path_length > kMaxPathLength) break;
+    entry.path.resize(static_cast<std::size_t>(path_length));
+    if (journal.ReadSome(entry.path.data(), entry.path.size()) != entry.path.size()) break;
+    sum.Add(entry.path.data(), entry.path.size());
+    unsigned char numbers[24];
+    if (journal.ReadSome(numbers, sizeof numbers) != sizeof numbers) break;
+    sum.Add(numbers, sizeof numbers);
+    entry.a = static_cast<std::int64_t>(GetU64(numbers));
+    entry.b = static_cast<std::int64_t>(GetU64(numbers + 8));
+    entry.data_count = static_cast<std::int64_t>(GetU64(numbers + 16));
+    entry.data_position = position + 9 + path_length + 24;
+    if (entry.data_count < 0 || entry.data_count > size - entry.data_position) break;
+    char buffer[1 << 16];
+    std::int64_t left = entry.data_count;
+    while (left > 0) {
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
+      journal.ReadExact(buffer, piece);
+      sum.Add(buffer, piece);
+      left -= static_cast<std::int64_t>(piece);
+    }
+    unsigned char stored[8];
+    if (journal.ReadSome(stored, sizeof stored) != sizeof stored) break;
+    if (GetU64(stored) != sum.Value()) break;
+    position = entry.data_position + entry.data_count + 8;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::optional<std::int64_t> SizeOf(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  const auto size = fs::file_size(path, error);
+  if (error) return std::nullopt;
+  return static_cast<std::int64_t>(size);
+}
+
+std::string SizeText(std::optional<std::int64_t> size) {
+  return size ? std::to_string(*size) + " bytes" : std::string("missing");
+}
+
+// Puts the kept file in place of path: linked (or copied) beside it, then renamed, so that
+// the kept file stays in the record until the whole rollback is on the disk.
+void RestoreWhole(const std::string& kept, const std::string& path) {
+  CreateDirectoriesOf(path);
+  const std::string temp = path + ".quorrin-undo.tmp";
+  std::error_code error;
+  fs::remove(temp, error);
+  fs::create_hard_link(kept, temp, error);
+  if (error) {
+    error.clear();
+    fs::copy_file(kept, temp, fs::copy_options::overwrite_existing, error);
+    if (error) throw Error(CannotCreateFile(path));
+    SyncFile(temp);
+  }
+  fs::rename(temp, path, error);
+  if (error) {
+    fs::remove(temp, error);
+    throw Error(CannotCreateFile(path));
+  }
+}
+
+}  // namespace
+
+UndoRecord::UndoRecord(std::string record_dir)
+    : dir_(std::move(record_dir)), journal_path_(JoinPath(dir_, kJournalName)) {
+  std::error_code error;
+  const fs::path parent = fs::path(dir_).parent_path();
+  if (!fs::exists(parent, error)) {
+    fs::create_directories(parent, error);
+    if (error) throw Error(CannotCreateFile(dir_));
+    SyncDirectory(parent.parent_path().string());
+  }
+  if (!fs::create_directory(dir_, error) || error) throw Error(CannotCreateFile(dir_));
+  journal_ = FileStream(journal_path_, FileStream::Mode::Create);
+  journal_.Write(std::string(kJournalHeader));
+  size_ = static_cast<std::int64_t>(kJournalHeader.size());
+  journal_.Flush();
+  SyncFile(journal_path_);
+  SyncDirectory(dir_);
+  SyncDirectory(parent.string());
+}
+
+void UndoRecord::AppendEntry(char kind, const std::string& path, std::int64_t a, std::int64_t b,
+                             FileStream* data, std::int64_t data_count) {
+  std::string head(1, kind);
+  PutU64(head, path.size());
+  head += path;
+  PutU64(head, static_cast<std::uint64_t>(a));
+  PutU64(head, static_cast<std::uint64_t>(b));
+  PutU64(head, static_cast<std::uint64_t>(data_count));
+  Checksum sum;
+  sum.Add(head.data(), head.size());
+  journal_.Write(head);
+  char buffer[1 << 16];
+  for (std::int64_t left = data_count; left > 0;) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
+    data->ReadExact(buffer, piece);
+    sum.Add(buffer, piece);
+    journal_.Write(buffer, piece);
+    left -= static_cast<std::int64_t>(piece);
+  }
+  std::string tail;
+  PutU64(tail, sum.Value());
+  journal_.Write(tail);
+  size_ += static_cast<std::int64_t>(head.size() + tail.size()) + data_count;
+}
+
+void UndoRecord::BeforeReplace(const std::string& given) {
+  const std::string path = AbsolutePath(given);
+  touched_.insert(path);
+  // Only the file as it was before the run counts; later versions of this run need no keeping.
+  if (!kept_whole_.insert(path).second) return;
+  const std::optional<std::int64_t> size = SizeOf(path);
+  if (!size) {
+    AppendEntry(kAbsent, path, 0, 0, nullptr, 0);
+    return;
+  }
+  const std::int64_t number = kept_count_++;
+  const std::string kept = JoinPath(dir_, KeptName(number));
+  std::error_code error;
+  // A second name for the old file costs nothing, and the rename that replaces path leaves the
+  // file itself alone. Across file systems it has to be a copy.
+  fs::create_hard_link(path, kept, error);
+  if (error) {
+    error.clear();
+    fs::copy_file(path, kept, error);
+    if (error) throw Error(CannotCreateFile(kept));
+    unsynced_files_.push_back(kept);
+  }
+  directory_unsynced_ = true;
+  size_ += *size;
+  AppendEntry(kWhole, path, number, *size, nullptr, 0);
+}
+
+void UndoRecord::BeforeOverwrite(FileStream& file, std::int64_t offset, std::int64_t count) {
+  if (count <= 0) return;
+  const std::string path = AbsolutePath(file.Path());
+  touched_.insert(path);
+  const std::int64_t size = file.Size();
+  file.Seek(offset);
+  AppendEntry(kArea, path, offset, size, &file, count);
+}
+
+void UndoRecord::Sync() {
+  journal_.Flush();
+  SyncFile(journal_path_);
+  for (const std::string& kept : unsynced_files_) SyncFile(kept);
+  unsynced_files_.clear();
+  if (directory_unsynced_) SyncDirectory(dir_);
+  directory_unsynced_ = false;
+}
+
+void UndoRecord::Complete() {
+  // The changes must be on the disk before the record says the run ended; a record that is
+  // not complete is rolled back by the next run.
+  std::set<std::string> directories;
+  for (const std::string& path : touched_) {
+    const std::optional<std::int64_t> size = SizeOf(path);
+    if (size) SyncFile(path);
+    directories.insert(ParentOf(path));
+    AppendEntry(kSizeAfter, path, 0, size.value_or(-1), nullptr, 0);
+  }
+  for (const std::string& dir : directories) SyncDirectory(dir);
+  AppendEntry(kEnd, "", 0, 0, nullptr, 0);
+  Sync();
+  journal_.Close();
+}
+
+bool UndoRecordIsComplete(const std::string& record_dir) {
+  const std::string journal_path = JoinPath(record_dir, kJournalName);
+  if (!SizeOf(journal_path)) return false;
+  FileStream journal(journal_path, FileStream::Mode::Read);
+  const std::vector<JournalEntry> entries = ReadJournal(journal);
+  return !entries.empty() && entries.back().kind == kEnd;
+}
+
+RollBackReport RollBackUndoRecord(const std::string& record_dir) {
+  RollBackReport report;
+  std::vector<JournalEntry> entries;
+  const std::string journal_path = JoinPath(record_dir, kJournalName);
+  std::optional<FileStream> journal;
+  if (SizeOf(journal_path)) {
+    journal.emplace(journal_path, FileStream::Mode::Read);
+    entries = ReadJournal(*journal);
+  }
+  report.was_complete = !entries.empty() && entries.back().kind == kEnd;
+
+  // Sizes are cheap to compare: a file that does not have the size the run left it with was
+  // changed since, and the user should know that restoring it drops those changes.
+  for (const JournalEntry& entry : entries) {
+    if (entry.kind != kSizeAfter) continue;
+    const std::optional<std::int64_t> now = SizeOf(entry.path);
+    const std::optional<std::int64_t> then =
+        entry.b < 0 ? std::nullopt : std::optional<std::int64_t>(entry.b);
+    if (now != then)
+      report.warnings.push_back(entry.path + " changed after the insertion run (" + SizeText(now) +
+                                ", " + SizeText(then) + " when the run ended); restored anyway.");
+  }
+
+  // Newest first, so that what a path held before the run is what it holds at the end.
+  std::map<std::string, JournalEntry> earliest;
+  std::set<std::string> missing;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const JournalEntry& entry = *it;
+    if (entry.kind == kArea) {
+      if (!SizeOf(entry.path)) {
+        missing.insert(entry.path);
+        continue;
+      }
+      FileStream file(entry.path, FileStream::Mode::ReadWrite);
+      file.Seek(entry.a);
+      journal->Seek(entry.data_position);
+      CopyBytes(*journal, file, entry.data_count);
+      file.Close();
+    } else if (entry.kind == kWhole) {
+      RestoreWhole(JoinPath(record_dir, KeptName(entry.a)), entry.path);
+    } else if (entry.kind == kAbsent) {
+      std::error_code error;
+      if (fs::is_regular_file(fs::symlink_status(entry.path, error))) fs::remove(entry.path, error);
+      if (error) throw Error(CannotCreateFile(entry.path));
+    } else {
+      continue;
+    }
+    earliest[entry.path] = entry;
+  }
+  for (const std::string& path : missing)
+    report.warnings.push_back(path + " is missing; its changes cannot be undone.");
+
+  std::set<std::string> directories;
+  for (const auto& [path, entry] : earliest) {
+    // Lengths too: a file overwritten in place gets back the length it had.
+    if (entry.kind == kArea && SizeOf(path) != entry.b) {
+      std::error_code error;
+      fs::resize_file(path, static_cast<std::uintmax_t>(entry.b), error);
+      if (error) throw Error(StreamWriteError(path));
+    }
+    if (SizeOf(path)) SyncFile(path);
+    directories.insert(ParentOf(path));
+    ++report.files_restored;
+  }
+  for (const std::string& dir : directories) SyncDirectory(dir);
+
+  journal.reset();
+  std::error_code error;
+  fs::remove_all(record_dir, error);
+  if (error) throw Error(CannotCreateFile(record_dir));
+  SyncDirectory(ParentOf(record_dir));
+  // The last record gone, nothing of the undo is left in the target directory.
+  fs::remove(ParentOf(record_dir), error);
+  return report;
+}
+
+}  // namespace quorrin

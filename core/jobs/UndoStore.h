@@ -1,0 +1,48 @@
+#pragma once
+// The undo records of the insertion runs into one target directory, in TARGET/.quorrin-undo,
+// one numbered directory per run, and the record an insertion run keeps while it runs.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/UndoRecord.h"
+
+namespace quorrin {
+
+class JobSession;
+
+inline constexpr const char* kUndoDirName = ".quorrin-undo";
+
+// The record directories of target_dir, oldest first.
+std::vector<std::string> UndoRecordDirs(const std::string& target_dir);
+
+// The directory for the record of the next run into target_dir.
+std::string NextUndoRecordDir(const std::string& target_dir);
+
+// Rolls back the most recent run into target_dir; nullopt when there is none to undo.
+std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir);
+
+// The record of one insertion run, from before its first change to its end: rolls back a run
+// into the same target that was interrupted, opens a new record and hands it to the session as
+// its Journal. Finish completes it and says in the results what it holds; a record left
+// without Finish (an error ended the run) is completed all the same, so that undo can bring the
+// game files back.
+class RecordedInsertion {
+ public:
+  explicit RecordedInsertion(JobSession& session);
+  ~RecordedInsertion();
+  RecordedInsertion(const RecordedInsertion&) = delete;
+  RecordedInsertion& operator=(const RecordedInsertion&) = delete;
+
+  void Finish();
+
+ private:
+  void Close(bool report);
+
+  JobSession& session_;
+  std::string target_;
+  std::unique_ptr<UndoRecord> record_;
+};
+
+}  // namespace quorrin

@@ -1,0 +1,130 @@
+// Insertion runs keep an undo record in their target directory, and undo walks back through
+// the records, run by run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/ChangeJournal.h"
+#include "jobs/UndoStore.h"
+#include "jobs/UndoTestFixture.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasLineStartingWith(const StringList& lines, const std::string& start) {
+  for (const std::string& line : lines)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+TEST_F(UndoTest, TwoRunsAndTwoUndosGiveBackTheOriginalBytes) {
+  const auto original = Game();
+  Edit("aaaaa", "bb", "Hallo");
+  Insert();
+  const auto after_first = Game();
+  ASSERT_NE(after_first, original);
+  EXPECT_TRUE(HasLineStartingWith(status.results, "Undo record: "));
+  EXPECT_EQ(session.Journal, nullptr);
+
+  Edit("aaaaa", "xy", "Guten Tag, Welt");  // longer: the script grows
+  Insert();
+  ASSERT_NE(Game(), after_first);
+  EXPECT_EQ(UndoRecordDirs(target).size(), 2u);
+
+  auto report = UndoLastInsertion(target);
+  ASSERT_TRUE(report);
+  EXPECT_TRUE(report->was_complete);
+  EXPECT_EQ(report->files_restored, 2);
+  EXPECT_TRUE(report->warnings.empty());
+  EXPECT_EQ(Game(), after_first);
+
+  report = UndoLastInsertion(target);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(Game(), original);
+  EXPECT_FALSE(UndoLastInsertion(target));  // nothing left to undo
+}
+
+TEST_F(UndoTest, TheRecordHoldsOnlyWhatTheRunOverwrote) {
+  // A pack with a big entry: changing a small one must not copy the big one into the record.
+  WriteFile(pack, BuildPack({{{{"a.txt", "AAAAA"}, {"big.bin", std::string(1 << 20, 'x')}}}}));
+  Run(jkDataPack, {pack});
+  const auto original = Game();
+  WriteFile(Out("data/TXT/0000_a.txt"), "aaaaa");
+  Run(jkLog, {Out("result.log")});
+
+  std::int64_t size = 0;
+  for (const auto& item : fs::recursive_directory_iterator(Out(".quorrin-undo")))
+    if (item.is_regular_file()) size += static_cast<std::int64_t>(item.file_size());
+  EXPECT_LT(size, 1000);
+  EXPECT_TRUE(
+      HasLineStartingWith(status.results, "Undo record: " + std::to_string(size) + " bytes"));
+  ASSERT_TRUE(UndoLastInsertion(target));
+  EXPECT_EQ(Game(), original);
+}
+
+TEST_F(UndoTest, ARunThatChangesNothingLeavesNoRecord) {
+  Edit("AAAAA", "BBB", "Hello");  // what the game holds already
+  const auto original = Game();
+  const auto pack_time = fs::last_write_time(pack);
+  Run(jkLog, {Out("pack.log")});
+  EXPECT_EQ(Game(), original);
+  EXPECT_EQ(fs::last_write_time(pack), pack_time);
+  EXPECT_EQ(session.Tally.unchanged, 3);
+  EXPECT_TRUE(UndoRecordDirs(target).empty());
+  EXPECT_TRUE(HasLineStartingWith(status.results, "No game file was changed"));
+  EXPECT_FALSE(UndoLastInsertion(target));
+}
+
+TEST_F(UndoTest, UndoSaysWhichFilesChangedAfterTheRun) {
+  const auto original = Game();
+  Edit("aaaaa", "bbb", "Hallo");
+  Insert();
+  WriteFile(script, "someone else's script");
+  const auto report = UndoLastInsertion(target);
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->warnings.size(), 1u);
+  EXPECT_EQ(
+      report->warnings[0].rfind(fs::path(script).lexically_normal().string() + " changed after", 0),
+      0u);
+  EXPECT_EQ(Game(), original);  // the request was to go back, and it does
+}
+
+TEST_F(UndoTest, AScriptThatDidNotExistIsRemovedAgain) {
+  // A replacement of a file that was not there is recorded as absent.
+  const std::string added = temp / "game/new.txt";
+  UndoRecord record(NextUndoRecordDir(target));
+  record.BeforeReplace(added);
+  record.Sync();
+  WriteFile(added, "new");
+  record.Complete();
+  ASSERT_TRUE(UndoLastInsertion(target));
+  EXPECT_FALSE(fs::exists(added));
+}
+
+TEST_F(UndoTest, TheNextRunRollsBackAnInterruptedOneFirst) {
+  const auto original = Game();
+  {
+    // A run that was killed after its record was synced and half of its changes were made.
+    UndoRecord record(NextUndoRecordDir(target));
+    FileStream file(pack, FileStream::Mode::ReadWrite);
+    record.BeforeOverwrite(file, 0, 8);
+    record.BeforeReplace(script);
+    record.Sync();
+    file.Seek(0);
+    file.Write("damaged!");
+    file.Close();
+  }
+  ASSERT_NE(Game(), original);
+  Edit("AAAAA", "BBB", "Hello");  // a run that itself changes nothing
+  Run(jkLog, {Out("pack.log")});
+  EXPECT_EQ(Game(), original);
+  EXPECT_TRUE(HasLineStartingWith(status.results, "An interrupted insertion run into " +
+                                                      fs::path(target).lexically_normal().string() +
+                                                      " was rolled back first: 2 game files"));
+  EXPECT_TRUE(UndoRecordDirs(target).empty());
+}
+
+}  // namespace
+}  // namespace quorrin::test
