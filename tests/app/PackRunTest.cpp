@@ -78,9 +78,10 @@ TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) 
   const std::string summary = "0 files put back, 1 left out, 0 unchanged.";
   EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
   const QStringList lines = form.Results->toPlainText().split('\n');
-  ASSERT_EQ(lines.size(), 2);
+  ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].endsWith(" greater by 1 bytes."));
-  EXPECT_EQ(lines[1].toStdString(), summary);
+  EXPECT_EQ(lines[1].toStdString(), "No game file was changed; no undo record kept.");
+  EXPECT_EQ(lines[2].toStdString(), summary);
   EXPECT_TRUE(form.SaveLog->isEnabled());
   EXPECT_EQ(ReadFile(pack), TinyPack(std::string(100, 'A')));
 }

@@ -64,11 +64,8 @@ TEST(RunCli, ProjectListReplacesTheJobListAndWritesNoLog) {
   auto result = Cli({"run", "--type", "lst", "--target", dir / "out", dir / "p.lst"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
-            "No game file was changed; no undo record kept.
-"
-            "0 files put back, 0 left out, 0 unchanged.
-Operation complete!
-");
+            "No game file was changed; no undo record kept.\n"
+            "0 files put back, 0 left out, 0 unchanged.\nOperation complete!\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "out"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/result.log"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));

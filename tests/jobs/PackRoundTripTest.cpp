@@ -71,8 +71,7 @@ TEST_F(PackRoundTripTest, ExtractsEditsAndPutsBack) {
   EXPECT_EQ(status.results[0], Out("more/TGA/0000_logo.tga") + " greater by 1 bytes.");
   EXPECT_EQ(status.results[1].rfind("Undo record: ", 0), 0u);  // the run can be undone
   EXPECT_EQ(status.results[2], summary);
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!
-" + summary);
+  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
 }
 
 TEST_F(PackRoundTripTest, AProjectListReplaysEachLogInOrder) {
