@@ -126,5 +126,34 @@ TEST_F(UndoTest, TheNextRunRollsBackAnInterruptedOneFirst) {
   EXPECT_TRUE(UndoRecordDirs(target).empty());
 }
 
+// The dumps a text-split merge rewrites are game files too: undo brings back each one.
+TEST_F(UndoTest, MergedDumpsComeBack) {
+  const std::string one = temp / "game/one.dmp", two = temp / "game/two.dmp";
+  for (const auto& [path, texts] : {std::pair{one, StringList{"Yes", "No", "Yes"}},
+                                    std::pair{two, StringList{"No", "Maybe"}}}) {
+    TTextObject writer = session.TextObject;
+    writer.FileName = path;
+    writer.New(omWrite);
+    for (const std::string& text : texts) writer.Write(text, nullptr);
+  }
+  const std::string split = temp / "game/lang.rsc";
+  SaveStringList(split, {one, two});
+  Run(jkTextSplit, {split});
+  std::filesystem::rename(Out("result.log"), Out("split.log"));
+  const std::string before_one = ReadFile(one), before_two = ReadFile(two);
+
+  SaveStringList(Out("lang.txt"), {"Ja", "Nein", "Vielleicht"});
+  Run(jkLog, {Out("split.log")});
+  ASSERT_NE(ReadFile(one), before_one);
+  ASSERT_NE(ReadFile(two), before_two);
+  EXPECT_EQ(session.Tally.put_back, 2);
+
+  const auto report = UndoLastInsertion(target);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->files_restored, 2);
+  EXPECT_EQ(ReadFile(one), before_one);
+  EXPECT_EQ(ReadFile(two), before_two);
+}
+
 }  // namespace
 }  // namespace quorrin::test
