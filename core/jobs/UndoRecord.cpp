@@ -76,13 +76,29 @@ struct JournalEntry {
   std::int64_t data_count = 0;
 };
 
-// The entries written whole, up to the first one that is torn or damaged.
-std::vector<JournalEntry> ReadJournal(FileStream& journal) {
+struct Journal {
   std::vector<JournalEntry> entries;
+  // Why the journal cannot be trusted; empty when it can. A crash can only tear its tail: an
+  // entry cut short by the end of the file. A bad header or an entry that fails its checksum
+  // with more bytes behind it was damaged after it was written, and a rollback would put back
+  // only part of the run.
+  std::string damage;
+};
+
+// The entries written whole, up to a tail torn by a crash.
+Journal ReadJournal(FileStream& journal) {
+  Journal read;
+  std::vector<JournalEntry>& entries = read.entries;
   const std::int64_t size = journal.Size();
   std::string header(kJournalHeader.size(), '\0');
-  if (journal.ReadSome(header.data(), header.size()) != header.size() || header != kJournalHeader)
-    return entries;
+  header.resize(journal.ReadSome(header.data(), header.size()));
+  if (header != kJournalHeader) {
+    // Created, then killed before its header was on the disk: nothing was written yet.
+    if (header.size() < kJournalHeader.size() && header == kJournalHeader.substr(0, header.size()))
+      return read;
+    read.damage = "its journal does not start as one";
+    return read;
+  }
   std::int64_t position = static_cast<std::int64_t>(kJournalHeader.size());
   for (;;) {
     unsigned char head[9];
@@ -92,7 +108,10 @@ std::vector<JournalEntry> ReadJournal(FileStream& journal) {
     JournalEntry entry;
     entry.kind = static_cast<char>(head[0]);
     const std::int64_t path_length = static_cast<std::int64_t>(GetU64(head + 1));
-    if (path_length < 0 || path_length > kMaxPathLength) break;
+    if (path_length < 0 || path_length > kMaxPathLength) {
+      read.damage = "entry " + std::to_string(entries.size() + 1) + " is not readable";
+      break;
+    }
     entry.path.resize(static_cast<std::size_t>(path_length));
     if (journal.ReadSome(entry.path.data(), entry.path.size()) != entry.path.size()) break;
     sum.Add(entry.path.data(), entry.path.size());
@@ -115,11 +134,16 @@ std::vector<JournalEntry> ReadJournal(FileStream& journal) {
     }
     unsigned char stored[8];
     if (journal.ReadSome(stored, sizeof stored) != sizeof stored) break;
-    if (GetU64(stored) != sum.Value()) break;
-    position = entry.data_position + entry.data_count + 8;
+    const std::int64_t next = entry.data_position + entry.data_count + 8;
+    if (GetU64(stored) != sum.Value()) {
+      if (next < size)
+        read.damage = "entry " + std::to_string(entries.size() + 1) + " fails its checksum";
+      break;
+    }
+    position = next;
     entries.push_back(std::move(entry));
   }
-  return entries;
+  return read;
 }
 
 std::optional<std::int64_t> SizeOf(const std::string& path) {
@@ -149,10 +173,10 @@ void RestoreWhole(const std::string& kept, const std::string& path) {
     SyncFile(temp);
   }
   fs::rename(temp, path, error);
-  if (error) {
-    fs::remove(temp, error);
-    throw Error(CannotCreateFile(path));
-  }
+  // Renaming a link over the file it names (a rollback run twice) leaves both names.
+  std::error_code ignored;
+  fs::remove(temp, ignored);
+  if (error) throw Error(CannotCreateFile(path));
 }
 
 }  // namespace
@@ -266,20 +290,34 @@ bool UndoRecordIsComplete(const std::string& record_dir) {
   const std::string journal_path = JoinPath(record_dir, kJournalName);
   if (!SizeOf(journal_path)) return false;
   FileStream journal(journal_path, FileStream::Mode::Read);
-  const std::vector<JournalEntry> entries = ReadJournal(journal);
-  return !entries.empty() && entries.back().kind == kEnd;
+  const Journal read = ReadJournal(journal);
+  return read.damage.empty() && !read.entries.empty() && read.entries.back().kind == kEnd;
 }
 
 RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   RollBackReport report;
+  std::error_code error;
   std::vector<JournalEntry> entries;
   const std::string journal_path = JoinPath(record_dir, kJournalName);
   std::optional<FileStream> journal;
+  std::string damage;
   if (SizeOf(journal_path)) {
     journal.emplace(journal_path, FileStream::Mode::Read);
-    entries = ReadJournal(*journal);
+    Journal read = ReadJournal(*journal);
+    entries = std::move(read.entries);
+    damage = std::move(read.damage);
+  } else if (!fs::is_empty(record_dir, error)) {
+    damage = "its journal is missing";
   }
   report.was_complete = !entries.empty() && entries.back().kind == kEnd;
+  // Everything a rollback needs must be there before the first game file is touched.
+  for (const JournalEntry& entry : entries) {
+    if (entry.kind == kWhole && !SizeOf(JoinPath(record_dir, KeptName(entry.a))))
+      damage = "the kept file " + KeptName(entry.a) + " of " + entry.path + " is missing";
+  }
+  if (!damage.empty())
+    throw Error("The undo record " + record_dir + " is damaged (" + damage +
+                "); it was kept, and no game file was changed.");
 
   // Sizes are cheap to compare: a file that does not have the size the run left it with was
   // changed since, and the user should know that restoring it drops those changes.
@@ -337,7 +375,6 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   for (const std::string& dir : directories) SyncDirectory(dir);
 
   journal.reset();
-  std::error_code error;
   fs::remove_all(record_dir, error);
   if (error) throw Error(CannotCreateFile(record_dir));
   SyncDirectory(ParentOf(record_dir));

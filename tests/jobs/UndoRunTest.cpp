@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "common/ChangeJournal.h"
+#include "common/Errors.h"
 #include "jobs/UndoStore.h"
 #include "jobs/UndoTestFixture.h"
 
@@ -124,6 +127,89 @@ TEST_F(UndoTest, TheNextRunRollsBackAnInterruptedOneFirst) {
                                                       fs::path(target).lexically_normal().string() +
                                                       " was rolled back first: 2 game files"));
   EXPECT_TRUE(UndoRecordDirs(target).empty());
+}
+
+// A record damaged after it was written would undo only part of a run: it is refused, kept,
+// and no game file changes. A tail torn by a crash is no damage: what it held was never
+// written to a game file.
+TEST_F(UndoTest, ADamagedRecordIsRefusedAndKept) {
+  const auto original = Game();
+  Edit("aaaaa", "bb", "Hallo");
+  Insert();
+  const auto inserted = Game();
+  ASSERT_EQ(UndoRecordDirs(target).size(), 1u);
+  const std::string record = UndoRecordDirs(target).front();
+  const std::string journal = record + "/journal";
+  const std::string good = ReadFile(journal);
+  ASSERT_GT(good.size(), 200u);
+
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    bool looks_interrupted;  // the next run then tries to roll it back, and refuses
+  } cases[] = {
+      {"header", [&] { WriteFile(journal, "X" + good.substr(1)); }, true},
+      {"byte in the first entry",
+       [&] {
+         std::string bytes = good;
+         bytes[20] ^= 1;
+         WriteFile(journal, bytes);
+       },
+       true},
+      {"journal gone", [&] { fs::remove(journal); }, true},
+      {"kept file gone",
+       [&] {
+         for (const auto& entry : fs::directory_iterator(record))
+           if (entry.path().filename().string().rfind("kept-", 0) == 0) fs::remove(entry.path());
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(record))
+      files[entry.path().string()] = ReadFile(entry.path().string());
+    c.damage();
+    try {
+      UndoLastInsertion(target);
+      ADD_FAILURE() << "a damaged record was used";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Game(), inserted);
+    EXPECT_TRUE(fs::exists(record));
+    if (c.looks_interrupted) {
+      // The next insertion run into the target refuses to start on it too.
+      EXPECT_THROW(Insert(), Error);
+      EXPECT_EQ(Game(), inserted);
+    }
+    for (const auto& [path, bytes] : files) WriteFile(path, bytes);  // mend it again
+  }
+
+  WriteFile(journal, good.substr(0, good.size() - 3));  // torn: an interrupted run
+  ASSERT_TRUE(UndoLastInsertion(target));
+  EXPECT_EQ(Game(), original);
+}
+
+// An undo killed before it removed its record is simply run again; the second rollback finds
+// the kept files already in place and leaves no file of its own behind.
+TEST_F(UndoTest, AnUndoRunTwiceLeavesNothingBehind) {
+  const auto original = Game();
+  Edit("aaaaa", "bb", "Hallo");
+  Insert();
+  const std::string record = UndoRecordDirs(target).front();
+  // Second names for the record's files: after the undo they still name what it put back.
+  fs::copy(record, temp / "saved",
+           fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  ASSERT_TRUE(UndoLastInsertion(target));
+  fs::create_directories(fs::path(record).parent_path());
+  fs::copy(temp / "saved", record,
+           fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  ASSERT_TRUE(UndoLastInsertion(target));
+  EXPECT_EQ(Game(), original);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp / "game")) ++files;
+  EXPECT_EQ(files, 2);
 }
 
 // The dumps a text-split merge rewrites are game files too: undo brings back each one.
