@@ -59,6 +59,13 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
                      std::to_string(text_object.Count) + " blocks");
     return log_index + 1;
   }
+  // Blocks pair with strings by their numbers: a head repeated, missing or out of order would
+  // blank a string or pour the next block's head into it.
+  if (!text_object.HeadsAsWritten()) {
+    session.LeaveOut(script_path + ": left unchanged: the blocks of its dump " + dump_path +
+                     " are not headed [0x00000000], [0x00000001], ... in order");
+    return log_index + 1;
+  }
 
   std::string output;
   output.reserve(data.size() + data.size() / 8);

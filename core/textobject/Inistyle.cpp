@@ -287,6 +287,16 @@ std::int64_t TTextObject::FindKey(std::uint32_t number, std::uint32_t from, bool
   return it->offset;
 }
 
+bool TTextObject::HeadsAsWritten() const {
+  if (loaded_wide_ || status_ != 0 || block_starts_.size() < static_cast<std::size_t>(Count))
+    return false;
+  for (std::int32_t block = 0; block < Count; ++block) {
+    if (!HeadAt(block_starts_[static_cast<std::size_t>(block)], static_cast<std::uint32_t>(block)))
+      return false;
+  }
+  return true;
+}
+
 bool TTextObject::HeadAt(std::uint32_t offset, std::uint32_t number) const {
   if (std::uint64_t{offset} + kHeadLength > data_end_) return false;
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -73,6 +73,9 @@ class TTextObject {
   int GetCurrentLength();
   void SetIniPos(int number);
   int GetIniPos();
+  // Whether the loaded 8-bit dump heads its blocks as the writer does: "[0x%08X]" numbered 0,
+  // 1, 2, ... in order. Hand edits can break that, and reads then pair texts only loosely.
+  bool HeadsAsWritten() const;
 
   // Blank-form style.
   void NewBlansh();

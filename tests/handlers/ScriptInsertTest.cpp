@@ -90,11 +90,26 @@ TEST_F(ScriptInsertTest, LeavesOutWhatWouldBreakTheScript) {
        "#\"A\"#\"b\"\r\n#\"C\"\r\n",
        {script + ": string 2 left as it was: its text in block [0x00000001] holds CR LF"},
        1},
-      {"block that cannot be read",
+      // Heads edited by hand: texts would pair with the wrong strings, or a head would land
+      // inside a string.
+      {"head not as written",
        Block(0, "A") + Block(1, "B") + "[0x2]\r\nC\r\n",
-       "#\"A\"#\"B\n[0x2]\nC\"\r\n#\"c\"\r\n",
-       {script + ": string 3 left as it was: its block [0x00000002] cannot be read"},
-       1},
+       original,
+       {script + ": left unchanged: the blocks of its dump " + dump +
+        " are not headed [0x00000000], [0x00000001], ... in order"},
+       0},
+      {"head repeated",
+       Block(0, "A") + Block(1, "B") + Block(1, "C"),
+       original,
+       {script + ": left unchanged: the blocks of its dump " + dump +
+        " are not headed [0x00000000], [0x00000001], ... in order"},
+       0},
+      {"head in lower case",
+       Block(0, "A") + Block(1, "B") + "[0x0000000a]\r\nC\r\n",
+       original,
+       {script + ": left unchanged: the blocks of its dump " + dump +
+        " are not headed [0x00000000], [0x00000001], ... in order"},
+       0},
       {"text that is a mark",
        Block(0, "#OUT_OF_TEXT#") + Block(1, "#NO_TEXT#") + Block(2, "C"),
        "#\"a\"#\"b\"\r\n#\"C\"\r\n",
