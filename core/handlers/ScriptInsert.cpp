@@ -39,7 +39,11 @@ const char* WhyNotInsertable(const std::string& text) {
 
 int InsertScript(JobSession& session, const std::string& message_path, int log_index) {
   const std::string& dump_path = LineAt(session.InsertLog, log_index);
-  if (!PathExists(dump_path)) return log_index;
+  if (!PathExists(dump_path)) {
+    session.LeaveOut(session.InsertTarget + ": left unchanged: its dump " + dump_path +
+                     " is missing");
+    return log_index;
+  }
 
   // The script is rewritten through a file of our own; the run's stream on it must not stay.
   session.TargetStream.Close();

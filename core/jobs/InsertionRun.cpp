@@ -81,7 +81,11 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
       } else if (is_source) {
         const std::string container = line;
         session.TargetStream = FileStream();
-        if (PathExists(container)) {
+        // A section that goes nowhere leaves its edited files out: the run must say so.
+        if (!PathExists(container)) {
+          session.LeaveOut(log_path + ": " + container +
+                           " is missing; nothing of its section was put back.");
+        } else {
           session.TargetStream = FileStream(container, FileStream::Mode::ReadWrite);
           session.InsertTarget = container;
           status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
@@ -91,6 +95,9 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
             // An inserter never moves the replay backwards; guarding it keeps a faulty
             // result from looping forever.
             next = std::max<std::size_t>(next, result < 0 ? 0 : static_cast<std::size_t>(result));
+          } else {
+            session.LeaveOut(log_path + ": the section of " + container +
+                             " names no known format; nothing was put back into it.");
           }
         }
       }

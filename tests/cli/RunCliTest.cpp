@@ -58,14 +58,15 @@ TEST(RunCli, ScanFillsTheJobList) {
 
 TEST(RunCli, ProjectListReplacesTheJobListAndWritesNoLog) {
   test::TempDir dir;
-  // A log whose only section names a container that is not there: nothing to put back.
+  // A log whose only section names a container that is not there: its section is left out.
   SaveStringList(dir / "gone.log", {"#Format: WGA", "#Source: " + (dir / "gone.wga")});
   SaveStringList(dir / "p.lst", {dir / "gone.log"});
   auto result = Cli({"run", "--type", "lst", "--target", dir / "out", dir / "p.lst"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "No game file was changed; no undo record kept.\n"
-            "0 files put back, 0 left out, 0 unchanged.\nOperation complete!\n");
+  EXPECT_EQ(result.status, 3) << result.err;
+  EXPECT_EQ(result.out, (dir / "gone.log") + ": " + (dir / "gone.wga") +
+                            " is missing; nothing of its section was put back.\n"
+                            "No game file was changed; no undo record kept.\n"
+                            "0 files put back, 1 left out, 0 unchanged.\nOperation complete!\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "out"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/result.log"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));

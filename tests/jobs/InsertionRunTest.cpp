@@ -127,34 +127,46 @@ TEST_F(InsertionRunTest, SectionsOfDifferentFormatsInOneLog) {
   const std::string lost_script = Edited("game/lost.txt", "#\"kept\"\r\n");
   const std::string lost_dump = temp / "out/lost.txt";
 
-  RunInsertion(session, Log({"#Target " + first, "#Format: WGA", "#Source: " + first, edited,
-                             "#Format: TXT", "#Source: " + script, dump, "#Source: " + lost_script,
-                             lost_dump, "#Format: WGA", "#Source: " + second, edited}));
+  const std::string log =
+      Log({"#Target " + first, "#Format: WGA", "#Source: " + first, edited, "#Format: TXT",
+           "#Source: " + script, dump, "#Source: " + lost_script, lost_dump, "#Format: WGA",
+           "#Source: " + second, edited});
+  RunInsertion(session, log);
 
   EXPECT_EQ(session.InsertLog.front(), first);  // the reserved keyword is taken off, no more
   EXPECT_EQ(Data(first), "NEW!");
   EXPECT_EQ(ReadFile(script), "#\"a\"\r\n");
   EXPECT_EQ(ReadFile(lost_script), "#\"kept\"\r\n");
   EXPECT_EQ(Data(second), "NEW!");
-  EXPECT_TRUE(status.results.empty());
+  // The script whose dump is gone is left out, and said so.
+  EXPECT_EQ(status.results,
+            StringList{lost_script + ": left unchanged: its dump " + lost_dump + " is missing"});
+  EXPECT_EQ(session.Tally.left_out, 1);
 }
 
 TEST_F(InsertionRunTest, SourceBeforeAnyFormatLineIsNotInserted) {
   const std::string pack = Pack("game/data.wga");
   const std::string edited = Edited("out/x.tga", "NEW!");
-  RunInsertion(session, Log({"#Source: " + pack, edited}));
+  const std::string log = Log({"#Source: " + pack, edited});
+  RunInsertion(session, log);
   EXPECT_EQ(Data(pack), "oooo");
   EXPECT_EQ(session.InsertKind, kNoInserter);
+  EXPECT_EQ(status.results, StringList{log + ": the section of " + pack +
+                                       " names no known format; nothing was put back into it."});
 }
 
-TEST_F(InsertionRunTest, ADeletedSourceIsPassedOverSilently) {
+// A section whose game file is gone puts nothing back, and the run says so.
+TEST_F(InsertionRunTest, ADeletedSourceIsLeftOutAndTheOthersGoBack) {
   const std::string gone = temp / "game/gone.wga";
   const std::string pack = Pack("game/data.wga");
   const std::string edited = Edited("out/x.tga", "NEW!");
-  RunInsertion(session, Log({"#Format: WGA", "#Source: " + gone, edited, "#Format: WGA",
-                             "#Source: " + pack, edited}));
+  const std::string log =
+      Log({"#Format: WGA", "#Source: " + gone, edited, "#Format: WGA", "#Source: " + pack, edited});
+  RunInsertion(session, log);
   EXPECT_EQ(Data(pack), "NEW!");
-  EXPECT_TRUE(status.results.empty());
+  EXPECT_EQ(status.results,
+            StringList{log + ": " + gone + " is missing; nothing of its section was put back."});
+  EXPECT_EQ(session.Tally.left_out, 1);
   EXPECT_FALSE(fs::exists(gone));
 }
 
