@@ -47,6 +47,17 @@ namespace {
               (completed_items == 1 ? " item" : " items") + " completed before the error.");
 }
 
+// Game files are validated one by one, so an error can end an insertion run after others went
+// back: the message says so, and how to undo them.
+[[noreturn]] void EndInsertionWithError(const std::string& message, const JobSession& session) {
+  const std::int64_t put_back = session.Tally.put_back;
+  if (put_back == 0) throw Error(message);
+  throw Error(message + " Before the error " + std::to_string(put_back) +
+              (put_back == 1 ? " file was" : " files were") +
+              " put back; undo restores them (quorrin-cli undo --target " + session.TargetDir +
+              ", or Undo last insertion).");
+}
+
 }  // namespace
 
 void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
@@ -97,7 +108,7 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
       try {
         dispatch(session, session.JobKind, item);
       } catch (const std::exception& error) {
-        if (!extraction) throw;
+        if (!extraction) EndInsertionWithError(error.what(), session);
         const StringList completed(
             session.ResultLog.begin(),
             session.ResultLog.begin() + static_cast<std::ptrdiff_t>(completed_lines));

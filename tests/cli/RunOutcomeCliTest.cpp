@@ -254,6 +254,27 @@ const RunCase kCases[] = {
                              dir / "OUT/good/TGA/0000_a.tga"}));
        EXPECT_FALSE(Exists(dir / "OUT/last"));
      }},
+    // Game files are checked one by one: an error in a later section ends the run after an
+    // earlier one went back, and the message says how to undo it.
+    {"InsertionErrorAfterAFileWentBackSaysHowToUndo",
+     [](const TempDir& dir) -> std::vector<std::string> {
+       const std::string log = ExtractedAndEdited(dir, "EEEE");
+       WriteFile(dir / "game/bad.wga", test::U32(99) + "x");
+       StringList lines = LoadStringList(log);
+       lines.insert(lines.end(), {"#Format: WGA", "#Source: " + (dir / "game/bad.wga"), "NULL"});
+       SaveStringList(log, lines);
+       return {"run", "--type", "log", "--target", dir / "OUT", log};
+     },
+     1,
+     {"Damaged pack @/game/bad.wga",
+      " Before the error 1 file was put back; undo restores them (quorrin-cli undo --target "
+      "@/OUT, or Undo last insertion)."},
+     {},
+     [](const TempDir& dir) {
+       EXPECT_EQ(PackData(dir), "EEEE");
+       EXPECT_EQ(test::RunCliArgs({"undo", "--target", dir / "OUT"}).status, 0);
+       EXPECT_EQ(PackData(dir), "AAAA");
+     }},
     {"ErrorAtTheFirstItemWritesNoLog",
      [](const TempDir& dir) -> std::vector<std::string> {
        WriteFile(dir / "game/bad.wga", test::U32(99) + "x");
