@@ -17,6 +17,9 @@ class ChangeJournal {
   virtual void BeforeReplace(const std::string& path) = 0;
   // count bytes of file from offset are about to be overwritten in place; they must be kept.
   virtual void BeforeOverwrite(FileStream& file, std::int64_t offset, std::int64_t count) = 0;
+  // A file of the program's own was just created beside a game file, to take its place later; a
+  // killed run leaves it behind, and undoing the run removes it.
+  virtual void AfterCreatingTemporary(const std::string& /*path*/) {}
   // Everything kept so far is on the disk when this returns; called before the first write
   // that depends on it.
   virtual void Sync() = 0;

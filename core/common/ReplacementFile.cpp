@@ -29,6 +29,16 @@ ReplacementFile::ReplacementFile(const std::string& path, ChangeJournal* journal
     file_ = std::fopen(temp_.string().c_str(), "wbx");  // fails when the name is taken
   }
   if (!file_) throw Error(CannotCreateFile(path));
+  if (journal_) {
+    try {
+      journal_->AfterCreatingTemporary(temp_.string());
+    } catch (...) {
+      std::fclose(file_);
+      std::error_code ignored;
+      fs::remove(temp_, ignored);
+      throw;
+    }
+  }
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -20,6 +20,7 @@ constexpr char kArea = 'A';       // bytes overwritten in place: a = offset, b =
 constexpr char kWhole = 'F';      // file replaced whole: a = number of its kept file, b = size
 constexpr char kAbsent = 'N';     // file that did not exist before the run
 constexpr char kSizeAfter = 'S';  // size of a changed file at the end of the run (-1: absent)
+constexpr char kTemporary = 'T';  // a file of the run's own beside a game file, removed on undo
 constexpr char kEnd = 'E';
 constexpr std::int64_t kMaxPathLength = 1 << 16;
 
@@ -261,6 +262,13 @@ void UndoRecord::BeforeOverwrite(FileStream& file, std::int64_t offset, std::int
   AppendEntry(kArea, path, offset, size, &file, count);
 }
 
+void UndoRecord::AfterCreatingTemporary(const std::string& path) {
+  AppendEntry(kTemporary, AbsolutePath(path), 0, 0, nullptr, 0);
+  // Out of this process, so that a kill does not lose it; a power cut may, and costs a stray
+  // file then, never a game file.
+  journal_.Flush();
+}
+
 void UndoRecord::Sync() {
   journal_.Flush();
   SyncFile(journal_path_);
@@ -348,6 +356,10 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
       file.Close();
     } else if (entry.kind == kWhole) {
       RestoreWhole(JoinPath(record_dir, KeptName(entry.a)), entry.path);
+    } else if (entry.kind == kTemporary) {
+      std::error_code error;
+      if (fs::is_regular_file(fs::symlink_status(entry.path, error))) fs::remove(entry.path, error);
+      continue;
     } else if (entry.kind == kAbsent) {
       std::error_code error;
       if (fs::is_regular_file(fs::symlink_status(entry.path, error))) fs::remove(entry.path, error);

@@ -25,6 +25,7 @@ class UndoRecord : public ChangeJournal {
 
   void BeforeReplace(const std::string& path) override;
   void BeforeOverwrite(FileStream& file, std::int64_t offset, std::int64_t count) override;
+  void AfterCreatingTemporary(const std::string& path) override;
   void Sync() override;
 
   // Syncs every game file it was told about, notes their sizes and marks the record complete.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ChangeJournal.h"
 #include "common/Errors.h"
+#include "common/FileStream.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
@@ -42,6 +44,29 @@ TEST(ReplacementFile, TakesThePlaceOfTheOldFileOnlyInCommit) {
   }
   EXPECT_EQ(test::ReadFile(path), "new text");
   EXPECT_EQ(FilesIn(dir.path()), 1) << "the unfinished file is removed";
+}
+
+// The journal hears of the new file beside the old one (so that undo can remove it after a
+// kill), and of the replacement before it happens, synced.
+TEST(ReplacementFile, TellsItsJournalWhatItCreatesAndReplaces) {
+  struct Journal : ChangeJournal {
+    void BeforeReplace(const std::string& path) override { told.push_back("replace " + path); }
+    void BeforeOverwrite(FileStream&, std::int64_t, std::int64_t) override {}
+    void Sync() override { told.push_back("sync"); }
+    void AfterCreatingTemporary(const std::string& path) override {
+      told.push_back(std::filesystem::exists(path) ? "beside" : "nothing there");
+      EXPECT_EQ(std::filesystem::path(path).parent_path(),
+                std::filesystem::path(file).parent_path());
+    }
+    std::vector<std::string> told;
+    std::string file;
+  } journal;
+  test::TempDir dir;
+  journal.file = dir / "file";
+  test::WriteFile(journal.file, "old");
+  ReplaceFileContents(journal.file, "new", &journal);
+  EXPECT_EQ(journal.told, (std::vector<std::string>{"beside", "replace " + journal.file, "sync"}));
+  EXPECT_EQ(test::ReadFile(journal.file), "new");
 }
 
 TEST(ReplacementFile, ADirectoryInTheWayIsRefusedBeforeWriting) {

@@ -191,6 +191,26 @@ TEST_F(UndoTest, ADamagedRecordIsRefusedAndKept) {
   EXPECT_EQ(Game(), original);
 }
 
+// A run killed while a new file stood beside a game file: undo removes that file too.
+TEST_F(UndoTest, AKilledRunLeavesNoFileOfItsOwnAfterUndo) {
+  const auto original = Game();
+  const std::string stray = script + ".quorrin-1.tmp";
+  {
+    UndoRecord record(NextUndoRecordDir(target));
+    FileStream file(pack, FileStream::Mode::ReadWrite);
+    record.BeforeOverwrite(file, 0, 8);
+    record.Sync();
+    file.Seek(0);
+    file.Write("damaged!");
+    file.Close();
+    WriteFile(stray, "half a scri");
+    record.AfterCreatingTemporary(stray);
+  }  // killed: the record never completed
+  ASSERT_TRUE(UndoLastInsertion(target));
+  EXPECT_EQ(Game(), original);
+  EXPECT_FALSE(fs::exists(stray));
+}
+
 // An undo killed before it removed its record is simply run again; the second rollback finds
 // the kept files already in place and leaves no file of its own behind.
 TEST_F(UndoTest, AnUndoRunTwiceLeavesNothingBehind) {
