@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/CharText.h"
+#include "common/Errors.h"
 #include "common/PathText.h"
 
 namespace quorrin {
@@ -16,6 +17,9 @@ StringList LoadProjectList(const std::string& path) {
   StringList logs;
   for (std::string& line : LoadStringList(path)) {
     if (std::all_of(line.begin(), line.end(), [](char c) { return IsBlank(c); })) continue;
+    // A result log given as a project list would have its keyword lines taken for file names.
+    if (line.rfind("#Format:", 0) == 0 || line.rfind("#Source:", 0) == 0)
+      throw Error(path + " is a result log, not a project list");
     if (fs::path(line).is_relative()) line = JoinPath(folder.string(), line);
     logs.push_back(std::move(line));
   }

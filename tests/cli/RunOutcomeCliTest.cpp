@@ -369,6 +369,14 @@ const RunCase kCases[] = {
      {"@/game/data.wga is not a result log"},
      {},
      [](const TempDir& dir) { EXPECT_EQ(PackData(dir), "AAAA"); }},
+    {"ResultLogGivenAsAProjectList",
+     [](const TempDir& dir) -> std::vector<std::string> {
+       return {"run", "--type", "lst", "--target", dir / "OUT", ExtractedAndEdited(dir, "bb")};
+     },
+     1,
+     {"@/OUT/result.log is a result log, not a project list"},
+     {},
+     [](const TempDir& dir) { EXPECT_EQ(PackData(dir), "AAAA"); }},
     {"ScannedProjectListsAreReadAsLists",
      [](const TempDir& dir) -> std::vector<std::string> {
        ExtractedAndEdited(dir, "bb");
