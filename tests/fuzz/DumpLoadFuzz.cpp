@@ -2,6 +2,7 @@
 // the blank form through LoadText) and the reading settings, the rest is the dump. Every block
 // and its size are read twice; the second pass must give the same texts. A blank-form dump
 // saved and loaded again keeps its lines.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,13 +33,15 @@ Reading ReadIni(TTextObject& dump) {
 }
 
 Reading ReadBlankForm(TTextObject& dump) {
+  // Every block starts with a rule line; GetBlanshSize gives bytes, not blocks.
+  const auto blocks = std::count(dump.Lines().begin(), dump.Lines().end(), SeparatorRule);
   Reading reading;
-  const int blocks = dump.GetBlanshSize();
-  for (int i = 0; i < blocks; ++i) {
-    dump.SetBlanshPos(i);
+  dump.SetBlanshPos(0);
+  for (std::ptrdiff_t i = 0; i < blocks; ++i) {
     reading.sizes.push_back(dump.GetSize());
     reading.texts.push_back(dump.ReadBlansh());
   }
+  reading.sizes.push_back(dump.GetBlanshSize());
   return reading;
 }
 
