@@ -8,3 +8,13 @@ if(QUORRIN_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(quorrin_common_config INTERFACE -fsanitize=address,undefined)
 endif()
+if(QUORRIN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUORRIN_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Coverage for libFuzzer in every library; only the fuzz programs link libFuzzer itself.
+  target_compile_options(quorrin_common_config INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(quorrin_common_config INTERFACE -fsanitize=address,undefined)
+endif()

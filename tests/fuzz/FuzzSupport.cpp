@@ -1,0 +1,100 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace quorrin::fuzz {
+
+namespace {
+
+std::string g_root_to_remove;
+
+void RemoveRoot() {
+  std::error_code ignored;
+  fs::current_path(fs::temp_directory_path(ignored), ignored);
+  fs::remove_all(g_root_to_remove, ignored);
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+  std::string pattern = (fs::temp_directory_path() / "quorrin-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) Fail(__FILE__, __LINE__, "cannot create a temporary directory");
+  root_ = pattern;
+  run_ = root_ + "/run";
+  fs::create_directories(run_);
+  g_root_to_remove = root_;
+  std::atexit(RemoveRoot);
+}
+
+Sandbox& Sandbox::Get() {
+  static Sandbox sandbox;
+  return sandbox;
+}
+
+const std::string& Sandbox::Clear() {
+  std::error_code ignored;
+  fs::current_path(root_);
+  // A run may have taken the owner's rights away from something it made.
+  for (const auto& item : fs::recursive_directory_iterator(run_, ignored))
+    fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(run_, ignored);
+  fs::create_directories(run_);
+  fs::current_path(run_);
+  return run_;
+}
+
+bool Sandbox::Holds(const std::string& path) const {
+  std::error_code error;
+  const std::string resolved = fs::weakly_canonical(fs::absolute(path, error), error).string();
+  if (error) return false;
+  return resolved.size() > run_.size() && resolved.compare(0, run_.size(), run_) == 0 &&
+         resolved[run_.size()] == '/';
+}
+
+std::string Bytes(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) Fail(__FILE__, __LINE__, "cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
+std::vector<std::string> FilesBelow(const std::string& dir) {
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (const auto& item : fs::recursive_directory_iterator(dir, ignored))
+    if (item.is_regular_file(ignored)) files.push_back(item.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void Fail(const char* file, int line, const std::string& what) {
+  std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace quorrin::fuzz

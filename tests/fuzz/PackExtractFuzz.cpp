@@ -1,0 +1,68 @@
+// Pack directory walk and extraction: every extracted file equals its entry's bytes, or the run
+// fails with an Error and writes no file; the pack is never changed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/FileStream.h"
+#include "fuzz/FuzzSupport.h"
+#include "handlers/FormatRegistry.h"
+#include "handlers/PackFormat.h"
+#include "session/JobSession.h"
+#include "support/TestSupport.h"
+
+using namespace quorrin;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > fuzz::kMaxInputSize) return 0;
+  const std::string bytes = fuzz::Bytes(data, size);
+  fuzz::Sandbox& sandbox = fuzz::Sandbox::Get();
+  sandbox.Clear();
+  const std::string pack = sandbox / "game/data.wga";
+  const std::string out = sandbox / "out";
+  fuzz::WriteBytes(pack, bytes);
+  fuzz::WriteBytes(out + "/.keep", "");
+
+  test::FakeStatus status;
+  test::FakeDialogs dialogs;
+  JobSession session(status, dialogs);
+  session.TargetDir = out;
+  bool extracted = true;
+  try {
+    ExtractPack(session, pack);
+  } catch (const Error&) {
+    extracted = false;
+  }
+  FUZZ_CHECK(fuzz::ReadBytes(pack) == bytes, "the pack changed");
+  std::vector<std::string> written = fuzz::FilesBelow(out);
+  std::erase(written, out + "/.keep");
+  if (!extracted) {
+    FUZZ_CHECK(written.empty(), "a failed extraction wrote " + written.front());
+    return 0;
+  }
+
+  std::vector<PackEntry> entries;
+  FileStream stream(pack, FileStream::Mode::Read);
+  PackDirectory(stream, pack).Walk(false, [&](const PackEntry& entry) {
+    entries.push_back(entry);
+  });
+  FUZZ_CHECK(entries.size() == session.ResultLog.size(), "one log line per entry");
+  std::size_t with_data = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const PackEntry& entry = entries[i];
+    const std::string& line = session.ResultLog[i];
+    if (entry.data_size == 0) {
+      FUZZ_CHECK(line == "NULL", "an entry without data logs NULL");
+      continue;
+    }
+    ++with_data;
+    FUZZ_CHECK(line.compare(0, out.size() + 1, out + "/") == 0, "written outside: " + line);
+    FUZZ_CHECK(std::uint64_t{entry.data_offset} + entry.data_size <= bytes.size(),
+               "an entry reaches past the pack");
+    FUZZ_CHECK(fuzz::ReadBytes(line) == bytes.substr(entry.data_offset, entry.data_size),
+               "extracted bytes differ from the entry's: " + line);
+  }
+  FUZZ_CHECK(written.size() == with_data, "one file per entry with data");
+  return 0;
+}
