@@ -91,39 +91,29 @@ int TTextObject::GetBlanshPos() const {
   return position_;
 }
 
-// Blocks are counted by their rule lines. Running off the end leaves the index just past the
-// last line (the next read gives "#OUT_OF_TEXT#"); running off the start lands on the first
+// Blocks are counted by their rule lines, from the first line: a read that ran through a block
+// without its end line into the blocks after it has left Position behind the lines, so a walk
+// from the current block would land on the wrong one. Running off the end leaves the index just
+// past the last line (the next read gives "#OUT_OF_TEXT#"); an index below 0 lands on the first
 // line as block 0, so that the index always stays inside the list or at its end.
 void TTextObject::SetBlanshPos(int index) {
   const auto size = static_cast<std::int64_t>(lines_.size());
   if (size == 0) return;
-  std::int64_t line = line_index_;
-  std::int32_t position = position_;
-  if (line >= size) {
-    line = size - 1;
-    --position;
-  }
-  std::int64_t distance = std::int64_t{index} - position;
-  const int step = distance < 0 ? -1 : 1;
-  if (distance < 0) distance = -distance;
-  while (line > 0 && lines_[line] != SeparatorRule) --line;
-  for (; distance != 0; --distance) {
+  // What Position keeps when the walk runs off the end: the last block's, at the end.
+  const std::int32_t kept_position = line_index_ >= size ? position_ - 1 : position_;
+  std::int64_t line = 0;
+  for (int block = 0; block < index; ++block) {
     do {
-      line += step;
-    } while (line >= 0 && line < size && lines_[line] != SeparatorRule);
+      ++line;
+    } while (line < size && lines_[line] != SeparatorRule);
     if (line >= size) {
       line_index_ = static_cast<std::int32_t>(size);
-      position_ = position;
-      return;
-    }
-    if (line < 0) {
-      line_index_ = 0;
-      position_ = 0;
+      position_ = kept_position;
       return;
     }
   }
   line_index_ = static_cast<std::int32_t>(line);
-  position_ = index;
+  position_ = index < 0 ? 0 : index;
 }
 
 bool TTextObject::LoadText(const std::string& path) {

@@ -228,6 +228,22 @@ TEST(Blansh, BlockWithoutEndLineRunsToTheEnd) {
   EXPECT_EQ(object.Lines().size(), 8u);
 }
 
+// The first block's end line is damaged, so its read runs on through the second block; going
+// back to block 0 must still find the first block, however far the read went.
+TEST(Blansh, RewindingAfterAReadThatRanIntoTheNextBlock) {
+  test::TempDir dir;
+  test::WriteFile(dir / "form.txt", kRule + "\nH\na\n#E#N#D%\n" + kRule + "\nH\nb\n#E#N#D#\n");
+  TTextObject object;
+  ASSERT_TRUE(object.LoadText(dir / "form.txt"));
+  const std::string first = object.Read();
+  EXPECT_EQ(first.rfind("a\r\n#E#N#D%", 0), 0u);
+  EXPECT_EQ(object.Read(), "#OUT_OF_TEXT#");
+  object.SetPosition(0);
+  EXPECT_EQ(object.Read(), first);
+  object.SetPosition(1);
+  EXPECT_EQ(object.Read(), "b");
+}
+
 TEST(Blansh, LoadText) {
   test::TempDir dir;
   TTextObject object = WrittenAB();
