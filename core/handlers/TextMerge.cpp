@@ -64,6 +64,22 @@ std::string FileKey(const std::string& path) {
   return error ? path : canonical.string();
 }
 
+// An index names the files a merge rewrites, and it is a file a translator (or anybody) can
+// edit: only a text dump with the blocks the index gives it is ever replaced.
+void RefuseUnlessTheDumpItNames(const JobSession& session, const std::string& dump_path,
+                                std::size_t blocks, const std::string& index_path) {
+  TTextObject dump = session.TextObject;
+  dump.FileName = dump_path;
+  const int status = dump.New(omRead);
+  if (status != 0 || dump.Count < 0 || static_cast<std::size_t>(dump.Count) != blocks)
+    throw Error(dump_path + " is not the text dump " + index_path + " describes (" +
+                (status & FileMissing
+                     ? std::string("it is missing")
+                     : std::to_string(dump.Count) + " blocks where the index has " +
+                           std::to_string(blocks)) +
+                "); nothing was merged.");
+}
+
 }  // namespace
 
 int MergeText(JobSession& session, const std::string& message_path, int log_index) {
@@ -104,6 +120,7 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
       ++session.Tally.unchanged;
       continue;
     }
+    RefuseUnlessTheDumpItNames(session, section.dump_path, count, index_path);
     auto file = std::make_unique<ReplacementFile>(section.dump_path, session.Journal);
     file->Write(bytes);
     file->Finish();

@@ -65,7 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(LoadResultLog(log) == lines, "a result log loads other lines");
   } catch (const Error&) {
   }
-  const StringList logs = LoadProjectList(list);
+  // A list that reads as a result log is refused as a project list; that is all it may raise.
+  StringList logs;
+  try {
+    logs = LoadProjectList(list);
+  } catch (const Error&) {
+  }
   const auto listed = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
     return line.find_first_not_of(" \t") != std::string::npos;
   });

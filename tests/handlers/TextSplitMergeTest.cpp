@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/ChangeJournal.h"
 #include "common/Errors.h"
 #include "handlers/FormatRegistry.h"
@@ -115,8 +117,9 @@ TEST_F(TextSplitMergeTest, SplitThenMergeOfAnUneditedPoolGivesTheSameDumps) {
   EXPECT_EQ(ReadFile(pool_path),
             "Hello\r\n\r\ntwo\\nlines\r\nback\\\\slash \\\\n\r\ncr\\rin\r\nError [0xFF]\r\nBye\r\n"
             "\xC3\x89t\xC3\xA9\r\n");
-  std::filesystem::remove(a);
-  std::filesystem::remove(c);
+  // The game's dumps changed meanwhile (same block counts): the merge gives them back.
+  WriteDump(a, {"1", "2", "3", "4", "5", "6"});
+  WriteDump(c, {"1", "2", "3"});
   EXPECT_EQ(Merge(), 4);
   EXPECT_EQ(ReadFile(a), a_bytes);
   EXPECT_EQ(ReadFile(c), c_bytes);
@@ -141,6 +144,7 @@ TEST_F(TextSplitMergeTest, MergeReadsLowerCaseHexAndStopsAtTheSplitLines) {
   SaveStringList(pool_path, {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
                              "nine", "ten", "eleven"});
   SaveStringList(index_path, {a, "2", "0000000b", "0000000A", c, "1", "00000001"});
+  WriteDump(a, {"old", "old"});
   WriteFile(c, "untouched");
   Merge();
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"eleven", "ten"}));
@@ -248,9 +252,47 @@ TEST_F(TextSplitMergeTest, MergeReadsAnIndexWithSectionsOfBlankLines) {
   WriteFile(split, JoinStringListText({a, "", c}));
   SaveStringList(pool_path, {"x", "y"});
   SaveStringList(index_path, {a, "1", "00000000", "", "0", c, "1", "00000001"});
+  WriteDump(a, {"old"});
+  WriteDump(c, {"old"});
   Merge();
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"x"}));
   EXPECT_EQ(ReadDump(c), (std::vector<std::string>{"y"}));
+}
+
+// The index names the files a merge rewrites, and anybody can edit it: only a text dump holding
+// the blocks the index gives it is replaced; anything else stops the merge before any write.
+TEST_F(TextSplitMergeTest, MergeWritesOnlyIntoTheDumpsItsIndexDescribes) {
+  const std::string settings = dir / "game/settings.cfg";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::function<void()> prepare;
+    std::string why;
+  } cases[] = {
+      {"a file that is no dump", settings, [&] { WriteFile(settings, "volume=7\r\n"); },
+       "0 blocks where the index has 2"},
+      {"a dump of another block count", a, [&] { WriteDump(a, {"only one"}); },
+       "1 blocks where the index has 2"},
+      {"a missing dump", dir / "game/gone.txt", [] {}, "it is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(split, JoinStringListText({c.target}));
+    SaveStringList(pool_path, {"x", "y"});
+    SaveStringList(index_path, {c.target, "2", "00000000", "00000001"});
+    c.prepare();
+    const bool existed = std::filesystem::exists(c.target);
+    const std::string before = existed ? ReadFile(c.target) : "";
+    try {
+      Merge();
+      ADD_FAILURE() << "merged into " << c.target;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.target + " is not the text dump " + index_path +
+                                           " describes (" + c.why + "); nothing was merged.");
+    }
+    EXPECT_EQ(std::filesystem::exists(c.target), existed);
+    if (existed) EXPECT_EQ(ReadFile(c.target), before);
+  }
 }
 
 // Every pool line is used when the split is made, so the pool has exactly as many lines as the
