@@ -48,6 +48,18 @@ std::optional<std::uint64_t> ParseStringNumber(std::string_view text) {
   return value;
 }
 
+// An index that ends inside a section: the list error, naming the file.
+[[noreturn]] void EndsEarly(const std::string& index_path, std::size_t line) {
+  throw Error(ListIndexOutOfBounds(static_cast<std::int64_t>(line)) + ": " + index_path +
+              " ends early");
+}
+
+const std::string& IndexLine(const StringList& index, const std::string& index_path,
+                             std::size_t line) {
+  if (line >= index.size()) EndsEarly(index_path, line);
+  return index[line];
+}
+
 std::string Where(const std::string& index_path, std::size_t line) {
   return index_path + ", line " + std::to_string(line + 1);
 }
@@ -67,17 +79,16 @@ std::string StringNumberText(std::uint32_t number) {
 SplitIndexSection ReadSplitIndexSection(const StringList& index, const std::string& index_path,
                                         std::size_t& line, std::size_t pool_size) {
   SplitIndexSection section;
-  section.dump_path = LineAt(index, static_cast<std::int64_t>(line));
+  section.dump_path = IndexLine(index, index_path, line);
   const std::size_t count_line = line + 1;
-  const std::string& count_text = LineAt(index, static_cast<std::int64_t>(count_line));
+  const std::string& count_text = IndexLine(index, index_path, count_line);
   const auto count = ParseBlockCount(count_text);
   if (!count)
     throw Error("'" + count_text + "' is not a valid block count (" +
                 Where(index_path, count_line) + ")");
   const std::size_t first = count_line + 1;
   // Checked before anything is allocated for the count: a file that ends early says so.
-  if (*count > index.size() - first)
-    throw Error(ListIndexOutOfBounds(static_cast<std::int64_t>(index.size())));
+  if (*count > index.size() - first) EndsEarly(index_path, index.size());
   section.numbers.reserve(*count);
   for (std::size_t i = first; i < first + *count; ++i) {
     const auto number = ParseStringNumber(index[i]);

@@ -152,9 +152,11 @@ TEST(TextSplitPoolTest, BadIndexSectionsFailWithTheirLine) {
       {"huge number",
        {"a.txt", "1", "FFFFFFFFFFFFFFFFFFFF"},
        "String number FFFFFFFFFFFFFFFFFFFF is beyond the string pool of 3 texts (x.idb, line 3)"},
-      {"ends early", {"a.txt", "3", "00000000"}, "List index out of bounds (3)"},
-      {"no count line", {"a.txt"}, "List index out of bounds (1)"},
-      {"huge count", {"a.txt", "99999999999999999999999"}, "List index out of bounds (2)"},
+      {"ends early", {"a.txt", "3", "00000000"}, "List index out of bounds (3): x.idb ends early"},
+      {"no count line", {"a.txt"}, "List index out of bounds (1): x.idb ends early"},
+      {"huge count",
+       {"a.txt", "99999999999999999999999"},
+       "List index out of bounds (2): x.idb ends early"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
