@@ -1,5 +1,6 @@
 #include "common/PathText.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quorrin {
@@ -63,6 +64,16 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 bool PathExists(const std::string& path) {
   std::error_code ignored;
   return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
+}
+
+std::size_t LongestPathElement(const std::string& path) {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (char c : path) {
+    run = IsPathSeparator(c) ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -33,6 +33,11 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 // for a path that cannot be looked at.
 bool PathExists(const std::string& path);
 
+// The longest name a file system takes for one element of a path.
+inline constexpr std::size_t kMaxNameBytes = 255;
+// The length of the longest element of path (the text between separators).
+std::size_t LongestPathElement(const std::string& path);
+
 // Whether both paths name the same existing file (through links too).
 bool SameFile(const std::string& a, const std::string& b);
 

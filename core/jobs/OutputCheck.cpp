@@ -92,6 +92,10 @@ void CheckExtractionOutputs(const JobSession& session, const StringList& items,
   std::unordered_map<std::string, std::pair<std::size_t, std::string>> claimed;
   for (std::size_t i = 0; i < items.size(); ++i) {
     for (const std::string& output : format->claim_outputs(session, items[i])) {
+      // Found here rather than half-way through the item, with its files partly written.
+      if (LongestPathElement(output) > kMaxNameBytes)
+        throw Error(CannotCreateFile(output) + ": a name in it is longer than " +
+                    std::to_string(kMaxNameBytes) + " bytes" + kNothingWritten);
       const std::string key = keys.Key(output);
       if (auto input = inputs.find(key); input != inputs.end())
         throw over_input(i, input->second, output);

@@ -275,6 +275,22 @@ const RunCase kCases[] = {
        EXPECT_EQ(test::RunCliArgs({"undo", "--target", dir / "OUT"}).status, 0);
        EXPECT_EQ(PackData(dir), "AAAA");
      }},
+    // File systems take names of up to 255 bytes: a longer entry name is refused before the
+    // first file of the pack is written, not half-way through it.
+    {"PackWithAnEntryNameTooLongForAFileName",
+     [](const TempDir& dir) -> std::vector<std::string> {
+       WriteFile(dir / "game/data.wga",
+                 OnePack({{"a.tga", "AAAA"}, {std::string(300, 'n') + ".tga", "BBBB"}}));
+       return {"run", "--type", "wga", "--target", dir / "OUT", dir / "game/data.wga"};
+     },
+     1,
+     {"Cannot create file @/OUT/data/TGA/0001_nnn", "a name in it is longer than 255 bytes",
+      "Nothing was written."},
+     {},
+     [](const TempDir& dir) {
+       EXPECT_FALSE(Exists(dir / "OUT/data"));
+       EXPECT_FALSE(Exists(dir / "OUT/result.log"));
+     }},
     {"ErrorAtTheFirstItemWritesNoLog",
      [](const TempDir& dir) -> std::vector<std::string> {
        WriteFile(dir / "game/bad.wga", test::U32(99) + "x");

@@ -27,6 +27,9 @@ TEST(PathText, SplitsPathsAndEntryNames) {
   }
   for (char c : {'\\', '/', ':'}) EXPECT_TRUE(IsEntryNameSeparator(c)) << c;
   for (char c : {'.', '_', ' ', '\0'}) EXPECT_FALSE(IsEntryNameSeparator(c)) << c;
+  EXPECT_EQ(LongestPathElement("/out/abc/de"), 3u);
+  EXPECT_EQ(LongestPathElement("/out//" + std::string(300, 'n') + "/x"), 300u);
+  EXPECT_EQ(LongestPathElement(""), 0u);
   EXPECT_EQ(JoinPath("/out", "a"), "/out/a");
   EXPECT_EQ(JoinPath("/out/", "a"), "/out//a");
 }
