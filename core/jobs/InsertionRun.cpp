@@ -79,26 +79,32 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
       if (is_format) {
         session.InsertKind = KindOfFormatName(FirstWord(line)).value_or(kNoInserter);
       } else if (is_source) {
-        const std::string container = line;
-        session.TargetStream = FileStream();
-        // A section that goes nowhere leaves its edited files out: the run must say so.
-        if (!PathExists(container)) {
-          session.LeaveOut(log_path + ": " + container +
-                           " is missing; nothing of its section was put back.");
-        } else {
-          session.TargetStream = FileStream(container, FileStream::Mode::ReadWrite);
-          session.InsertTarget = container;
-          status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
-          if (const FormatRow* format = FormatOfKind(session.InsertKind)) {
-            const std::string message_path = JoinPath(session.TargetDir, FileNamePart(container));
-            const int result = format->insert(session, message_path, static_cast<int>(i + 1));
-            // An inserter never moves the replay backwards; guarding it keeps a faulty
-            // result from looping forever.
-            next = std::max<std::size_t>(next, result < 0 ? 0 : static_cast<std::size_t>(result));
+        // What goes wrong in a section names the log and the line that led there.
+        try {
+          const std::string container = line;
+          session.TargetStream = FileStream();
+          // A section that goes nowhere leaves its edited files out: the run must say so.
+          if (!PathExists(container)) {
+            session.LeaveOut(log_path + ": " + container +
+                             " is missing; nothing of its section was put back.");
           } else {
-            session.LeaveOut(log_path + ": the section of " + container +
-                             " names no known format; nothing was put back into it.");
+            session.TargetStream = FileStream(container, FileStream::Mode::ReadWrite);
+            session.InsertTarget = container;
+            status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
+            if (const FormatRow* format = FormatOfKind(session.InsertKind)) {
+              const std::string message_path = JoinPath(session.TargetDir, FileNamePart(container));
+              const int result = format->insert(session, message_path, static_cast<int>(i + 1));
+              // An inserter never moves the replay backwards; guarding it keeps a faulty
+              // result from looping forever.
+              next = std::max<std::size_t>(next, result < 0 ? 0 : static_cast<std::size_t>(result));
+            } else {
+              session.LeaveOut(log_path + ": the section of " + container +
+                               " names no known format; nothing was put back into it.");
+            }
           }
+        } catch (const Error& error) {
+          throw Error(std::string(error.what()) + " (replaying " + log_path + ", line " +
+                      std::to_string(i + 1) + ")");
         }
       }
     }

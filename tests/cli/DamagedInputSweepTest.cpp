@@ -140,10 +140,6 @@ struct SweepKind {
   std::string outputs = "OUT/";
   // Other files an error may name instead of the damaged one: a file read with it.
   std::vector<std::string> also_named = {};
-  // Known faults, each shown by a DISABLED_ test below: starts of error texts that leave out
-  // the file, and a folder in which a damaged input makes the run create files.
-  std::vector<std::string> known_faults = {};
-  std::string known_stray_folder = {};
 };
 
 // Runs every variant of the kind's damaged file and lists what went wrong, one line a variant.
@@ -181,8 +177,7 @@ void Sweep(const SweepKind& kind) {
     };
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
       const std::string name = fs::relative(entry.path(), dir.path()).string();
-      if (entry.is_regular_file() && !valid.count(name) && name.rfind(kind.outputs, 0) != 0 &&
-          (kind.known_stray_folder.empty() || name.rfind(kind.known_stray_folder, 0) != 0))
+      if (entry.is_regular_file() && !valid.count(name) && name.rfind(kind.outputs, 0) != 0)
         fault("the run made " + name);
     }
     if (result.status == 0 || result.status == 3) continue;
@@ -192,7 +187,6 @@ void Sweep(const SweepKind& kind) {
     }
     ++refused;
     bool known = false;
-    for (const auto& start : kind.known_faults) known = known || result.err.rfind(start, 0) == 0;
     for (const auto& other : kind.also_named)
       known = known || result.err.find(other) != std::string::npos;
     if (result.err.find(damaged_name) == std::string::npos && !known)
@@ -300,9 +294,7 @@ TEST(DamagedInputSweepTest, TextSplitIndexOnMerge) {
          Insert,
          80,
          "OUT/",
-         {"ui.txt"},
-         {"List index out of bounds (", "Cannot create file "},
-         "game/"});
+         {"ui.txt"}});
 }
 
 TEST(DamagedInputSweepTest, TextSplitPoolOnMerge) {
@@ -318,13 +310,7 @@ TEST(DamagedInputSweepTest, ResultLog) {
            BuildPackGame(dir);
            ExtractOrFail(dir, "wga", "game/data.wga");
          },
-         "OUT/result.log",
-         kPackGame,
-         Insert,
-         80,
-         "OUT/",
-         {},
-         {"List index out of bounds (", "Cannot open file "}});
+         "OUT/result.log", kPackGame, Insert, 80, "OUT/"});
 }
 
 TEST(DamagedInputSweepTest, Tga) {
@@ -340,7 +326,7 @@ TEST(DamagedInputSweepTest, Tga) {
          "out.tga"});
 }
 
-// Faults the sweep found, each reduced to its smallest input. The engine still has them.
+// Faults the sweep found, each reduced to its smallest input.
 
 std::string SplitExtracted(const TempDir& dir) {
   BuildSplitGame(dir);
@@ -348,8 +334,8 @@ std::string SplitExtracted(const TempDir& dir) {
   return ReadFile(dir / "OUT/ui.idb");
 }
 
-// Fails: an empty index gives "List index out of bounds (0)", which names no file.
-TEST(DamagedInputSweepTest, DISABLED_EmptySplitIndexErrorNamesTheIndex) {
+// An empty index: the error names it.
+TEST(DamagedInputSweepTest, EmptySplitIndexErrorNamesTheIndex) {
   TempDir dir;
   SplitExtracted(dir);
   WriteFile(dir / "OUT/ui.idb", "");
@@ -358,9 +344,8 @@ TEST(DamagedInputSweepTest, DISABLED_EmptySplitIndexErrorNamesTheIndex) {
   EXPECT_NE(result.err.find(dir / "OUT/ui.idb"), std::string::npos) << result.err;
 }
 
-// Fails: a result log that ends before its pack's entries gives "List index out of bounds (2)",
-// which names no file.
-TEST(DamagedInputSweepTest, DISABLED_ShortPackLogErrorNamesTheLog) {
+// A result log that ends before its pack's entries: the error names the log.
+TEST(DamagedInputSweepTest, ShortPackLogErrorNamesTheLog) {
   TempDir dir;
   WriteFile(dir / "game/data.wga", test::BuildPack({{{{"a.tga", "AAAA"}}}}));
   ExtractOrFail(dir, "wga", "game/data.wga");
@@ -372,9 +357,8 @@ TEST(DamagedInputSweepTest, DISABLED_ShortPackLogErrorNamesTheLog) {
   EXPECT_EQ(ReadFile(dir / "game/data.wga"), pack);
 }
 
-// Fails: a result log whose source line names a folder gives "Cannot open file FOLDER", which
-// does not say which log named it.
-TEST(DamagedInputSweepTest, DISABLED_LogNamingAFolderErrorNamesTheLog) {
+// A result log whose source line names a folder: the error says which log named it.
+TEST(DamagedInputSweepTest, LogNamingAFolderErrorNamesTheLog) {
   TempDir dir;
   WriteFile(dir / "game/data.wga", test::BuildPack({{{{"a.tga", "AAAA"}}}}));
   ExtractOrFail(dir, "wga", "game/data.wga");
@@ -384,9 +368,9 @@ TEST(DamagedInputSweepTest, DISABLED_LogNamingAFolderErrorNamesTheLog) {
   EXPECT_NE(result.err.find(dir / "OUT/result.log"), std::string::npos) << result.err;
 }
 
-// Fails: a merge whose index names a dump that does not exist creates that file (exit 0), or,
-// in a missing folder, fails with "Cannot create file PATH", which does not name the index.
-TEST(DamagedInputSweepTest, DISABLED_SplitIndexNamingAnotherDumpIsRefused) {
+// An index that names a dump that does not exist (in the same folder or a missing one): the
+// merge is refused, naming the index, and creates nothing.
+TEST(DamagedInputSweepTest, SplitIndexNamingAnotherDumpIsRefused) {
   for (const char* other : {"game/lang/menu.txu", "game/lanh/menu.txt"}) {
     SCOPED_TRACE(other);
     TempDir dir;

@@ -186,11 +186,13 @@ TEST_F(InsertionRunTest, AContainerThatCannotBeOpenedForWritingEndsTheRun) {
   for (const auto& container : containers) {
     for (const std::string format : {"WGA", "XYZ"}) {
       SCOPED_TRACE(container + " " + format);
+      const std::string log = Log({"#Format: " + format, "#Source: " + container, "NULL"});
       try {
-        RunInsertion(session, Log({"#Format: " + format, "#Source: " + container, "NULL"}));
+        RunInsertion(session, log);
         ADD_FAILURE() << "no error";
       } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), CannotOpenFile(container));
+        EXPECT_EQ(std::string(e.what()),
+                  CannotOpenFile(container) + " (replaying " + log + ", line 2)");
       }
       EXPECT_FALSE(session.TargetStream.IsOpen());
     }
