@@ -86,12 +86,22 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
           session.LeaveOut(log_path + ": " + container +
                            " is missing; nothing of its section was put back.");
         } else {
-          session.TargetStream = FileStream(container, FileStream::Mode::ReadWrite);
+          // A check opens nothing for writing.
+          session.TargetStream = FileStream(
+              container, session.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
           session.InsertTarget = container;
           status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
           if (const FormatRow* format = FormatOfKind(session.InsertKind)) {
             const std::string message_path = JoinPath(session.TargetDir, FileNamePart(container));
-            const int result = format->insert(session, message_path, static_cast<int>(i + 1));
+            int result = static_cast<int>(i + 1);
+            try {
+              result = format->insert(session, message_path, static_cast<int>(i + 1));
+            } catch (const std::exception& error) {
+              // A check goes on to tell every other fault; the body lines left are skipped as
+              // lines of no keyword.
+              if (!session.CheckOnly) throw;
+              session.LeaveOut(error.what());
+            }
             // An inserter never moves the replay backwards; guarding it keeps a faulty
             // result from looping forever.
             next = std::max<std::size_t>(next, result < 0 ? 0 : static_cast<std::size_t>(result));
