@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "CheckCommand.h"
 #include "RunCommand.h"
 #include "TgaCommand.h"
 #include "UndoCommand.h"
@@ -21,6 +22,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // Each command registers its options and sets the action to run after parsing.
   std::function<int()> action;
   AddRunCommand(app, out, err, action);
+  AddCheckCommand(app, out, err, action);
   AddTgaCommand(app, out, err, action);
   AddUndoCommand(app, out, err, action);
 

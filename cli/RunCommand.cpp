@@ -29,6 +29,7 @@ struct RunOptions {
   std::string target;
   std::string type;
   std::string scan;
+  bool grow = false;
   std::vector<std::string> paths;
 };
 
@@ -74,6 +75,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
   ConsoleDialogs dialogs(Absolute(options.target), out);
   JobSession session(status, dialogs);
   session.JobKind = kFileTypes[*type].kind;
+  session.GrowPacks = options.grow;
   try {
     if (!options.scan.empty()) {
       session.ScanRoot = Absolute(options.scan);
@@ -120,6 +122,9 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err,
       ->check(CLI::IsMember(words));
   run->add_option("--scan", options->scan,
                   "Fill the job list with every file of --type below this directory");
+  run->add_flag("--grow", options->grow,
+                "Put back pack entries larger than their area: into the fill bytes behind them, "
+                "or at the end of the pack");
   run->add_option("paths", options->paths, "Job items, in order");
   run->callback([&action, options, run, &out, &err] {
     action = [options, run, &out, &err] { return Run(*options, *run, out, err); };

@@ -67,14 +67,21 @@ class PackWriter {
   std::int64_t position_ = -1;
 };
 
-// An edited file that goes into its entry's data area, as planned before the first write.
+// An edited file that goes into the pack, as planned before the first write.
 struct PlannedEntry {
   std::int64_t line;  // index of its log line
   std::int64_t data_field_position;
-  std::uint32_t data_offset;
-  std::uint32_t old_size;  // the area's room: every byte of it is overwritten
+  std::int64_t write_offset;  // where its bytes go
+  std::uint32_t old_size;     // the entry's DataSize before
   std::uint32_t new_size;
+  // Bytes overwritten at write_offset: the whole area in place (padded behind a shorter
+  // file), the file's size when it grows into fill bytes or moves to the end of the pack.
+  std::int64_t room;
+  bool moved;  // to the end of the pack: DataOffset changes too
 };
+
+// Offsets are 32-bit: no byte of a pack may lie past 4 GiB.
+constexpr std::int64_t kPackLimit = std::int64_t{1} << 32;
 
 // Whether the next count bytes of both streams are equal.
 bool SameBytes(FileStream& a, FileStream& b, std::int64_t count) {
@@ -91,31 +98,124 @@ bool SameBytes(FileStream& a, FileStream& b, std::int64_t count) {
   return true;
 }
 
+// Whether the next count bytes of the stream are all fill bytes.
+bool AllFill(FileStream& pack, std::int64_t count) {
+  constexpr std::size_t kPiece = 1 << 16;
+  std::vector<char> bytes(kPiece);
+  while (count > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(count, kPiece));
+    pack.ReadExact(bytes.data(), piece);
+    if (std::any_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(piece),
+                    [](char c) { return c != kPadByte; }))
+      return false;
+    count -= static_cast<std::int64_t>(piece);
+  }
+  return true;
+}
+
+// An entry record met by the walk, with the log line that goes with it.
+struct WalkedEntry {
+  PackEntry entry;
+  std::int64_t line;
+};
+
+// Where the bytes behind an entry's data stop being free: the first byte that another entry's
+// data area reaches, or the end of the pack.
+std::int64_t FreeEnd(const std::vector<WalkedEntry>& entries, std::size_t self,
+                     std::int64_t file_size) {
+  const PackEntry& own = entries[self].entry;
+  const std::int64_t end = std::int64_t{own.data_offset} + own.data_size;
+  std::int64_t limit = file_size;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const PackEntry& other = entries[i].entry;
+    if (i == self || other.data_size == 0) continue;
+    const std::int64_t other_end = std::int64_t{other.data_offset} + other.data_size;
+    if (other_end > end) limit = std::min(limit, std::max<std::int64_t>(other.data_offset, end));
+  }
+  return limit;
+}
+
+// The pack being planned: its entries, where its end will be after the appends planned so far.
+struct PackPlan {
+  FileStream& pack;
+  std::uint32_t directory_size;
+  std::int64_t file_size;
+  const std::vector<WalkedEntry>& entries;
+  std::int64_t end;
+};
+
 // Decides what becomes of one edited file: left out (with its reason), unchanged (its bytes
-// and size are what the entry holds already) or planned for writing.
-std::optional<PlannedEntry> PlanEntry(JobSession& session, FileStream& pack,
-                                      std::uint32_t directory_size, const PackEntry& entry,
-                                      std::int64_t k, const std::string& line, OpenedPath& edited) {
+// and size are what the entry holds already) or planned for writing, growing when allowed.
+std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::size_t self,
+                                      const std::string& line, OpenedPath& edited) {
+  const PackEntry& entry = plan.entries[self].entry;
+  const std::int64_t k = plan.entries[self].line;
   const std::int64_t size = edited.size;
   const std::int64_t room = entry.data_size;
+  if (session.CheckVerbose)
+    session.Status.AddResult(line + ": " + std::to_string(size) + " bytes, area " +
+                             std::to_string(room) + " bytes, headroom " +
+                             std::to_string(room - size) + " bytes.");
   // Writing into an area that overlaps the directory would corrupt the pack for good.
-  if (room > 0 && entry.data_offset < directory_size) {
+  if (room > 0 && entry.data_offset < plan.directory_size) {
     session.LeaveOut(line + " not inserted: its entry's data area overlaps the pack's directory.");
     return std::nullopt;
   }
   if (size > room) {
-    session.LeaveOut(line + " greater by " + std::to_string(size - room) + " bytes.");
-    return std::nullopt;
+    if (!session.GrowPacks) {
+      session.LeaveOut(line + " greater by " + std::to_string(size - room) + " bytes.");
+      return std::nullopt;
+    }
+    const std::int64_t end = std::int64_t{entry.data_offset} + room;
+    const std::int64_t free_end = FreeEnd(plan.entries, self, plan.file_size);
+    if (room > 0 && entry.data_offset + size <= free_end) {
+      plan.pack.Seek(end);
+      if (AllFill(plan.pack, free_end - end)) {
+        if (!session.CheckOnly)
+          session.Status.AddResult(line + " grew by " + std::to_string(size - room) +
+                                   " bytes into the fill bytes behind it, at offset " +
+                                   std::to_string(entry.data_offset) + ".");
+        return PlannedEntry{k,
+                            entry.data_field_position,
+                            entry.data_offset,
+                            entry.data_size,
+                            static_cast<std::uint32_t>(size),
+                            size,
+                            false};
+      }
+    }
+    if (plan.end + size > kPackLimit) {
+      session.LeaveOut(line + " not inserted: moved to the end of " + session.InsertTarget +
+                       " it would take the pack past 4 GiB.");
+      return std::nullopt;
+    }
+    const std::int64_t offset = plan.end;
+    plan.end += size;
+    if (!session.CheckOnly)
+      session.Status.AddResult(line + " grew by " + std::to_string(size - room) +
+                               " bytes and moved to offset " + std::to_string(offset) + ".");
+    return PlannedEntry{k,
+                        entry.data_field_position,
+                        offset,
+                        entry.data_size,
+                        static_cast<std::uint32_t>(size),
+                        size,
+                        true};
   }
   if (size == room) {
-    pack.Seek(entry.data_offset);
-    if (SameBytes(pack, edited.stream, size)) {
+    plan.pack.Seek(entry.data_offset);
+    if (SameBytes(plan.pack, edited.stream, size)) {
       ++session.Tally.unchanged;
       return std::nullopt;
     }
   }
-  return PlannedEntry{k, entry.data_field_position, entry.data_offset, entry.data_size,
-                      static_cast<std::uint32_t>(size)};
+  return PlannedEntry{k,
+                      entry.data_field_position,
+                      entry.data_offset,
+                      entry.data_size,
+                      static_cast<std::uint32_t>(size),
+                      room,
+                      false};
 }
 
 // Puts one planned file into its entry's data area, padding the rest of the area.
@@ -125,9 +225,11 @@ void PutFileBack(JobSession& session, PackWriter& pack, const PlannedEntry& plan
   // The plan, and the record of what it overwrites, hold only for the file as it was planned.
   if (edited.kind != PathKind::RegularFile || edited.size != planned.new_size)
     throw Error(line + " changed while it was being inserted: " + session.InsertTarget);
-  pack.MoveTo(planned.data_offset);
+  pack.MoveTo(planned.write_offset);
   pack.CopyFrom(edited.stream, edited.size);
-  if (planned.old_size > planned.new_size) pack.Pad(planned.old_size - planned.new_size);
+  if (planned.room > planned.new_size) pack.Pad(planned.room - planned.new_size);
+  if (planned.moved)
+    pack.WriteU32At(planned.data_field_position, static_cast<std::uint32_t>(planned.write_offset));
   if (planned.new_size != planned.old_size)
     pack.WriteU32At(planned.data_field_position + 4, planned.new_size);
   ++session.Tally.put_back;
@@ -139,7 +241,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   // The run's stream must be gone before the pack is opened for our own writing.
   session.TargetStream.Close();
   const std::string& path = session.InsertTarget;
-  FileStream pack(path, FileStream::Mode::ReadWrite);
+  // A check reads what the run reads and opens nothing for writing.
+  FileStream pack(path, session.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
   // The directory is walked through a read stream of its own, so that writing data areas one
   // after another needs no seek. It only ever reads ahead of the records whose DataSize we
   // rewrite, and never reads data areas.
@@ -155,41 +258,58 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
 
   session.StartFile("Processing " + FileNamePart(message_path) + "...");
 
-  // Plan first, so that the undo record gets the original of every area and DataSize about to
-  // change, and is synced once for the whole pack, before the first write.
-  std::vector<PlannedEntry> plan;
+  // Plan first, so that the undo record gets the original of every area and field about to
+  // change, and is synced once for the whole pack, before the first write. Growing needs every
+  // entry's area, so the walk only gathers them.
+  std::vector<WalkedEntry> entries;
   std::int64_t k = log_index;
   directory.Walk(
       false,
       [&](const PackEntry& entry) {
-        const std::int64_t index = k++;
-        const std::string& line = LineAt(session.InsertLog, index);
-        OpenedPath edited = OpenEditedFile(line);
-        switch (edited.kind) {
-          case PathKind::None:
-            return;
-          case PathKind::Directory:
-            session.LeaveOut(line + " is a directory, not a file; entry left unchanged.");
-            return;
-          // A device or FIFO has no size to speak of; taken as an empty file it would pad the
-          // whole data area away.
-          case PathKind::Other:
-            session.LeaveOut(line + " is not a regular file; entry left unchanged.");
-            return;
-          case PathKind::RegularFile:
-            break;
-        }
-        if (auto planned = PlanEntry(session, pack, directory.Size(), entry, index, line, edited))
-          plan.push_back(*planned);
+        entries.push_back({entry, k++});
       },
       [&](std::int64_t position) {
         session.OnFileProgress(DirectoryPercent(position, directory.Size()));
       });
 
+  PackPlan pack_plan{pack, directory.Size(), directory.FileSize(), entries, directory.FileSize()};
+  std::vector<PlannedEntry> plan;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const std::string& line = LineAt(session.InsertLog, entries[e].line);
+    OpenedPath edited = OpenEditedFile(line);
+    switch (edited.kind) {
+      case PathKind::None:
+        continue;
+      case PathKind::Directory:
+        session.LeaveOut(line + " is a directory, not a file; entry left unchanged.");
+        continue;
+      // A device or FIFO has no size to speak of; taken as an empty file it would pad the
+      // whole data area away.
+      case PathKind::Other:
+        session.LeaveOut(line + " is not a regular file; entry left unchanged.");
+        continue;
+      case PathKind::RegularFile:
+        break;
+    }
+    if (auto planned = PlanEntry(session, pack_plan, e, line, edited)) plan.push_back(*planned);
+  }
+
+  if (session.CheckOnly) {
+    session.Tally.put_back += static_cast<std::int64_t>(plan.size());
+    return static_cast<int>(k);
+  }
+
   if (session.Journal && !plan.empty()) {
+    // An append is told as an area of no bytes at the old end: the record keeps the length the
+    // pack had, and undo cuts it back.
+    if (pack_plan.end != pack_plan.file_size)
+      session.Journal->BeforeOverwrite(pack, pack_plan.file_size, 0);
     for (const PlannedEntry& planned : plan) {
-      session.Journal->BeforeOverwrite(pack, planned.data_offset, planned.old_size);
-      if (planned.new_size != planned.old_size)
+      if (!planned.moved)
+        session.Journal->BeforeOverwrite(pack, planned.write_offset, planned.room);
+      if (planned.moved)
+        session.Journal->BeforeOverwrite(pack, planned.data_field_position, 8);
+      else if (planned.new_size != planned.old_size)
         session.Journal->BeforeOverwrite(pack, planned.data_field_position + 4, 4);
     }
     session.Journal->Sync();

@@ -111,7 +111,7 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
     if (!left_out) ++session.Tally.unchanged;
     return log_index + 1;
   }
-  ReplaceFileContents(script_path, output, session.Journal);
+  if (!session.CheckOnly) ReplaceFileContents(script_path, output, session.Journal);
   ++session.Tally.put_back;
   return log_index + 1;
 }

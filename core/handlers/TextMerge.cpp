@@ -121,11 +121,21 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
       continue;
     }
     RefuseUnlessTheDumpItNames(session, section.dump_path, count, index_path);
+    if (session.CheckOnly) {
+      pending_of_file[key] = pending.size();
+      pending.push_back(nullptr);
+      continue;
+    }
     auto file = std::make_unique<ReplacementFile>(section.dump_path, session.Journal);
     file->Write(bytes);
     file->Finish();
     pending_of_file[key] = pending.size();
     pending.push_back(std::move(file));
+  }
+  if (session.CheckOnly) {
+    // Each dump that would be written once, as the run counts it.
+    session.Tally.put_back += static_cast<std::int64_t>(pending_of_file.size());
+    return log_index + 2;
   }
   for (auto& file : pending) {
     if (!file) continue;

@@ -80,6 +80,9 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
         session.InsertKind = KindOfFormatName(FirstWord(line)).value_or(kNoInserter);
       } else if (is_source) {
         // What goes wrong in a section names the log and the line that led there.
+        const auto in_log = [&](const std::string& message) {
+          return message + " (replaying " + log_path + ", line " + std::to_string(i + 1) + ")";
+        };
         try {
           const std::string container = line;
           session.TargetStream = FileStream();
@@ -88,12 +91,23 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
             session.LeaveOut(log_path + ": " + container +
                              " is missing; nothing of its section was put back.");
           } else {
-            session.TargetStream = FileStream(container, FileStream::Mode::ReadWrite);
+            // A check opens nothing for writing.
+            session.TargetStream =
+                FileStream(container, session.CheckOnly ? FileStream::Mode::Read
+                                                        : FileStream::Mode::ReadWrite);
             session.InsertTarget = container;
             status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
             if (const FormatRow* format = FormatOfKind(session.InsertKind)) {
               const std::string message_path = JoinPath(session.TargetDir, FileNamePart(container));
-              const int result = format->insert(session, message_path, static_cast<int>(i + 1));
+              int result = static_cast<int>(i + 1);
+              try {
+                result = format->insert(session, message_path, static_cast<int>(i + 1));
+              } catch (const std::exception& error) {
+                // A check goes on to tell every other fault; the body lines left are skipped as
+                // lines of no keyword.
+                if (!session.CheckOnly) throw;
+                session.LeaveOut(in_log(error.what()));
+              }
               // An inserter never moves the replay backwards; guarding it keeps a faulty
               // result from looping forever.
               next = std::max<std::size_t>(next, result < 0 ? 0 : static_cast<std::size_t>(result));
@@ -103,8 +117,7 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
             }
           }
         } catch (const Error& error) {
-          throw Error(std::string(error.what()) + " (replaying " + log_path + ", line " +
-                      std::to_string(i + 1) + ")");
+          throw Error(in_log(error.what()));
         }
       }
     }

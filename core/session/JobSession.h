@@ -58,6 +58,14 @@ class JobSession {
   // Told before any byte of a game file changes, so that the insertion run can be undone;
   // none outside insertion runs.
   ChangeJournal* Journal = nullptr;
+  // A check of an insertion run: the inserters read and plan as for the run, count into Tally
+  // and report what would be left out, and stop before anything is opened for writing.
+  bool CheckOnly = false;
+  // With CheckOnly: a results line for every edited pack file, its size, area and headroom.
+  bool CheckVerbose = false;
+  // Pack entries larger than their area grow into the fill bytes behind them, or move to the
+  // end of the pack.
+  bool GrowPacks = false;
 };
 
 }  // namespace quorrin

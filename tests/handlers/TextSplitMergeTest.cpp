@@ -291,7 +291,9 @@ TEST_F(TextSplitMergeTest, MergeWritesOnlyIntoTheDumpsItsIndexDescribes) {
                                            " describes (" + c.why + "); nothing was merged.");
     }
     EXPECT_EQ(std::filesystem::exists(c.target), existed);
-    if (existed) EXPECT_EQ(ReadFile(c.target), before);
+    if (existed) {
+      EXPECT_EQ(ReadFile(c.target), before);
+    }
   }
 }
 

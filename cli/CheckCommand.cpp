@@ -1,0 +1,75 @@
+#include "CheckCommand.h"
+
+#include <filesystem>
+
+#include "ConsoleStatus.h"
+#include "ExitStatus.h"
+#include "common/PathText.h"
+#include "jobs/InsertionCheck.h"
+#include "jobs/ProjectList.h"
+#include "session/JobSession.h"
+
+namespace quorrin::cli {
+
+namespace {
+
+struct CheckOptions {
+  bool grow = false;
+  bool verbose = false;
+  std::vector<std::string> paths;
+};
+
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+bool IsProjectList(const std::string& path) {
+  const std::string name = FileNamePart(path);
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".lst") == 0;
+}
+
+int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  // No bar: the results are the report.
+  ConsoleStatus status(out, err, false);
+  ConsoleDialogs dialogs(CurrentDirectory(), out);
+  JobSession session(status, dialogs);
+  session.GrowPacks = options.grow;
+  session.CheckVerbose = options.verbose;
+  try {
+    for (const std::string& path : options.paths) {
+      if (IsProjectList(path)) {
+        for (const std::string& log : LoadProjectList(Absolute(path)))
+          session.JobList.push_back(log);
+      } else {
+        session.JobList.push_back(Absolute(path));
+      }
+    }
+    CheckInsertion(session);
+  } catch (const std::exception& e) {
+    status.ReportError(e.what());
+    return kExitFailed;
+  }
+  return session.Tally.left_out > 0 ? kExitIncomplete : kExitOk;
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app, std::ostream& out, std::ostream& err,
+                     std::function<int()>& action) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "Tell what putting back the result logs and project lists (.lst) given would do: what "
+      "would go back, what is unchanged and what would be left out, and why. Writes nothing.");
+  check->add_flag("--grow", options->grow, "Pack entries may grow, as with run --grow");
+  check->add_flag("--verbose", options->verbose,
+                  "A line for every edited pack file: its size, its area and the headroom");
+  check->add_option("paths", options->paths, "Result logs and project lists")->required();
+  check->callback([&action, options, &out, &err] {
+    action = [options, &out, &err] { return Check(*options, out, err); };
+  });
+}
+
+}  // namespace quorrin::cli
