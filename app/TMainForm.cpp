@@ -14,6 +14,7 @@
 #include "common/StringList.h"
 #include "jobs/DirectoryScan.h"
 #include "jobs/FileTypes.h"
+#include "jobs/InsertionCheck.h"
 #include "jobs/ProjectList.h"
 #include "jobs/UndoStore.h"
 #include "session/JobKinds.h"
@@ -116,6 +117,11 @@ void TMainForm::BuildToolBar() {
   BExit = add_button("BExit", kImagePenOnSheet, true, &TMainForm::BExitClick);
   BUndo = add_button("BUndo", kImageUndoArrow, true, &TMainForm::BUndoClick);
   BUndo->setToolTip("Undo last insertion");
+  BCheck = add_button("BCheck", kImageCheckMark, true, &TMainForm::BCheckClick);
+  BCheck->setToolTip("Check what putting the files back would do, without writing");
+  BGrow = add_button("BGrow", kImageGrowBar, true, &TMainForm::BGrowToggled);
+  BGrow->setCheckable(true);
+  BGrow->setToolTip("Grow packs: an edited file larger than its entry goes to the end of the pack");
 }
 
 void TMainForm::BuildStatusGroup() {
@@ -300,6 +306,27 @@ void TMainForm::BUndoClick() {
     status_->AddResult(done);
     dialogs_.ShowInformation(done, kProcessStatusTitle);
   });
+}
+
+void TMainForm::BCheckClick() {
+  if (running_) return;
+  JobSession& session = *session_;
+  if (session.JobList.empty() || (session.JobKind != jkLog && session.JobKind != jkProjectList)) {
+    dialogs_.ShowInformation("Add result logs or a project list to check them.",
+                             kProcessStatusTitle);
+    return;
+  }
+  status_->ClearResults();
+  running_ = true;
+  ShowingErrors([&] {
+    const std::string summary = CheckInsertion(session);
+    dialogs_.ShowInformation(summary, kProcessStatusTitle);
+  });
+  running_ = false;
+}
+
+void TMainForm::BGrowToggled(bool on) {
+  session_->GrowPacks = on;
 }
 
 void TMainForm::BProcessClick() {

@@ -51,6 +51,8 @@ class TMainForm : public QWidget {
   QToolButton* BProcess;
   QToolButton* BExit;
   QToolButton* BUndo;
+  QToolButton* BCheck;
+  QToolButton* BGrow;  // checkable: edited pack entries that grow are moved to the pack's end
   TJobListView* LogList;
   QPlainTextEdit* Results;
   QGroupBox* GroupBox1;
@@ -74,6 +76,9 @@ class TMainForm : public QWidget {
   void BExitClick();
   // Puts back the game files as they were before the last insertion run, once confirmed.
   void BUndoClick();
+  // Checks the logs of the job list as an insertion run would read them; writes nothing.
+  void BCheckClick();
+  void BGrowToggled(bool on);
   // Files dropped onto the job list: added as if picked with the file type of their extension.
   void AddDroppedFiles(const QStringList& paths);
 

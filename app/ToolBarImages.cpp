@@ -135,11 +135,38 @@ QPixmap UndoArrow() {
   return image;
 }
 
+// A sheet with a tick: the files are checked, nothing is written.
+QPixmap CheckMark() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  Sheet(p, QRect(1, 1, 10, 13));
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(24, 128, 40), 2.5));
+  p.drawPolyline(QPolygonF{QPointF(5.5, 9.5), QPointF(8.5, 12.5), QPointF(14.5, 4.5)});
+  return image;
+}
+
+// A bar that runs on past its end: an entry that grows at the end of its pack.
+QPixmap GrowBar() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(QColor(32, 32, 32));
+  p.setBrush(QColor(96, 128, 200));
+  p.drawRect(1, 5, 8, 6);
+  p.setBrush(QColor(240, 200, 64));
+  p.drawRect(9, 5, 5, 6);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(32, 32, 32), 1));
+  p.drawLine(QPointF(10.5, 2.5), QPointF(14.5, 2.5));
+  p.drawLine(QPointF(12.5, 0.5), QPointF(14.5, 2.5));
+  return image;
+}
+
 }  // namespace
 
 QList<QPixmap> EnabledImages() {
-  return {OpenFolder(), Disk(),         RecycleBin(false), RecycleBin(true),
-          Window(),     ClosedFolder(), PenOnSheet(),      UndoArrow()};
+  return {OpenFolder(),   Disk(),       RecycleBin(false), RecycleBin(true), Window(),
+          ClosedFolder(), PenOnSheet(), UndoArrow(),       CheckMark(),      GrowBar()};
 }
 
 QPixmap GreyImage(const QPixmap& image) {

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the tool bar, drawn by the program itself: the Enabled list (eight 16 x 16
+// The pictures of the tool bar, drawn by the program itself: the Enabled list (ten 16 x 16
 // images) and the Disabled list (grey versions of the first six).
 #include <QList>
 #include <QPixmap>
@@ -15,6 +15,8 @@ enum ToolBarImage {
   kImageClosedFolder = 5,
   kImagePenOnSheet = 6,
   kImageUndoArrow = 7,
+  kImageCheckMark = 8,
+  kImageGrowBar = 9,
 };
 
 QList<QPixmap> EnabledImages();

@@ -48,9 +48,9 @@ TEST_F(UndoButtonTest, SitsAfterExitWithATooltip) {
   EXPECT_EQ(form.BUndo->toolTip(), "Undo last insertion");
   EXPECT_TRUE(form.BUndo->isEnabled());
   const auto actions = form.ToolBar1->actions();
-  ASSERT_GE(actions.size(), 2);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions.back()), form.BUndo);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[actions.size() - 2]), form.BExit);
+  ASSERT_GE(actions.size(), 8);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[7]), form.BUndo);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[6]), form.BExit);
   EXPECT_FALSE(form.BUndo->icon().isNull());
 }
 

@@ -1,0 +1,108 @@
+// The tool bar's check action (what putting the files back would do, nothing written) and the
+// grow toggle (an edited entry larger than its area goes to the end of the pack).
+#include <gtest/gtest.h>
+
+#include "FakeFormDialogs.h"
+#include "TMainForm.h"
+#include "handlers/PackFormat.h"
+#include "support/PackBuilder.h"
+#include "support/TestSupport.h"
+
+namespace quorrin::test {
+namespace {
+
+class CheckAndGrowTest : public ::testing::Test {
+ protected:
+  CheckAndGrowTest() {
+    pack = dir / "game/data.wga";
+    original = BuildPack({{{{"a.txt", "AAAA"}, {"b.txt", "BBBB"}}}});
+    WriteFile(pack, original);
+    dialogs.WillSelect({pack}, 1);
+    form.BAddLogClick();
+    dialogs.directory = dir / "out";
+    form.BProcessClick();
+    // a.txt no longer fits its entry; b.txt is edited in its size.
+    WriteFile(dir / "out/data/TXT/0000_a.txt", "aaaaaa");
+    WriteFile(dir / "out/data/TXT/0001_b.txt", "bbbb");
+    form.BClearAllClick();
+    dialogs.WillSelect({dir / "out/result.log"}, 5);
+    form.BAddLogClick();
+    dialogs.boxes.clear();
+  }
+
+  // The data of every entry record of the pack, in directory order.
+  std::vector<std::string> Entries() {
+    FileStream stream(pack, FileStream::Mode::Read);
+    PackDirectory directory(stream, pack);
+    std::vector<std::string> data;
+    directory.Walk(false, [&](const PackEntry& entry) {
+      std::string bytes(entry.data_size, '\0');
+      FileStream reader(pack, FileStream::Mode::Read);
+      reader.Seek(entry.data_offset);
+      reader.ReadExact(bytes.data(), bytes.size());
+      data.push_back(bytes);
+    });
+    return data;
+  }
+
+  FakeFormDialogs dialogs;
+  TempDir dir;
+  std::string pack;
+  std::string original;
+  app::TMainForm form{&dialogs};
+};
+
+TEST_F(CheckAndGrowTest, ButtonsSitAfterUndoWithTooltips) {
+  const auto actions = form.ToolBar1->actions();
+  ASSERT_EQ(actions.size(), 10);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[8]), form.BCheck);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[9]), form.BGrow);
+  EXPECT_FALSE(form.BCheck->toolTip().isEmpty());
+  EXPECT_FALSE(form.BGrow->toolTip().isEmpty());
+  EXPECT_TRUE(form.BGrow->isCheckable());
+  EXPECT_FALSE(form.BGrow->isChecked());
+}
+
+TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
+  form.BCheckClick();
+  EXPECT_EQ(ReadFile(pack), original);
+  const QString results = form.Results->toPlainText();
+  EXPECT_TRUE(results.contains("0000_a.txt greater by 2 bytes.")) << results.toStdString();
+  const std::string summary = "1 file would be put back, 1 left out, 0 unchanged.";
+  EXPECT_TRUE(results.endsWith(QString::fromStdString(summary))) << results.toStdString();
+  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Process status:|" + summary});
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));
+
+  form.BGrow->click();  // a grown entry fits
+  form.BCheckClick();
+  EXPECT_TRUE(
+      form.Results->toPlainText().endsWith("2 files would be put back, 0 left out, 0 unchanged."));
+  EXPECT_EQ(ReadFile(pack), original);
+}
+
+TEST_F(CheckAndGrowTest, CheckOfAnExtractionListSaysWhatItChecks) {
+  form.BClearAllClick();
+  dialogs.WillSelect({pack}, 1);
+  form.BAddLogClick();
+  form.BCheckClick();
+  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{
+                               "Process status:|Add result logs or a project list to check them."});
+  EXPECT_EQ(ReadFile(pack), original);
+}
+
+TEST_F(CheckAndGrowTest, GrowMovesALargerFileToTheEndOfThePack) {
+  form.BProcessClick();  // without grow: a.txt is left out
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"AAAA", "bbbb"}));
+
+  form.BGrow->click();
+  EXPECT_TRUE(form.Session().GrowPacks);
+  form.BProcessClick();
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"aaaaaa", "bbbb"}));
+  EXPECT_TRUE(form.Results->toPlainText().contains("grew by 2 bytes"));
+
+  form.BGrow->click();
+  EXPECT_FALSE(form.Session().GrowPacks);
+}
+
+}  // namespace
+}  // namespace quorrin::test
