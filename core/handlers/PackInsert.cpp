@@ -1,6 +1,7 @@
 #include "handlers/FormatRegistry.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -135,13 +136,40 @@ std::int64_t FreeEnd(const std::vector<WalkedEntry>& entries, std::size_t self,
   return limit;
 }
 
-// The pack being planned: its entries, where its end will be after the appends planned so far.
+// The stretches of a pack that planned writes cover, kept apart and merged where they touch.
+class WrittenAreas {
+ public:
+  void Add(std::int64_t begin, std::int64_t end) {
+    if (begin >= end) return;
+    auto it = areas_.upper_bound(begin);
+    if (it != areas_.begin() && std::prev(it)->second >= begin) {
+      --it;
+      begin = it->first;
+    }
+    while (it != areas_.end() && it->first <= end) {
+      end = std::max(end, it->second);
+      it = areas_.erase(it);
+    }
+    areas_.emplace(begin, end);
+  }
+  bool Overlaps(std::int64_t begin, std::int64_t end) const {
+    auto it = areas_.lower_bound(end);
+    return it != areas_.begin() && std::prev(it)->second > begin;
+  }
+
+ private:
+  std::map<std::int64_t, std::int64_t> areas_;  // begin -> end
+};
+
+// The pack being planned: its entries, where its end will be after the appends planned so far,
+// and what the writes planned so far cover.
 struct PackPlan {
   FileStream& pack;
   std::uint32_t directory_size;
   std::int64_t file_size;
   const std::vector<WalkedEntry>& entries;
   std::int64_t end;
+  WrittenAreas written = {};
 };
 
 // Decides what becomes of one edited file: left out (with its reason), unchanged (its bytes
@@ -202,7 +230,9 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
                         size,
                         true};
   }
-  if (size == room) {
+  // An area that an earlier entry's write covers (entries may share data) is written again, as
+  // writing every entry in turn would.
+  if (size == room && !plan.written.Overlaps(entry.data_offset, entry.data_offset + room)) {
     plan.pack.Seek(entry.data_offset);
     if (SameBytes(plan.pack, edited.stream, size)) {
       ++session.Tally.unchanged;
@@ -291,7 +321,11 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
       case PathKind::RegularFile:
         break;
     }
-    if (auto planned = PlanEntry(session, pack_plan, e, line, edited)) plan.push_back(*planned);
+    if (auto planned = PlanEntry(session, pack_plan, e, line, edited)) {
+      if (!planned->moved)
+        pack_plan.written.Add(planned->write_offset, planned->write_offset + planned->room);
+      plan.push_back(*planned);
+    }
   }
 
   if (session.CheckOnly) {

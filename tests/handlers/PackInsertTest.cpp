@@ -91,6 +91,21 @@ TEST_F(PackInsertTest, PutsFilesBackThatFit) {
   }
 }
 
+// Two entries may share one data area. Each edited file goes in, in directory order, as if
+// written one after the other: the second entry's file, though equal to what the area held
+// before, is written after the first one changed it.
+TEST_F(PackInsertTest, EntriesSharingAnAreaGoInOneAfterTheOther) {
+  std::string bytes = U32(53) + "TAG!" + U32(3) + "xyz" + U32(2);
+  bytes += U32(5) + "a.tga" + U32(53) + U32(4);
+  bytes += U32(5) + "b.tga" + U32(53) + U32(4);
+  bytes += "AAAA";
+  const std::string pack = WritePack("data.wga", bytes);
+  session.Tally = {};
+  Insert(pack, {Edited("a.tga", "BBBB"), Edited("b.tga", "AAAA")});
+  EXPECT_EQ(ReadFile(pack), bytes);
+  EXPECT_EQ(session.Tally.put_back, 2);
+}
+
 TEST_F(PackInsertTest, ShrunkEntryAcceptsOnlyItsNewSizeAndEmptyOneExtractsAsNull) {
   const std::string pack = WritePack("data.wga", ExamplePack());
   const std::string line = Edited("a.tga", std::string(90, 'e'));
