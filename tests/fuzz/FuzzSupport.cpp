@@ -65,6 +65,16 @@ std::string Bytes(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+std::optional<PlacedInput> PlaceInput(const std::uint8_t* data, std::size_t size,
+                                      const std::string& name) {
+  if (size > kMaxInputSize) return std::nullopt;
+  Sandbox& sandbox = Sandbox::Get();
+  sandbox.Clear();
+  PlacedInput input{Bytes(data, size), sandbox / name};
+  WriteBytes(input.path, input.bytes);
+  return input;
+}
+
 void WriteBytes(const std::string& path, std::string_view bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream file(path, std::ios::binary | std::ios::trunc);

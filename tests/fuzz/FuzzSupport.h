@@ -4,6 +4,7 @@
 // so that the fuzzer keeps the input.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,15 @@ class Sandbox {
 };
 
 std::string Bytes(const std::uint8_t* data, std::size_t size);
+
+// A whole input as one file: its bytes, and its path below the freshly emptied sandbox.
+struct PlacedInput {
+  std::string bytes;
+  std::string path;
+};
+// Writes the input as name into the emptied sandbox; nothing for an input over the size cap.
+std::optional<PlacedInput> PlaceInput(const std::uint8_t* data, std::size_t size,
+                                      const std::string& name);
 void WriteBytes(const std::string& path, std::string_view bytes);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);

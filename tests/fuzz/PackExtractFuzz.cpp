@@ -15,13 +15,12 @@
 using namespace quorrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > fuzz::kMaxInputSize) return 0;
-  const std::string bytes = fuzz::Bytes(data, size);
+  const auto input = fuzz::PlaceInput(data, size, "game/data.wga");
+  if (!input) return 0;
+  const std::string& bytes = input->bytes;
+  const std::string& pack = input->path;
   fuzz::Sandbox& sandbox = fuzz::Sandbox::Get();
-  sandbox.Clear();
-  const std::string pack = sandbox / "game/data.wga";
   const std::string out = sandbox / "out";
-  fuzz::WriteBytes(pack, bytes);
   fuzz::WriteBytes(out + "/.keep", "");
 
   test::FakeStatus status;

@@ -14,12 +14,11 @@
 using namespace quorrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > fuzz::kMaxInputSize) return 0;
-  const std::string bytes = fuzz::Bytes(data, size);
+  const auto input = fuzz::PlaceInput(data, size, "game/talk.txt");
+  if (!input) return 0;
+  const std::string& bytes = input->bytes;
+  const std::string& script = input->path;
   fuzz::Sandbox& sandbox = fuzz::Sandbox::Get();
-  sandbox.Clear();
-  const std::string script = sandbox / "game/talk.txt";
-  fuzz::WriteBytes(script, bytes);
   fuzz::WriteBytes(sandbox / "out/.keep", "");
 
   test::FakeStatus status;

@@ -10,12 +10,11 @@
 using namespace quorrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > fuzz::kMaxInputSize) return 0;
-  const std::string bytes = fuzz::Bytes(data, size);
+  const auto input = fuzz::PlaceInput(data, size, "image.tga");
+  if (!input) return 0;
+  const std::string& bytes = input->bytes;
+  const std::string& path = input->path;
   fuzz::Sandbox& sandbox = fuzz::Sandbox::Get();
-  sandbox.Clear();
-  const std::string path = sandbox / "image.tga";
-  fuzz::WriteBytes(path, bytes);
 
   TTarga image;
   try {
