@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/PathText.h"
+#include "common/StringList.h"
 #include "handlers/TargetPath.h"
 #include "session/JobSession.h"
 
@@ -52,6 +53,20 @@ std::string ScriptDumpPath(const JobSession& session, const std::string& source_
 std::string ScriptListingPath(const std::string& dump_path) {
   const std::string listing = WithFileExtension(dump_path, ".dmp");
   return listing == dump_path ? dump_path + ".dmp" : listing;
+}
+
+// The listing bears the dump's name with ".dmp". When that is a dump itself (of a script named
+// *.dmp, this one or another of the run), the listing goes beside its own dump with ".dmp" added,
+// so a listing never replaces a dump.
+std::string WrittenListingPath(const std::string& dump_path, const StringList& result_log) {
+  const std::string listing = ScriptListingPath(dump_path);
+  if (SameFile(listing, dump_path)) return dump_path + ".dmp";
+  if (PathExists(listing)) {
+    for (const std::string& logged : result_log) {
+      if (logged == listing) return dump_path + ".dmp";
+    }
+  }
+  return listing;
 }
 
 std::string SplitIndexPath(const JobSession& session, const std::string& source_path) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/StringList.h"
+
 namespace quorrin {
 
 class JobSession;
@@ -20,6 +22,10 @@ std::string ScriptDumpPath(const JobSession& session, const std::string& source_
 // The string listing beside a dump: the dump's name with ".dmp", or with ".dmp" added when
 // the dump already is a ".dmp" file.
 std::string ScriptListingPath(const std::string& dump_path);
+// The listing an extraction wrote for a dump, given the result log as it stood then (or the
+// whole log): ScriptListingPath, or the dump's name with ".dmp" added when that would have
+// replaced a dump.
+std::string WrittenListingPath(const std::string& dump_path, const StringList& result_log);
 
 // A text split's index and string pool files: its name in TargetDir with ".idb" and ".txt".
 std::string SplitIndexPath(const JobSession& session, const std::string& source_path);

@@ -18,20 +18,6 @@ void RefuseDumpOverScript(const std::string& dump_path, const std::string& sourc
     throw Error(CannotCreateFile(dump_path) + ": it is the script being extracted");
 }
 
-// The listing bears the dump's name with ".dmp". When that is a dump itself (of a script named
-// *.dmp, this one or another of the run), the listing goes beside its own dump with ".dmp" added,
-// so a listing never replaces a dump.
-std::string ListingPath(const std::string& dump_path, const StringList& result_log) {
-  const std::string listing = ScriptListingPath(dump_path);
-  if (SameFile(listing, dump_path)) return dump_path + ".dmp";
-  if (PathExists(listing)) {
-    for (const std::string& logged : result_log) {
-      if (logged == listing) return dump_path + ".dmp";
-    }
-  }
-  return listing;
-}
-
 }  // namespace
 
 void ExtractScript(JobSession& session, const std::string& source_path) {
@@ -62,7 +48,7 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
       },
       [&](int percent) { session.OnFileProgress(percent); });
 
-  SaveStringList(ListingPath(dump_path, session.ResultLog), listing);
+  SaveStringList(WrittenListingPath(dump_path, session.ResultLog), listing);
 }
 
 }  // namespace quorrin

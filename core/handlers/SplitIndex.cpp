@@ -1,14 +1,19 @@
 #include "handlers/SplitIndex.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "common/CharText.h"
 #include "common/Errors.h"
+#include "handlers/TextSplitList.h"
 
 namespace quorrin {
 
 namespace {
+
+// String numbers are 32-bit; the pool's own size is checked against the index as a whole.
+constexpr std::size_t kStringNumberLimit = 0xFFFFFFFFu;
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -101,6 +106,27 @@ SplitIndexSection ReadSplitIndexSection(const StringList& index, const std::stri
   }
   line = first + *count;
   return section;
+}
+
+std::vector<SplitIndexSection> ReadSplitIndex(const StringList& index,
+                                                const std::string& index_path, std::size_t dumps,
+                                                std::size_t pool_lines,
+                                                const std::string& pool_path) {
+  std::vector<SplitIndexSection> sections;
+  std::size_t needed = 0;
+  std::size_t line = 0;
+  while (sections.size() < dumps || line < index.size()) {
+    SplitIndexSection section = ReadSplitIndexSection(index, index_path, line, kStringNumberLimit);
+    for (std::uint32_t number : section.numbers)
+      needed = std::max(needed, static_cast<std::size_t>(number) + 1);
+    // A blank line of a text split file once got a section of its own, without blocks.
+    if (IsBlankListLine(section.dump_path) && section.numbers.empty()) continue;
+    sections.push_back(std::move(section));
+  }
+  if (pool_lines != needed)
+    throw Error("String pool has " + std::to_string(pool_lines) + " lines where its index needs " +
+                std::to_string(needed) + ": " + pool_path);
+  return sections;
 }
 
 }  // namespace quorrin

@@ -25,5 +25,13 @@ struct SplitIndexSection {
 // needs writing before the whole section has passed.
 SplitIndexSection ReadSplitIndexSection(const StringList& index, const std::string& index_path,
                                         std::size_t& line, std::size_t pool_size);
+// Reads every section of the index, the first `dumps` of them and any after them (sections of
+// blank list lines without blocks dropped), and checks that the pool has exactly one line per
+// string number: the split uses every pool line, so a line more or less means the translator's
+// texts would land one place off.
+std::vector<SplitIndexSection> ReadSplitIndex(const StringList& index,
+                                              const std::string& index_path, std::size_t dumps,
+                                              std::size_t pool_lines,
+                                              const std::string& pool_path);
 
 }  // namespace quorrin

@@ -1,6 +1,5 @@
 #include "handlers/FormatRegistry.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,33 +20,6 @@ namespace quorrin {
 namespace {
 
 namespace fs = std::filesystem;
-
-// String numbers are 32-bit; the pool's own size is checked against the index as a whole.
-constexpr std::size_t kStringNumberLimit = 0xFFFFFFFFu;
-
-// Reads every section of the index, the first `dumps` of them and any after them, and checks
-// that the pool has exactly one line per string number: the split uses every pool line, so a
-// line more or less means the translator's texts would land one place off.
-std::vector<SplitIndexSection> ReadCheckedIndex(const StringList& index,
-                                                const std::string& index_path, std::size_t dumps,
-                                                std::size_t pool_lines,
-                                                const std::string& pool_path) {
-  std::vector<SplitIndexSection> sections;
-  std::size_t needed = 0;
-  std::size_t line = 0;
-  while (sections.size() < dumps || line < index.size()) {
-    SplitIndexSection section = ReadSplitIndexSection(index, index_path, line, kStringNumberLimit);
-    for (std::uint32_t number : section.numbers)
-      needed = std::max(needed, static_cast<std::size_t>(number) + 1);
-    // A blank line of a text split file once got a section of its own, without blocks.
-    if (IsBlankListLine(section.dump_path) && section.numbers.empty()) continue;
-    sections.push_back(std::move(section));
-  }
-  if (pool_lines != needed)
-    throw Error("String pool has " + std::to_string(pool_lines) + " lines where its index needs " +
-                std::to_string(needed) + ": " + pool_path);
-  return sections;
-}
 
 bool HoldsExactly(const std::string& path, const std::string& bytes) {
   std::error_code error;
@@ -92,7 +64,7 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
   const StringList index = LoadStringList(index_path);
   StringList pool = LoadStringList(pool_path);
   const std::vector<SplitIndexSection> sections =
-      ReadCheckedIndex(index, index_path, dumps, pool.size(), pool_path);
+      ReadSplitIndex(index, index_path, dumps, pool.size(), pool_path);
   for (std::string& text : pool) text = UnescapePoolText(text);
 
   // Every new dump is written in full beside its old one before the first takes its place, so a

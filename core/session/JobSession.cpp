@@ -4,14 +4,17 @@ namespace quorrin {
 
 JobSession::JobSession(StatusSurface& status, RunDialogs& dialogs)
     : Status(status), Dialogs(dialogs) {
-  // The text dump settings every script and text-split handler relies on.
-  TextObject.TextStyle = IniStyle;
-  TextObject.NoErrors = true;
-  TextObject.AsciiZ = true;
-  TextObject.ClearBounds = true;
-  TextObject.LinuxFormat = true;
-  TextObject.TextAlign = 1;
-  TextObject.TextType = ttIndexed;
+  SetRunTextSettings(TextObject);
+}
+
+void SetRunTextSettings(TTextObject& text_object) {
+  text_object.TextStyle = IniStyle;
+  text_object.NoErrors = true;
+  text_object.AsciiZ = true;
+  text_object.ClearBounds = true;
+  text_object.LinuxFormat = true;
+  text_object.TextAlign = 1;
+  text_object.TextType = ttIndexed;
 }
 
 void JobSession::StartFile(const std::string& caption) {

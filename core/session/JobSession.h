@@ -23,6 +23,10 @@ struct InsertionTally {
   std::int64_t left_out = 0;   // not written; each has a line in Results that says why
 };
 
+// The text dump settings every script and text-split handler relies on; a session's TextObject
+// has them, and so must any other reader of the dumps that wants to see what they see.
+void SetRunTextSettings(TTextObject& text_object);
+
 class JobSession {
  public:
   JobSession(StatusSurface& status, RunDialogs& dialogs);
