@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CheckCommand.h"
+#include "PoCommand.h"
 #include "RunCommand.h"
 #include "TgaCommand.h"
 #include "UndoCommand.h"
@@ -23,6 +24,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::function<int()> action;
   AddRunCommand(app, out, err, action);
   AddCheckCommand(app, out, err, action);
+  AddPoCommand(app, out, err, action);
   AddTgaCommand(app, out, err, action);
   AddUndoCommand(app, out, err, action);
 

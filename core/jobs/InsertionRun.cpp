@@ -13,10 +13,6 @@ namespace quorrin {
 
 namespace {
 
-constexpr std::string_view kFormatKeyword = "#Format:";
-constexpr std::string_view kSourceKeyword = "#Source:";
-constexpr std::string_view kTargetKeyword = "#Target";
-
 // Leaves TargetStream closed whichever way the replay of a line ends.
 class TargetStreamCloser {
  public:
@@ -37,6 +33,17 @@ std::string_view FirstWord(std::string_view line) {
   std::size_t end = start;
   while (end < line.size() && !IsBlank(line[end])) ++end;
   return line.substr(start, end - start);
+}
+
+std::optional<LogKeywordLine> ReadLogKeywordLine(const std::string& line) {
+  const std::string_view word = FirstWord(line);
+  for (std::string_view keyword : {kFormatKeyword, kSourceKeyword, kTargetKeyword}) {
+    // The keyword is counted from the line's first character, so leading blanks (or a
+    // byte-order mark) leave a value that is no format name.
+    if (word == keyword)
+      return LogKeywordLine{keyword, line.substr(std::min(line.size(), word.size() + 1))};
+  }
+  return std::nullopt;
 }
 
 StringList LoadResultLog(const std::string& path) {
@@ -69,13 +76,10 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
 
     std::size_t next = i + 1;
     std::string& line = session.InsertLog[i];
-    const std::string_view word = FirstWord(line);
-    const bool is_format = word == kFormatKeyword;
-    const bool is_source = word == kSourceKeyword;
-    if (is_format || is_source || word == kTargetKeyword) {
-      // The keyword is counted from the line's first character, so leading blanks (or a
-      // byte-order mark) leave a value that is no format name.
-      line.erase(0, std::min(line.size(), word.size() + 1));
+    if (std::optional<LogKeywordLine> keyword = ReadLogKeywordLine(line)) {
+      const bool is_format = keyword->keyword == kFormatKeyword;
+      const bool is_source = keyword->keyword == kSourceKeyword;
+      line = std::move(keyword->value);
       if (is_format) {
         session.InsertKind = KindOfFormatName(FirstWord(line)).value_or(kNoInserter);
       } else if (is_source) {

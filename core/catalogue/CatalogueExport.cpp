@@ -1,0 +1,82 @@
+#include <chrono>
+#include <ctime>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/CodePage.h"
+#include "catalogue/PoCatalogue.h"
+#include "catalogue/TranslationUnits.h"
+#include "common/Errors.h"
+
+namespace quorrin {
+
+namespace {
+
+std::string RevisionDate() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M+0000", &utc);
+  return text;
+}
+
+std::string Header(const std::string& encoding) {
+  return "Project-Id-Version: game texts\n"
+         "PO-Revision-Date: " +
+         RevisionDate() +
+         "\n"
+         "Last-Translator: \n"
+         "Language-Team: \n"
+         "Language: \n"
+         "MIME-Version: 1.0\n"
+         "Content-Type: text/plain; charset=UTF-8\n"
+         "Content-Transfer-Encoding: 8bit\n" +
+         std::string(kEncodingField) + ": " + encoding +
+         "\n"
+         "X-Generator: Quorrin Tool\n";
+}
+
+// PO tools hold that a translation begins and ends with a line break exactly when its source
+// does; a game translation that does not is handed out for review instead of failing them.
+bool NewlinesAgree(const std::string& id, const std::string& str) {
+  return (id.front() == '\n') == (str.front() == '\n') &&
+         (id.back() == '\n') == (str.back() == '\n');
+}
+
+}  // namespace
+
+ExportSummary ExportCatalogue(const StringList& log_paths, const std::string& catalogue_path,
+                              const std::string& encoding) {
+  const CodePage code_page(encoding);
+  const CodePage utf8("UTF-8");
+  const TranslationSet set = CollectTranslationUnits(ExpandLogPaths(log_paths));
+
+  PoCatalogue catalogue;
+  catalogue.header = Header(encoding);
+  ExportSummary summary;
+  summary.catalogue_path = catalogue_path;
+  for (const TranslationUnit& unit : set.units) {
+    if (!unit.exported) continue;
+    const std::string where = unit.context + " (" + set.stores[unit.store].path + ")";
+    PoMessage message;
+    message.context = utf8.ToUtf8(unit.context, "the name of " + set.stores[unit.store].path);
+    message.id = code_page.ToUtf8(unit.original, where);
+    if (unit.current != unit.original) {
+      message.str = code_page.ToUtf8(unit.current, where);
+      if (!message.str.empty()) {
+        ++summary.translated;
+        message.fuzzy = !NewlinesAgree(message.id, message.str);
+      }
+    }
+    message.references.push_back(
+        {utf8.ToUtf8(unit.reference_file, "the name of " + unit.reference_file),
+         unit.reference_line});
+    message.extracted_comment = utf8.ToUtf8(unit.comment, "the name of " + unit.reference_file);
+    catalogue.messages.push_back(std::move(message));
+  }
+  summary.messages = catalogue.messages.size();
+  WritePoCatalogue(catalogue_path, catalogue);
+  return summary;
+}
+
+}  // namespace quorrin

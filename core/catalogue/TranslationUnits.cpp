@@ -1,0 +1,260 @@
+#include "catalogue/TranslationUnits.h"
+
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "catalogue/PoCatalogue.h"
+#include "common/Errors.h"
+#include "common/FileStream.h"
+#include "common/PathText.h"
+#include "handlers/OutputNames.h"
+#include "handlers/ScriptScan.h"
+#include "handlers/SplitIndex.h"
+#include "handlers/StringPool.h"
+#include "handlers/TextSplitList.h"
+#include "jobs/FileTypes.h"
+#include "jobs/InsertionRun.h"
+#include "jobs/ProjectList.h"
+#include "session/JobKinds.h"
+#include "session/JobSession.h"
+#include "textobject/Textobject.h"
+
+namespace quorrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Absolute(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return (error ? fs::path(path) : absolute).lexically_normal();
+}
+
+// One name per file, so that two sections naming the same file are told from two files.
+std::string FileKey(const std::string& path) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+struct LogPlace {
+  std::string path;
+  fs::path folder;
+  // A relative path in a log is taken beside the log, as a project list takes its logs.
+  std::string Resolve(const std::string& line) const {
+    if (line.empty() || !fs::path(line).is_relative()) return line;
+    return (folder / line).string();
+  }
+  std::string ContextOf(const std::string& file, std::size_t number) const {
+    const fs::path relative = Absolute(file).lexically_relative(folder);
+    const std::string name =
+        relative.empty() ? Absolute(file).generic_string() : relative.generic_string();
+    return name + ":" + std::to_string(number);
+  }
+};
+
+struct ScannedString {
+  std::string text;
+  std::size_t line;
+};
+
+std::vector<ScannedString> ScanScript(const std::string& script_path) {
+  const std::string data = ReadWholeFile(script_path);
+  const std::string_view bytes(data);
+  const std::string_view scanned = ScannedPart(bytes);
+  std::vector<ScannedString> strings;
+  std::size_t line_number = 0;
+  WalkScriptLines(
+      bytes,
+      [&](ScriptLine line) {
+        ++line_number;
+        if (!line.ended) return;
+        ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
+          strings.push_back(
+              {std::string(scanned.substr(found.begin, found.end - found.begin)), line_number});
+        });
+      },
+      [](int) {});
+  return strings;
+}
+
+// Every block of a dump as the run's own handlers read it.
+StringList ReadDumpBlocks(const std::string& dump_path, const std::string& named_by) {
+  TTextObject dump;
+  SetRunTextSettings(dump);
+  dump.FileName = dump_path;
+  if (dump.New(omRead) & static_cast<int>(FileMissing))
+    throw Error("Text dump not found: " + dump_path + " (named by " + named_by + ")");
+  // Blocks pair with strings by their numbers, as the insertion reads them.
+  if (!dump.HeadsAsWritten())
+    throw Error("Text dump not headed [0x00000000], [0x00000001], ... in order: " + dump_path);
+  StringList blocks;
+  for (int i = 0; i < dump.Count; ++i) blocks.push_back(dump.Read());
+  return blocks;
+}
+
+class Collector {
+ public:
+  TranslationSet set;
+
+  void AddLog(const std::string& log_path) {
+    const StringList log = LoadResultLog(log_path);
+    LogPlace place{log_path, Absolute(log_path).parent_path()};
+    std::optional<TJobKind> kind;
+    std::size_t i = 0;
+    while (i < log.size()) {
+      std::optional<LogKeywordLine> keyword = ReadLogKeywordLine(log[i]);
+      ++i;
+      if (!keyword) continue;
+      if (keyword->keyword == kFormatKeyword) {
+        kind = KindOfFormatName(FirstWord(keyword->value));
+      } else if (keyword->keyword == kSourceKeyword && kind == jkScript) {
+        const std::string dump = place.Resolve(LineAt(log, static_cast<std::int64_t>(i)));
+        AddScript(place, log, place.Resolve(keyword->value), dump);
+        ++i;
+      } else if (keyword->keyword == kSourceKeyword && kind == jkTextSplit) {
+        const std::string index = place.Resolve(LineAt(log, static_cast<std::int64_t>(i)));
+        const std::string pool = place.Resolve(LineAt(log, static_cast<std::int64_t>(i) + 1));
+        AddSplit(place, place.Resolve(keyword->value), index, pool);
+        i += 2;
+      }
+    }
+  }
+
+ private:
+  std::set<std::string> seen_files_;
+  std::map<std::string, std::string> file_of_context_base_;
+
+  // A new store, or none when its file came before.
+  std::optional<std::size_t> NewStore(TextStore::Kind kind, const std::string& path,
+                                      const LogPlace& place) {
+    if (!seen_files_.insert(FileKey(path)).second) return std::nullopt;
+    const std::string base = place.ContextOf(path, 0);
+    const auto [earlier, added] = file_of_context_base_.emplace(base, path);
+    if (!added)
+      throw Error("Two files give the same message contexts: " + earlier->second + " and " +
+                  path + "; export their logs separately.");
+    set.stores.push_back(TextStore{kind, path, {}});
+    return set.stores.size() - 1;
+  }
+
+  void AddUnit(TranslationUnit unit) {
+    set.unit_of_context.emplace(unit.context, set.units.size());
+    set.units.push_back(std::move(unit));
+  }
+
+  void AddScript(const LogPlace& place, const StringList& log, const std::string& script,
+                 const std::string& dump) {
+    const std::optional<std::size_t> store = NewStore(TextStore::Kind::ScriptDump, dump, place);
+    if (!store) return;
+    StringList blocks = ReadDumpBlocks(dump, place.path);
+    const std::size_t count = blocks.size();
+
+    // The listing keeps the strings as extracted after an insertion has put translations into
+    // the script; a string with a line break in it cannot be a listing line, hence the count.
+    std::optional<StringList> listing;
+    const std::string listing_path = WrittenListingPath(dump, log);
+    std::error_code error;
+    if (fs::is_regular_file(listing_path, error)) {
+      StringList lines = LoadStringList(listing_path);
+      if (lines.size() == count) listing = std::move(lines);
+    }
+    std::vector<ScannedString> strings;
+    if (!listing || PathExists(script)) strings = ScanScript(script);
+    if (!listing && strings.size() != count)
+      throw Error("Text dump has " + std::to_string(count) + " blocks, but its script " + script +
+                  " has " + std::to_string(strings.size()) + " strings: " + dump);
+    const bool lines_known = strings.size() == count;
+
+    const std::string script_name = FileNamePart(script);
+    for (std::size_t block = 0; block < count; ++block) {
+      TranslationUnit unit;
+      unit.context = place.ContextOf(dump, block);
+      unit.reference_file = script;
+      unit.reference_line = lines_known ? strings[block].line : kNoLine;
+      unit.comment = "script string " + std::to_string(block + 1) + " of " + script_name;
+      unit.original = listing ? (*listing)[block] : strings[block].text;
+      unit.current = blocks[block];
+      unit.store = *store;
+      unit.slot = block;
+      unit.exported = !unit.original.empty();
+      AddUnit(std::move(unit));
+    }
+    set.stores[*store].entries = std::move(blocks);
+  }
+
+  void AddSplit(const LogPlace& place, const std::string& split, const std::string& index_path,
+                const std::string& pool_path) {
+    const std::optional<std::size_t> store =
+        NewStore(TextStore::Kind::SplitPool, pool_path, place);
+    if (!store) return;
+    const std::size_t dumps = CountTextSplitDumps(LoadStringList(split));
+    const StringList index = LoadStringList(index_path);
+    StringList pool = LoadStringList(pool_path);
+    const std::vector<SplitIndexSection> sections =
+        ReadSplitIndex(index, index_path, dumps, pool.size(), pool_path);
+
+    // The text of every string number as the game's dumps hold it: its first block.
+    struct FirstUse {
+      std::string text;
+      std::string dump;
+      std::size_t block = 0;
+      bool found = false;
+    };
+    std::vector<FirstUse> uses(pool.size());
+    for (std::size_t n = 0; n < dumps && n < sections.size(); ++n) {
+      const SplitIndexSection& section = sections[n];
+      const StringList blocks = ReadDumpBlocks(section.dump_path, index_path);
+      if (blocks.size() != section.numbers.size())
+        throw Error("Text dump has " + std::to_string(blocks.size()) + " blocks where the index " +
+                    index_path + " has " + std::to_string(section.numbers.size()) + ": " +
+                    section.dump_path);
+      for (std::size_t block = 0; block < blocks.size(); ++block) {
+        FirstUse& use = uses[section.numbers[block]];
+        if (use.found) continue;
+        use = FirstUse{blocks[block], section.dump_path, block, true};
+      }
+    }
+
+    const std::string split_name = FileNamePart(split);
+    for (std::size_t k = 0; k < pool.size(); ++k) {
+      TranslationUnit unit;
+      unit.context = place.ContextOf(pool_path, k);
+      unit.reference_file = uses[k].found ? uses[k].dump : pool_path;
+      unit.reference_line = uses[k].found ? uses[k].block : k;
+      unit.comment = "text " + std::to_string(k) + " of " + split_name;
+      unit.current = UnescapePoolText(pool[k]);
+      unit.original = uses[k].found ? uses[k].text : unit.current;
+      unit.store = *store;
+      unit.slot = k;
+      unit.exported = uses[k].found && !unit.original.empty();
+      AddUnit(std::move(unit));
+    }
+    set.stores[*store].entries = std::move(pool);
+  }
+};
+
+}  // namespace
+
+StringList ExpandLogPaths(const StringList& paths) {
+  StringList logs;
+  for (const std::string& path : paths) {
+    const std::optional<std::size_t> type = FileTypeOfName(FileNamePart(path));
+    if (type && kFileTypes[*type].kind == jkProjectList) {
+      for (std::string& log : LoadProjectList(path)) logs.push_back(std::move(log));
+    } else {
+      logs.push_back(path);
+    }
+  }
+  return logs;
+}
+
+TranslationSet CollectTranslationUnits(const StringList& log_paths) {
+  Collector collector;
+  for (const std::string& log : log_paths) collector.AddLog(log);
+  return std::move(collector.set);
+}
+
+}  // namespace quorrin
