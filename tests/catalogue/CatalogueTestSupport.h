@@ -1,0 +1,53 @@
+#pragma once
+// Games extracted by the real processing run, catalogues edited as a translator's tool would,
+// and the check of a catalogue by GNU gettext's msgfmt.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "jobs/ProcessingRun.h"
+#include "session/JobKinds.h"
+#include "session/JobSession.h"
+#include "support/TestSupport.h"
+
+namespace quorrin::test {
+
+// Runs the job items of one kind (or logs) into target; returns its result log's path.
+inline std::string RunJob(TJobKind kind, const std::vector<std::string>& items,
+                          const std::string& target) {
+  FakeStatus status;
+  FakeDialogs dialogs;
+  dialogs.target = target;
+  JobSession session(status, dialogs);
+  session.JobKind = kind;
+  session.JobList = items;
+  ProcessRun(session);
+  EXPECT_EQ(session.Tally.left_out, 0) << (status.results.empty() ? "" : status.results.front());
+  return target + "/result.log";
+}
+
+// Gives the untranslated message of a context a translation, written as PO escapes it.
+inline void SetMsgstr(std::string& po, const std::string& context, const std::string& escaped) {
+  const std::size_t at = po.find("msgctxt \"" + context + "\"\n");
+  ASSERT_NE(at, std::string::npos) << context << " not in\n" << po;
+  const std::string empty = "\nmsgstr \"\"\n";
+  const std::size_t str = po.find(empty, at);
+  ASSERT_NE(str, std::string::npos) << po;
+  po.replace(str, empty.size(), "\nmsgstr \"" + escaped + "\"\n");
+}
+
+// Whether msgfmt is there to check catalogues with.
+inline bool HaveMsgfmt() { return std::system("msgfmt --version >/dev/null 2>&1") == 0; }
+
+// msgfmt -c's verdict and what it said.
+inline int MsgfmtCheck(const std::string& po_path, std::string* said = nullptr) {
+  const std::string log = po_path + ".msgfmt";
+  const int status =
+      std::system(("msgfmt -c -o /dev/null '" + po_path + "' >'" + log + "' 2>&1").c_str());
+  if (said) *said = ReadFile(log);
+  return status;
+}
+
+}  // namespace quorrin::test
