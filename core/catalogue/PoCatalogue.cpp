@@ -81,7 +81,10 @@ PoMessage ReadMessage(po_message_t message) {
     for (int i = 0; const char* form = po_message_msgstr_plural(message, i); ++i)
       read.str_plural.emplace_back(form);
   }
+  // The library hands comment lines back with their line ends.
   read.extracted_comment = Text(po_message_extracted_comments(message));
+  if (!read.extracted_comment.empty() && read.extracted_comment.back() == '\n')
+    read.extracted_comment.pop_back();
   for (int i = 0; po_filepos_t position = po_message_filepos(message, i); ++i) {
     read.references.push_back({Text(po_filepos_file(position)), po_filepos_start_line(position)});
   }
