@@ -1,0 +1,304 @@
+// Catalogues of extracted games: export, translation in the catalogue, import into the dumps and
+// pools, and the insertion run that puts the texts into the game.
+#include "catalogue/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "catalogue/CatalogueTestSupport.h"
+#include "common/Errors.h"
+
+namespace quorrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::WriteFile;
+
+class Catalogue : public ::testing::Test {
+ protected:
+  // A script and a text split whose one dump holds the given blocks, both extracted.
+  void MakeGame(const std::string& script, const std::string& dump) {
+    WriteFile(dir / "game/talk.txt", script);
+    WriteFile(dir / "game/lang/menu.txt", dump);
+    WriteFile(dir / "game/lang/ui.rsc", "menu.txt\r\n");
+    logs = {test::RunJob(jkScript, {dir / "game/talk.txt"}, dir / "out/script"),
+            test::RunJob(jkTextSplit, {dir / "game/lang/ui.rsc"}, dir / "out/split")};
+  }
+
+  std::string Export(const std::string& encoding) {
+    ExportCatalogue(logs, po, encoding);
+    return ReadFile(po);
+  }
+
+  ImportSummary Import(const std::string& text, const std::string& encoding) {
+    WriteFile(po, text);
+    return ImportCatalogue(logs, po, encoding);
+  }
+
+  void Insert() {
+    for (const std::string& log : logs) test::RunJob(jkLog, {log}, dir / "out");
+  }
+
+  // Every file of the game and of the extraction, with its bytes.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      if (entry.is_regular_file() && entry.path().extension() != ".po")
+        files[entry.path().string()] = ReadFile(entry.path().string());
+    }
+    return files;
+  }
+
+  // Runs work, which must fail with an error holding every one of texts, and checks that no
+  // file was written.
+  void ExpectRefused(const std::function<void()>& work, const std::vector<std::string>& texts) {
+    const auto before = Snapshot();
+    try {
+      work();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      for (const std::string& text : texts)
+        EXPECT_NE(std::string(error.what()).find(text), std::string::npos)
+            << error.what() << "\nlacks: " << text;
+    }
+    EXPECT_EQ(Snapshot(), before);
+  }
+
+  test::TempDir dir;
+  std::vector<std::string> logs;
+  std::string po = dir / "game.po";
+};
+
+std::string Block(int number, const std::string& text) {
+  char head[16];
+  std::snprintf(head, sizeof head, "[0x%08X]", number);
+  return head + std::string("\r\n") + text + "\r\n";
+}
+
+TEST_F(Catalogue, EveryExportPassesMsgfmt) {
+  if (!test::HaveMsgfmt()) GTEST_SKIP() << "msgfmt is not installed";
+  MakeGame("#\"Hello\"\r\nA #\"two\nlines\" B #\"back\\slash \\n\"\r\n#\"\"\r\n",
+           Block(0, "Say \"hi\"") + Block(1, "C:\\games\\") + Block(2, "\nleading") +
+               Block(3, "tab\tend"));
+  // Translations that are already there, one of which begins without the source's line break.
+  WriteFile(dir / "out/script/talk.txt",
+            Block(0, "Hallo") + Block(1, "zwei\nZeilen") + Block(2, "back\\slash \\n") +
+                Block(3, ""));
+  WriteFile(dir / "out/split/ui.txt", "Sag \"hallo\"\r\nC:\\\\games\\\\\r\nohne\r\ntab\tend\r\n");
+  const std::string text = Export("UTF-8");
+  std::string said;
+  EXPECT_EQ(test::MsgfmtCheck(po, &said), 0) << said << text;
+  EXPECT_NE(text.find("msgctxt \"talk.txt:2\"\nmsgid \"back\\\\slash \\\\n\"\nmsgstr \"\""),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("msgid \"Say \\\"hi\\\"\"\nmsgstr \"Sag \\\"hallo\\\"\""), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("#, fuzzy\nmsgctxt \"ui.txt:2\""), std::string::npos) << text;
+  EXPECT_NE(text.find("X-Quorrin-Encoding: UTF-8"), std::string::npos);
+  // The empty string is not a message: its msgid would be the header's.
+  EXPECT_EQ(text.find("talk.txt:3"), std::string::npos) << text;
+  EXPECT_NE(text.find("#: " + (dir / "game/talk.txt") + ":2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("#: " + (dir / "game/lang/menu.txt") + ":1\n"), std::string::npos) << text;
+}
+
+struct EncodingCase {
+  const char* encoding;
+  std::string original;     // game bytes
+  std::string translation;  // as the translator types it
+  std::string translated;   // game bytes
+};
+
+const EncodingCase kEncodings[] = {
+    {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", "Пока, «друг»",
+     "\xCF\xEE\xEA\xE0, \xAB\xE4\xF0\xF3\xE3\xBB"},
+    {"windows-1252", "Caf\xE9", "Ça va €", "\xC7" "a va \x80"},
+    {"shift_jis", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", "さようなら",
+     "\x82\xB3\x82\xE6\x82\xA4\x82\xC8\x82\xE7"},
+    {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e", "Привет", "Привет"},
+};
+
+TEST_F(Catalogue, TranslationsReachTheGameInEveryCodePage) {
+  for (const EncodingCase& c : kEncodings) {
+    SCOPED_TRACE(c.encoding);
+    fs::remove_all(dir.path());
+    MakeGame("#\"" + c.original + "\" #\"keep\"\r\n",
+             Block(0, c.original) + Block(1, "multi\nline") + Block(2, c.original));
+    std::string text = Export(c.encoding);
+    test::SetMsgstr(text, "talk.txt:0", c.translation);
+    test::SetMsgstr(text, "ui.txt:0", c.translation);
+    test::SetMsgstr(text, "ui.txt:1", "viele\\nZeilen");
+    const ImportSummary summary = Import(text, c.encoding);
+    EXPECT_EQ(summary.applied, 3u);
+    EXPECT_EQ(summary.files_written, 2u);
+    EXPECT_EQ(summary.untranslated, 1u);
+    EXPECT_TRUE(summary.warnings.empty());
+    Insert();
+    EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"" + c.translated + "\" #\"keep\"\r\n");
+    EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"),
+              Block(0, c.translated) + Block(1, "viele\nZeilen") + Block(2, c.translated));
+    // A later export still knows the game's own texts, and what they became.
+    const std::string again = Export(c.encoding);
+    EXPECT_NE(again.find("msgctxt \"talk.txt:0\"\nmsgid \"" +
+                         std::string(c.encoding == std::string("UTF-8") ? "Grüße"
+                                     : c.encoding == std::string("windows-1252") ? "Café"
+                                     : c.encoding == std::string("shift_jis") ? "こんにちは"
+                                                                               : "Привет") +
+                         "\"\nmsgstr \"" + c.translation + "\""),
+              std::string::npos)
+        << again;
+  }
+}
+
+TEST_F(Catalogue, ACharacterTheCodePageLacksWritesNothing) {
+  MakeGame("#\"Caf\xE9\"\r\n", Block(0, "Men\xFC"));
+  for (const std::string context : {"talk.txt:0", "ui.txt:0"}) {
+    SCOPED_TRACE(context);
+    std::string text = Export("windows-1252");
+    test::SetMsgstr(text, context, "Жук");
+    WriteFile(po, text);
+    ExpectRefused([&] { ImportCatalogue(logs, po, "windows-1252"); },
+                  {"U+0416 'Ж'", "\"" + context + "\"", po});
+  }
+}
+
+TEST_F(Catalogue, GameBytesOutsideTheCodePageWriteNoCatalogue) {
+  MakeGame("#\"ok\" #\"cut \x82\"\r\n", Block(0, "fine"));
+  WriteFile(po, "old catalogue");
+  ExpectRefused([&] { ExportCatalogue(logs, po, "shift_jis"); },
+                {"Text not valid in shift_jis", "talk.txt:1", dir / "out/script/talk.txt"});
+  EXPECT_EQ(ReadFile(po), "old catalogue");
+}
+
+TEST_F(Catalogue, FuzzyMessagesAndOlderCataloguesLeaveOtherTextsAlone) {
+  MakeGame("#\"One\" #\"Two\" #\"Three\"\r\n", Block(0, "Alpha") + Block(1, "Beta"));
+  std::string text = Export("UTF-8");
+  test::SetMsgstr(text, "talk.txt:0", "Eins");
+  test::SetMsgstr(text, "talk.txt:1", "Zwei");
+  test::SetMsgstr(text, "ui.txt:0", "Alfa");
+  // The translator's tool marks one for review; the older catalogue lacks another; one more was
+  // added by hand.
+  text.replace(text.find("msgctxt \"talk.txt:1\""), 0, "#, fuzzy\n");
+  for (const char* comment : {"#. script string 3", "#. text 1 of"}) {
+    const std::size_t at = text.find(comment);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t end = text.find("\n\n", at);
+    text.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+  }
+  text += "\nmsgctxt \"ui.txt:1\"\nmsgid \"Beta\"\nmsgstr \"Beta2\"\n";
+  const ImportSummary summary = Import(text, "UTF-8");
+  EXPECT_EQ(summary.applied, 3u);
+  EXPECT_EQ(summary.fuzzy, 1u);
+  Insert();
+  EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Eins\" #\"Two\" #\"Three\"\r\n");
+  EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"), Block(0, "Alfa") + Block(1, "Beta2"));
+
+  // A message added by hand whose context names nothing is refused whole.
+  text += "\nmsgctxt \"ui.txt:7\"\nmsgid \"New\"\nmsgstr \"Neu\"\n";
+  WriteFile(po, text);
+  ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); },
+                {"Unknown message context", "\"ui.txt:7\"", po});
+}
+
+TEST_F(Catalogue, ScriptTranslationsThatWouldBreakTheScriptWriteNothing) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  const struct {
+    const char* translation;
+    const char* why;
+  } cases[] = {
+      {"Say \\\"hi\\\"", "holds a double quote"},
+      {"two\\r\\nlines", "holds CR LF"},
+      {"#OUT_OF_TEXT#", "marker"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.translation);
+    std::string text = Export("UTF-8");
+    test::SetMsgstr(text, "ui.txt:0", "Hallo");
+    test::SetMsgstr(text, "talk.txt:0", c.translation);
+    WriteFile(po, text);
+    ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); }, {c.why, "\"talk.txt:0\""});
+  }
+  // In a pool they are ordinary texts.
+  std::string text = Export("UTF-8");
+  test::SetMsgstr(text, "ui.txt:0", "Say \\\"hi\\\"\\r\\n");
+  EXPECT_EQ(Import(text, "UTF-8").files_written, 1u);
+  Insert();
+  EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"), Block(0, "Say \"hi\"\r\n"));
+}
+
+TEST_F(Catalogue, HeadersOfAnotherCharsetOrCodePageAreRefused) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  std::string text = Export("windows-1252");
+  test::SetMsgstr(text, "talk.txt:0", "Hallo");
+  const std::string latin = [&] {
+    std::string t = text;
+    t.replace(t.find("charset=UTF-8"), 13, "charset=ISO-8859-1");
+    return t;
+  }();
+  WriteFile(po, latin);
+  ExpectRefused([&] { ImportCatalogue(logs, po, "windows-1252"); },
+                {"Catalogue is not UTF-8", "ISO-8859-1", po});
+  WriteFile(po, text);
+  ExpectRefused([&] { ImportCatalogue(logs, po, "windows-1251"); },
+                {"another encoding", "windows-1252", "windows-1251", po});
+  // The same code page under another of its names is the same.
+  EXPECT_EQ(ImportCatalogue(logs, po, "cp1252").applied, 1u);
+}
+
+TEST_F(Catalogue, ADamagedCatalogueIsAnErrorNamingIt) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  WriteFile(po, "msgid \"open\nmsgstr \"\"\n");
+  ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); }, {"Damaged catalogue: " + po});
+}
+
+TEST_F(Catalogue, AChangedSourceTextIsImportedWithAWarning) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  std::string text = Export("UTF-8");
+  test::SetMsgstr(text, "talk.txt:0", "Hallo");
+  text.replace(text.find("msgid \"Hello\""), 13, "msgid \"Hullo\"");
+  const ImportSummary summary = Import(text, "UTF-8");
+  ASSERT_EQ(summary.warnings.size(), 1u);
+  EXPECT_NE(summary.warnings[0].find("\"talk.txt:0\""), std::string::npos) << summary.warnings[0];
+  EXPECT_EQ(ReadFile(dir / "out/script/talk.txt"), Block(0, "Hallo"));
+}
+
+TEST_F(Catalogue, AFileNamedTwiceGivesItsMessagesOnce) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  WriteFile(dir / "out/all.lst", "script/result.log\r\nsplit/result.log\r\n");
+  const ExportSummary once = ExportCatalogue(logs, po, "UTF-8");
+  const ExportSummary twice =
+      ExportCatalogue({logs[0], logs[1], logs[0], dir / "out/all.lst"}, po, "UTF-8");
+  EXPECT_EQ(once.messages, 2u);
+  EXPECT_EQ(twice.messages, 2u);
+}
+
+TEST_F(Catalogue, TwoFilesOfTheSameContextsAreRefused) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  WriteFile(dir / "game2/talk.txt", "#\"Other\"\r\n");
+  logs.push_back(test::RunJob(jkScript, {dir / "game2/talk.txt"}, dir / "out2/script"));
+  ExpectRefused([&] { ExportCatalogue(logs, po, "UTF-8"); },
+                {dir / "out/script/talk.txt", dir / "out2/script/talk.txt", "separately"});
+}
+
+TEST_F(Catalogue, ADumpOfAnotherBlockCountIsAnError) {
+  MakeGame("#\"One\" #\"Two\"\r\n", Block(0, "Hi"));
+  fs::remove(dir / "out/script/talk.dmp");
+  WriteFile(dir / "out/script/talk.txt", Block(0, "Eins") + Block(1, "Zwei") + Block(2, "Drei"));
+  ExpectRefused([&] { ExportCatalogue(logs, po, "UTF-8"); },
+                {"3 blocks", "2 strings", dir / "out/script/talk.txt", dir / "game/talk.txt"});
+}
+
+TEST_F(Catalogue, PackSectionsAndMissingLogsAreHandled) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  WriteFile(dir / "pack.log", "#Format: WGA\r\n#Source: " + (dir / "game/data.wga") +
+                                  "\r\nNULL\r\n");
+  EXPECT_EQ(ExportCatalogue({dir / "pack.log", logs[0]}, po, "UTF-8").messages, 1u);
+  ExpectRefused([&] { ExportCatalogue({dir / "none.log"}, po, "UTF-8"); }, {dir / "none.log"});
+  ExpectRefused([&] { ExportCatalogue(logs, po, "no-such-code-page"); },
+                {"Unknown encoding: no-such-code-page"});
+}
+
+}  // namespace
+}  // namespace quorrin
