@@ -94,6 +94,19 @@ def seeds():
                b"lang.idb\r\nlang.pool\r\n",
         "no_source": b"#Format: WGA\r\nresult.log\r\n",
     }
+    header = (b'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n'
+              b'"X-Quorrin-Encoding: windows-1252\\n"\n\n')
+    yield "po_read", {
+        "catalogue": header + b'#. script string 1 of talk.txt\n#: game/talk.txt:3\n'
+                     b'msgctxt "talk.txt:0"\nmsgid ""\n"two\\n"\n"lines"\nmsgstr "zwei \\"Zeilen\\""\n\n'
+                     b'#, fuzzy\nmsgctxt "ui.txt:1"\nmsgid "back\\\\slash"\nmsgstr "\xc3\xa9"\n\n'
+                     b'#~ msgctxt "ui.txt:2"\n#~ msgid "old"\n#~ msgstr "alt"\n',
+        "plural": header + b'msgid "one"\nmsgid_plural "many"\nmsgstr[0] "eins"\n'
+                  b'msgstr[1] "viele"\n',
+        "unclosed": header + b'msgctxt "a:0"\nmsgid "open\nmsgstr ""\n',
+        "duplicate": header + b'msgid "a"\nmsgstr ""\n\nmsgid "a"\nmsgstr "b"\n',
+        "no_header": b'msgid "a"\nmsgstr "b"\n',
+    }
     yield "tga", {
         "rgba_top_down": tga(2, 2, 32),
         "rgb_bottom_up": tga(3, 2, 24, descriptor=0, footer=True),
