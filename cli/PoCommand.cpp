@@ -59,8 +59,8 @@ int Import(const PoOptions& options, const CLI::App& command, std::ostream& out,
     const ImportSummary summary = ImportCatalogue(logs, po, options.encoding);
     for (const std::string& warning : summary.warnings) out << warning << "\n";
     out << "Imported " << summary.applied << " messages into " << summary.files_written
-        << " files; passed over " << summary.untranslated << " untranslated and "
-        << summary.fuzzy << " fuzzy; " << summary.warnings.size() << " warnings.\n";
+        << " files; passed over " << summary.untranslated << " untranslated and " << summary.fuzzy
+        << " fuzzy; " << summary.warnings.size() << " warnings.\n";
   });
 }
 
@@ -93,11 +93,11 @@ void AddPoCommand(CLI::App& app, std::ostream& out, std::ostream& err,
     };
   });
   auto import_options = std::make_shared<PoOptions>();
-  CLI::App* import_part = AddPart(
-      *po, "import",
-      "Put the translations of a PO catalogue into the dumps and pools of the logs; then "
-      "replay the logs (run --type log) to put them into the game.",
-      import_options, "LOG... IN.po: the logs or project lists, then the catalogue");
+  CLI::App* import_part =
+      AddPart(*po, "import",
+              "Put the translations of a PO catalogue into the dumps and pools of the logs; then "
+              "replay the logs (run --type log) to put them into the game.",
+              import_options, "LOG... IN.po: the logs or project lists, then the catalogue");
   import_part->callback([&action, import_options, import_part, &out, &err] {
     action = [import_options, import_part, &out, &err] {
       return Import(*import_options, *import_part, out, err);

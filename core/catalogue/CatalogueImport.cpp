@@ -103,8 +103,8 @@ ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& ca
       ++summary.untranslated;
       continue;
     }
-    const auto found = message.context ? set.unit_of_context.find(context)
-                                       : set.unit_of_context.end();
+    const auto found =
+        message.context ? set.unit_of_context.find(context) : set.unit_of_context.end();
     if (found == set.unit_of_context.end())
       throw Error("Unknown message context: " + named +
                   " names no script string or pool text of the logs given.");
@@ -170,9 +170,9 @@ ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& ca
       if (back == blocks[block]) continue;
       const auto change = entries.find(block);
       const std::string context =
-          change == entries.end() ? store.path + " block " + std::to_string(block)
-                                  : "message \"" + set.units[change->second.unit].context +
-                                        "\" of " + catalogue_path;
+          change == entries.end()
+              ? store.path + " block " + std::to_string(block)
+              : "message \"" + set.units[change->second.unit].context + "\" of " + catalogue_path;
       throw Error("Translation does not read back from the text dump as written: " + context +
                   " (" + store.path + ")");
     }

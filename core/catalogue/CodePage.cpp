@@ -137,8 +137,7 @@ std::string CodePage::ToUtf8(std::string_view bytes, const std::string& what) co
   const int32_t length =
       ucnv_toUChars(converter_->to_unicode, wide.data(), static_cast<int32_t>(wide.size()),
                     bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status) || length < 0)
-    throw Error(invalid);
+  if (U_FAILURE(status) || length < 0) throw Error(invalid);
   wide.resize(static_cast<std::size_t>(length));
   bool ok = false;
   std::string utf8 = Utf16ToUtf8(wide, ok);
@@ -164,8 +163,8 @@ std::string CodePage::FromUtf8(std::string_view utf8, const std::string& what) c
                  ": " + what);
   };
   UConverter* converter = converter_->from_unicode;
-  const int32_t capacity =
-      UCNV_GET_MAX_BYTES_FOR_STRING(static_cast<int32_t>(wide.size()), ucnv_getMaxCharSize(converter));
+  const int32_t capacity = UCNV_GET_MAX_BYTES_FOR_STRING(static_cast<int32_t>(wide.size()),
+                                                         ucnv_getMaxCharSize(converter));
   std::string bytes(static_cast<std::size_t>(capacity) + 1, '\0');
   UErrorCode status = U_ZERO_ERROR;
   converter_->stop = StopRecord{};
@@ -195,15 +194,16 @@ std::string CodePage::FromUtf8(std::string_view utf8, const std::string& what) c
       UErrorCode single_status = U_ZERO_ERROR;
       converter_->stop = StopRecord{};
       const int32_t n =
-          ucnv_fromUChars(converter, single.data(), static_cast<int32_t>(single.size()),
-                          one.data(), static_cast<int32_t>(one.size()), &single_status);
+          ucnv_fromUChars(converter, single.data(), static_cast<int32_t>(single.size()), one.data(),
+                          static_cast<int32_t>(one.size()), &single_status);
       if (U_FAILURE(single_status)) throw cannot(code_point);
       std::u16string again(8, u'\0');
       single_status = U_ZERO_ERROR;
-      const int32_t m = ucnv_toUChars(converter_->to_unicode, again.data(),
-                                      static_cast<int32_t>(again.size()), single.data(), n,
-                                      &single_status);
-      if (U_FAILURE(single_status) || std::u16string_view(again.data(), static_cast<std::size_t>(m)) != one)
+      const int32_t m =
+          ucnv_toUChars(converter_->to_unicode, again.data(), static_cast<int32_t>(again.size()),
+                        single.data(), n, &single_status);
+      if (U_FAILURE(single_status) ||
+          std::u16string_view(again.data(), static_cast<std::size_t>(m)) != one)
         throw cannot(code_point);
     }
     throw Error("Text cannot be written in " + name_ + " exactly: " + what);

@@ -42,8 +42,8 @@ void Record(int severity, const char* filename, std::size_t lineno, const char* 
   if (severity == PO_SEVERITY_FATAL_ERROR) throw FatalProblem{};
 }
 
-void OnError(int severity, po_message_t, const char* filename, std::size_t lineno, std::size_t,
-             int, const char* text) {
+void OnError(int severity, po_message_t, const char* filename, std::size_t lineno, std::size_t, int,
+             const char* text) {
   Record(severity, filename, lineno, text);
 }
 
@@ -69,7 +69,9 @@ struct IteratorFree {
 };
 using IteratorHandle = std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, IteratorFree>;
 
-std::string Text(const char* text) { return text ? text : ""; }
+std::string Text(const char* text) {
+  return text ? text : "";
+}
 
 PoMessage ReadMessage(po_message_t message) {
   PoMessage read;

@@ -134,8 +134,8 @@ class Collector {
     const std::string base = place.ContextOf(path, 0);
     const auto [earlier, added] = file_of_context_base_.emplace(base, path);
     if (!added)
-      throw Error("Two files give the same message contexts: " + earlier->second + " and " +
-                  path + "; export their logs separately.");
+      throw Error("Two files give the same message contexts: " + earlier->second + " and " + path +
+                  "; export their logs separately.");
     set.stores.push_back(TextStore{kind, path, {}});
     return set.stores.size() - 1;
   }
@@ -187,8 +187,7 @@ class Collector {
 
   void AddSplit(const LogPlace& place, const std::string& split, const std::string& index_path,
                 const std::string& pool_path) {
-    const std::optional<std::size_t> store =
-        NewStore(TextStore::Kind::SplitPool, pool_path, place);
+    const std::optional<std::size_t> store = NewStore(TextStore::Kind::SplitPool, pool_path, place);
     if (!store) return;
     const std::size_t dumps = CountTextSplitDumps(LoadStringList(split));
     const StringList index = LoadStringList(index_path);

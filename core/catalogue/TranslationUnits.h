@@ -29,8 +29,8 @@ struct TranslationUnit {
   std::string original;  // the text as the game has it, in the game's code page
   std::string current;   // the text as the dump or pool holds it now
   std::size_t store = 0;
-  std::size_t slot = 0;   // block of the dump, or line of the pool
-  bool exported = true;   // empty texts and pool lines no block uses stay out of a catalogue
+  std::size_t slot = 0;  // block of the dump, or line of the pool
+  bool exported = true;  // empty texts and pool lines no block uses stay out of a catalogue
 };
 
 struct TranslationSet {

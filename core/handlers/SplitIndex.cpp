@@ -109,9 +109,9 @@ SplitIndexSection ReadSplitIndexSection(const StringList& index, const std::stri
 }
 
 std::vector<SplitIndexSection> ReadSplitIndex(const StringList& index,
-                                                const std::string& index_path, std::size_t dumps,
-                                                std::size_t pool_lines,
-                                                const std::string& pool_path) {
+                                              const std::string& index_path, std::size_t dumps,
+                                              std::size_t pool_lines,
+                                              const std::string& pool_path) {
   std::vector<SplitIndexSection> sections;
   std::size_t needed = 0;
   std::size_t line = 0;

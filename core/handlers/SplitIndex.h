@@ -31,7 +31,6 @@ SplitIndexSection ReadSplitIndexSection(const StringList& index, const std::stri
 // texts would land one place off.
 std::vector<SplitIndexSection> ReadSplitIndex(const StringList& index,
                                               const std::string& index_path, std::size_t dumps,
-                                              std::size_t pool_lines,
-                                              const std::string& pool_path);
+                                              std::size_t pool_lines, const std::string& pool_path);
 
 }  // namespace quorrin

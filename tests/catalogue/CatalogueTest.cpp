@@ -84,9 +84,8 @@ TEST_F(Catalogue, EveryExportPassesMsgfmt) {
            Block(0, "Say \"hi\"") + Block(1, "C:\\games\\") + Block(2, "\nleading") +
                Block(3, "tab\tend"));
   // Translations that are already there, one of which begins without the source's line break.
-  WriteFile(dir / "out/script/talk.txt",
-            Block(0, "Hallo") + Block(1, "zwei\nZeilen") + Block(2, "back\\slash \\n") +
-                Block(3, ""));
+  WriteFile(dir / "out/script/talk.txt", Block(0, "Hallo") + Block(1, "zwei\nZeilen") +
+                                             Block(2, "back\\slash \\n") + Block(3, ""));
   WriteFile(dir / "out/split/ui.txt", "Sag \"hallo\"\r\nC:\\\\games\\\\\r\nohne\r\ntab\tend\r\n");
   const std::string text = Export("UTF-8");
   std::string said;
@@ -114,10 +113,15 @@ struct EncodingCase {
 const EncodingCase kEncodings[] = {
     {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", "Пока, «друг»",
      "\xCF\xEE\xEA\xE0, \xAB\xE4\xF0\xF3\xE3\xBB"},
-    {"windows-1252", "Caf\xE9", "Ça va €", "\xC7" "a va \x80"},
+    {"windows-1252", "Caf\xE9", "Ça va €",
+     "\xC7"
+     "a va \x80"},
     {"shift_jis", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", "さようなら",
      "\x82\xB3\x82\xE6\x82\xA4\x82\xC8\x82\xE7"},
-    {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e", "Привет", "Привет"},
+    {"UTF-8",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e",
+     "Привет", "Привет"},
 };
 
 TEST_F(Catalogue, TranslationsReachTheGameInEveryCodePage) {
@@ -142,10 +146,10 @@ TEST_F(Catalogue, TranslationsReachTheGameInEveryCodePage) {
     // A later export still knows the game's own texts, and what they became.
     const std::string again = Export(c.encoding);
     EXPECT_NE(again.find("msgctxt \"talk.txt:0\"\nmsgid \"" +
-                         std::string(c.encoding == std::string("UTF-8") ? "Grüße"
+                         std::string(c.encoding == std::string("UTF-8")          ? "Grüße"
                                      : c.encoding == std::string("windows-1252") ? "Café"
-                                     : c.encoding == std::string("shift_jis") ? "こんにちは"
-                                                                               : "Привет") +
+                                     : c.encoding == std::string("shift_jis")    ? "こんにちは"
+                                                                                 : "Привет") +
                          "\"\nmsgstr \"" + c.translation + "\""),
               std::string::npos)
         << again;
@@ -292,8 +296,8 @@ TEST_F(Catalogue, ADumpOfAnotherBlockCountIsAnError) {
 
 TEST_F(Catalogue, PackSectionsAndMissingLogsAreHandled) {
   MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
-  WriteFile(dir / "pack.log", "#Format: WGA\r\n#Source: " + (dir / "game/data.wga") +
-                                  "\r\nNULL\r\n");
+  WriteFile(dir / "pack.log",
+            "#Format: WGA\r\n#Source: " + (dir / "game/data.wga") + "\r\nNULL\r\n");
   EXPECT_EQ(ExportCatalogue({dir / "pack.log", logs[0]}, po, "UTF-8").messages, 1u);
   ExpectRefused([&] { ExportCatalogue({dir / "none.log"}, po, "UTF-8"); }, {dir / "none.log"});
   ExpectRefused([&] { ExportCatalogue(logs, po, "no-such-code-page"); },

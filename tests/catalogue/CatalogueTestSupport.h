@@ -39,7 +39,9 @@ inline void SetMsgstr(std::string& po, const std::string& context, const std::st
 }
 
 // Whether msgfmt is there to check catalogues with.
-inline bool HaveMsgfmt() { return std::system("msgfmt --version >/dev/null 2>&1") == 0; }
+inline bool HaveMsgfmt() {
+  return std::system("msgfmt --version >/dev/null 2>&1") == 0;
+}
 
 // msgfmt -c's verdict and what it said.
 inline int MsgfmtCheck(const std::string& po_path, std::string* said = nullptr) {

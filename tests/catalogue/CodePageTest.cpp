@@ -18,7 +18,10 @@ const Sample kSamples[] = {
     {"windows-1252", "Caf\xE9 \x80", "Café €"},
     {"shift_jis", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", "こんにちは"},
     {"gbk", "\xC4\xE3\xBA\xC3", "你好"},
-    {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e", "Grüße"},
+    {"UTF-8",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e",
+     "Grüße"},
     {"windows-1252", "line\nbreak \"quoted\" back\\slash", "line\nbreak \"quoted\" back\\slash"},
 };
 
@@ -33,11 +36,8 @@ TEST(CodePage, ConvertsGameTextsBothWaysExactly) {
 
 TEST(CodePage, BytesThatAreNoTextOfTheCodePageAreErrorsNamingTheText) {
   const Sample invalid[] = {
-      {"gbk", "cut \x81", ""},
-      {"UTF-8", "\xED\xA0\x80", ""},
-      {"shift_jis", "cut \x82", ""},
-      {"UTF-8", "\xFF", ""},
-      {"UTF-8", "\xC3", ""},
+      {"gbk", "cut \x81", ""}, {"UTF-8", "\xED\xA0\x80", ""}, {"shift_jis", "cut \x82", ""},
+      {"UTF-8", "\xFF", ""},   {"UTF-8", "\xC3", ""},
   };
   for (const Sample& sample : invalid) {
     SCOPED_TRACE(sample.encoding);

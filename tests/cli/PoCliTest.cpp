@@ -60,16 +60,14 @@ TEST_F(PoCli, ExportTranslateImportAndInsert) {
   // The game is untouched until the insertion run.
   EXPECT_EQ(ReadFile(dir / "game/menu.txt"), "[0x00000000]\r\n\xC8\xE3\xF0\xE0\r\n");
   ASSERT_EQ(Run({"run", "--type", "lst", "--target", dir / "out", dir / "out/all.lst"}).status, 0);
-  EXPECT_EQ(ReadFile(dir / "game/talk.txt"),
-            "#\"\xCF\xEE\xEA\xE0\" #\"drei\nZeilen\nhier\"\r\n");
+  EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"\xCF\xEE\xEA\xE0\" #\"drei\nZeilen\nhier\"\r\n");
   EXPECT_EQ(ReadFile(dir / "game/menu.txt"), "[0x00000000]\r\n\xC8\xE3\xF0\xE0!\r\n");
 }
 
 TEST_F(PoCli, FaultsExitWithOneAndNameTheFile) {
   Extract();
   const std::string po = dir / "game.po";
-  ASSERT_EQ(Run({"po", "export", "--encoding", "windows-1251", dir / "out/all.lst", po}).status,
-            0);
+  ASSERT_EQ(Run({"po", "export", "--encoding", "windows-1251", dir / "out/all.lst", po}).status, 0);
   std::string text = ReadFile(po);
   Translate(text, "talk.txt:0", "日本");
   WriteFile(po, text);
