@@ -6,6 +6,7 @@
 #include "catalogue/PoCatalogue.h"
 #include "catalogue/TranslationUnits.h"
 #include "common/Errors.h"
+#include "common/PathText.h"
 
 namespace quorrin {
 
@@ -43,6 +44,20 @@ bool NewlinesAgree(const std::string& id, const std::string& str) {
          (id.back() == '\n') == (str.back() == '\n');
 }
 
+// A slip of the command line must not replace a log, a dump, a pool or a game file.
+void RefuseCatalogueOverInput(const std::string& catalogue_path, const TranslationSet& set,
+                              const StringList& log_paths) {
+  if (!PathExists(catalogue_path)) return;
+  const auto refuse = [&](const std::string& path) {
+    if (SameFile(catalogue_path, path))
+      throw Error(CannotCreateFile(catalogue_path) + ": it is " + path +
+                  ", which the catalogue is made of");
+  };
+  for (const std::string& log : log_paths) refuse(log);
+  for (const TextStore& store : set.stores) refuse(store.path);
+  for (const TranslationUnit& unit : set.units) refuse(unit.reference_file);
+}
+
 }  // namespace
 
 ExportSummary ExportCatalogue(const StringList& log_paths, const std::string& catalogue_path,
@@ -75,6 +90,7 @@ ExportSummary ExportCatalogue(const StringList& log_paths, const std::string& ca
     catalogue.messages.push_back(std::move(message));
   }
   summary.messages = catalogue.messages.size();
+  RefuseCatalogueOverInput(catalogue_path, set, log_paths);
   WritePoCatalogue(catalogue_path, catalogue);
   return summary;
 }

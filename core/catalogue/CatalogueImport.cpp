@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -6,6 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CodePage.h"
 #include "catalogue/PoCatalogue.h"
+#include "catalogue/ScratchDirectory.h"
 #include "catalogue/TranslationUnits.h"
 #include "common/Errors.h"
 #include "common/ReplacementFile.h"
@@ -17,8 +17,6 @@
 namespace quorrin {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Lower(std::string text) {
   for (char& c : text) {
@@ -51,28 +49,6 @@ const char* WhyNotForScript(const std::string& text) {
   if (text == NoTextMark || text == OutOfTextMark) return "is a marker of the text dumps";
   return nullptr;
 }
-
-// A directory of our own where new dumps are read back before any real file is written.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-    std::string pattern = ((error ? fs::path("/tmp") : base) / "quorrin-po-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw Error(CannotCreateFile(pattern));
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 struct Change {
   std::size_t unit;

@@ -1,13 +1,13 @@
 #include "catalogue/PoCatalogue.h"
 
 #include <gettext-po.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <type_traits>
 
+#include "catalogue/ScratchDirectory.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/ReplacementFile.h"
@@ -113,28 +113,6 @@ po_message_t MakeMessage(const PoMessage& source) {
   po_message_set_obsolete(message, source.obsolete ? 1 : 0);
   return message;
 }
-
-// A directory of our own for the file the library writes by name; removed with everything in it.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-    std::string pattern = ((error ? fs::path("/tmp") : base) / "quorrin-po-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw Error(CannotCreateFile(pattern));
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 }  // namespace
 

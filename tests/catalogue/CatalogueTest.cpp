@@ -294,6 +294,15 @@ TEST_F(Catalogue, ADumpOfAnotherBlockCountIsAnError) {
                 {"3 blocks", "2 strings", dir / "out/script/talk.txt", dir / "game/talk.txt"});
 }
 
+TEST_F(Catalogue, TheCatalogueNeverReplacesWhatItIsMadeOf) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  for (const std::string& input : {logs[0], dir / "out/script/talk.txt", dir / "out/split/ui.txt",
+                                   dir / "game/talk.txt", dir / "game/lang/menu.txt"}) {
+    SCOPED_TRACE(input);
+    ExpectRefused([&] { ExportCatalogue(logs, input, "UTF-8"); }, {"Cannot create file", input});
+  }
+}
+
 TEST_F(Catalogue, PackSectionsAndMissingLogsAreHandled) {
   MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
   WriteFile(dir / "pack.log",
