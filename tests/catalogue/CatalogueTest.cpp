@@ -206,6 +206,30 @@ TEST_F(Catalogue, FuzzyMessagesAndOlderCataloguesLeaveOtherTextsAlone) {
                 {"Unknown message context", "\"ui.txt:7\"", po});
 }
 
+TEST_F(Catalogue, MessagesThatNameNoGameTextWriteNothing) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  const struct {
+    const char* name;
+    const char* message;
+    const char* said;
+  } cases[] = {
+      {"no context", "msgid \"Hello\"\nmsgstr \"Hallo\"\n", "Unknown message context"},
+      {"context of another file", "msgctxt \"talk.dmp:0\"\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n",
+       "\"talk.dmp:0\""},
+      {"plural",
+       "msgctxt \"talk.txt:9\"\nmsgid \"Hello\"\nmsgid_plural \"Hellos\"\n"
+       "msgstr[0] \"Hallo\"\nmsgstr[1] \"Hallos\"\n",
+       "Plural forms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = Export("UTF-8");
+    test::SetMsgstr(text, "ui.txt:0", "Hallo");
+    WriteFile(po, text + "\n" + c.message);
+    ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); }, {c.said, po});
+  }
+}
+
 TEST_F(Catalogue, ScriptTranslationsThatWouldBreakTheScriptWriteNothing) {
   MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
   const struct {
