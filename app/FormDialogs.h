@@ -16,6 +16,12 @@ struct SelectedFiles {
   int filter_index = 1;            // the chosen filter, counted from 1
 };
 
+// A translation catalogue to write or read, and the code page of the game's texts.
+struct CatalogueChoice {
+  std::string path;
+  std::string encoding;
+};
+
 class TFormDialogs : public RunDialogs {
  public:
   // SelectLog: open files of the types in filter_text, starting at filter filter_index.
@@ -27,6 +33,11 @@ class TFormDialogs : public RunDialogs {
 
   // The directory chooser; a confirmed name that does not exist yet is returned as typed.
   virtual std::optional<std::string> ChooseDirectory(const std::string& start_dir) = 0;
+
+  // The catalogue dialog of "Export for translation..." (for_export) and "Import
+  // translations...", filled with the last choice.
+  virtual std::optional<CatalogueChoice> ChooseCatalogue(bool for_export,
+                                                         const CatalogueChoice& last) = 0;
 
   // Shows the directory dialog modally; true when it closed with OK.
   virtual bool RunDirForm(TDirForm& form) = 0;

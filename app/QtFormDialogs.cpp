@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "CatalogueDialog.h"
 #include "DirectoryChooser.h"
 #include "FilterText.h"
 #include "QtText.h"
@@ -90,6 +91,13 @@ std::optional<std::string> QtFormDialogs::ChooseDirectory(const std::string& sta
   TDirectoryChooser chooser(FromBytes(start_dir), owner_);
   if (chooser.exec() != QDialog::Accepted) return std::nullopt;
   return ToBytes(QDir::toNativeSeparators(chooser.Chosen()));
+}
+
+std::optional<CatalogueChoice> QtFormDialogs::ChooseCatalogue(bool for_export,
+                                                              const CatalogueChoice& last) {
+  TCatalogueDialog dialog(for_export, last, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }
 
 bool QtFormDialogs::RunDirForm(TDirForm& form) {

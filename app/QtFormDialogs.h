@@ -19,6 +19,8 @@ class QtFormDialogs : public TFormDialogs {
   std::optional<std::string> SaveLST() override;
   std::optional<std::string> SaveRes() override;
   std::optional<std::string> ChooseDirectory(const std::string& start_dir) override;
+  std::optional<CatalogueChoice> ChooseCatalogue(bool for_export,
+                                                 const CatalogueChoice& last) override;
   bool RunDirForm(TDirForm& form) override;
   void ShowInformation(const std::string& text, const std::string& title) override;
   void ShowError(const std::string& text) override;

@@ -9,6 +9,7 @@
 #include "QtFormDialogs.h"
 #include "QtText.h"
 #include "ToolBarImages.h"
+#include "catalogue/Catalogue.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "common/StringList.h"
@@ -122,6 +123,10 @@ void TMainForm::BuildToolBar() {
   BGrow = add_button("BGrow", kImageGrowBar, true, &TMainForm::BGrowToggled);
   BGrow->setCheckable(true);
   BGrow->setToolTip("Grow packs: an edited file larger than its entry goes to the end of the pack");
+  BExportPo = add_button("BExportPo", kImageSheetOut, true, &TMainForm::BExportPoClick);
+  BExportPo->setToolTip("Export for translation...: the logs' texts to a PO catalogue");
+  BImportPo = add_button("BImportPo", kImageSheetIn, true, &TMainForm::BImportPoClick);
+  BImportPo->setToolTip("Import translations...: a translated PO catalogue into the logs' texts");
 }
 
 void TMainForm::BuildStatusGroup() {
@@ -308,14 +313,19 @@ void TMainForm::BUndoClick() {
   });
 }
 
+bool TMainForm::HoldsLogs(const std::string& purpose) {
+  const JobSession& session = *session_;
+  if (!session.JobList.empty() && (session.JobKind == jkLog || session.JobKind == jkProjectList))
+    return true;
+  dialogs_.ShowInformation("Add result logs or a project list to " + purpose + ".",
+                           kProcessStatusTitle);
+  return false;
+}
+
 void TMainForm::BCheckClick() {
   if (running_) return;
   JobSession& session = *session_;
-  if (session.JobList.empty() || (session.JobKind != jkLog && session.JobKind != jkProjectList)) {
-    dialogs_.ShowInformation("Add result logs or a project list to check them.",
-                             kProcessStatusTitle);
-    return;
-  }
+  if (!HoldsLogs("check them")) return;
   status_->ClearResults();
   running_ = true;
   ShowingErrors([&] {
@@ -323,6 +333,48 @@ void TMainForm::BCheckClick() {
     dialogs_.ShowInformation(summary, kProcessStatusTitle);
   });
   running_ = false;
+}
+
+std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
+  if (last_catalogue_.path.empty())
+    last_catalogue_.path = DirectoryPart(session_->JobList.front()) + "texts.po";
+  std::optional<CatalogueChoice> chosen = dialogs_.ChooseCatalogue(for_export, last_catalogue_);
+  if (chosen) last_catalogue_ = *chosen;
+  return chosen;
+}
+
+void TMainForm::BExportPoClick() {
+  if (running_ || !HoldsLogs("export their texts")) return;
+  const std::optional<CatalogueChoice> chosen = ChooseCatalogue(true);
+  if (!chosen) return;
+  ShowingErrors([&] {
+    const ExportSummary summary =
+        ExportCatalogue(session_->JobList, chosen->path, chosen->encoding);
+    const std::string done = "Exported " + std::to_string(summary.messages) + " texts (" +
+                             std::to_string(summary.translated) + " translated) to " +
+                             summary.catalogue_path + ".";
+    status_->AddResult(done);
+    dialogs_.ShowInformation(done, kProcessStatusTitle);
+  });
+}
+
+void TMainForm::BImportPoClick() {
+  if (running_ || !HoldsLogs("import translations into their texts")) return;
+  const std::optional<CatalogueChoice> chosen = ChooseCatalogue(false);
+  if (!chosen) return;
+  ShowingErrors([&] {
+    const ImportSummary summary =
+        ImportCatalogue(session_->JobList, chosen->path, chosen->encoding);
+    for (const std::string& warning : summary.warnings) status_->AddResult(warning);
+    const std::string done = "Imported " + std::to_string(summary.applied) + " translations into " +
+                             std::to_string(summary.files_written) + " files (" +
+                             std::to_string(summary.untranslated) + " untranslated and " +
+                             std::to_string(summary.fuzzy) +
+                             " fuzzy passed over). Process the logs to put them "
+                             "into the game.";
+    status_->AddResult(done);
+    dialogs_.ShowInformation(done, kProcessStatusTitle);
+  });
 }
 
 void TMainForm::BGrowToggled(bool on) {

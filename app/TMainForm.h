@@ -2,6 +2,7 @@
 // The main window: the job list, the buttons that fill, edit, save and run it, the results
 // pane and the status controls of the run.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QGroupBox>
@@ -53,6 +54,8 @@ class TMainForm : public QWidget {
   QToolButton* BUndo;
   QToolButton* BCheck;
   QToolButton* BGrow;  // checkable: edited pack entries that grow are moved to the pack's end
+  QToolButton* BExportPo;
+  QToolButton* BImportPo;
   TJobListView* LogList;
   QPlainTextEdit* Results;
   QGroupBox* GroupBox1;
@@ -79,6 +82,10 @@ class TMainForm : public QWidget {
   // Checks the logs of the job list as an insertion run would read them; writes nothing.
   void BCheckClick();
   void BGrowToggled(bool on);
+  // The texts of the logs in the job list to a PO catalogue, and translations back from one
+  // into their dumps and pools (the game files change only when the logs are processed).
+  void BExportPoClick();
+  void BImportPoClick();
   // Files dropped onto the job list: added as if picked with the file type of their extension.
   void AddDroppedFiles(const QStringList& paths);
 
@@ -94,6 +101,9 @@ class TMainForm : public QWidget {
   void EnableListButtonsIfItems();    // the four list buttons, when the list has items
   template <typename Step>
   bool ShowingErrors(Step step);
+  // The logs of the job list, or nothing after telling the user what to add.
+  bool HoldsLogs(const std::string& purpose);
+  std::optional<CatalogueChoice> ChooseCatalogue(bool for_export);
 
   std::unique_ptr<QtFormDialogs> own_dialogs_;
   TFormDialogs& dialogs_;
@@ -103,6 +113,7 @@ class TMainForm : public QWidget {
   TJobListModel* job_list_model_ = nullptr;
   bool running_ = false;
   bool close_after_run_ = false;
+  CatalogueChoice last_catalogue_;
 };
 
 }  // namespace quorrin::app

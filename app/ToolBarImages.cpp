@@ -162,11 +162,32 @@ QPixmap GrowBar() {
   return image;
 }
 
+// A sheet with a speech bubble's letters and an arrow: texts leave for a translation tool
+// (outward) or come back from one (inward).
+QPixmap SheetArrow(bool outward) {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  Sheet(p, QRect(outward ? 1 : 6, 1, 9, 13));
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = outward ? QColor(32, 96, 176) : QColor(176, 96, 32);
+  p.setPen(QPen(colour, 2));
+  const qreal tail = outward ? 6.5 : 0.5;
+  const qreal tip = outward ? 14.5 : 8.5;
+  p.drawLine(QPointF(tail, 8), QPointF(tip - 2, 8));
+  p.setPen(QPen(colour, 1));
+  p.setBrush(colour);
+  QPolygonF head;
+  head << QPointF(tip - 3.5, 4.5) << QPointF(tip + 0.5, 8) << QPointF(tip - 3.5, 11.5);
+  p.drawPolygon(head);
+  return image;
+}
+
 }  // namespace
 
 QList<QPixmap> EnabledImages() {
-  return {OpenFolder(),   Disk(),       RecycleBin(false), RecycleBin(true), Window(),
-          ClosedFolder(), PenOnSheet(), UndoArrow(),       CheckMark(),      GrowBar()};
+  return {OpenFolder(), Disk(),         RecycleBin(false), RecycleBin(true),
+          Window(),     ClosedFolder(), PenOnSheet(),      UndoArrow(),
+          CheckMark(),  GrowBar(),      SheetArrow(true),  SheetArrow(false)};
 }
 
 QPixmap GreyImage(const QPixmap& image) {

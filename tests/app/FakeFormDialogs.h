@@ -29,6 +29,11 @@ class FakeFormDialogs : public app::TFormDialogs {
     if (on_choose) on_choose();
     return directory;
   }
+  std::optional<app::CatalogueChoice> ChooseCatalogue(bool for_export,
+                                                      const app::CatalogueChoice& last) override {
+    catalogue_asks.push_back({for_export, last});
+    return catalogue;
+  }
   bool RunDirForm(app::TDirForm& form) override {
     ++dir_form_shows;
     return dir_form ? dir_form(form) : false;
@@ -63,7 +68,13 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::function<void()> on_information;
   std::vector<std::string> errors;
   std::vector<std::string> questions;
-  bool confirm = false;  // the answer to every question
+  bool confirm = false;                           // the answer to every question
+  std::optional<app::CatalogueChoice> catalogue;  // nullopt: the catalogue dialog is cancelled
+  struct CatalogueAsk {
+    bool for_export;
+    app::CatalogueChoice last;
+  };
+  std::vector<CatalogueAsk> catalogue_asks;
 };
 
 // Fills the directory dialog as a user would: shows it, types the directory, picks the

@@ -511,9 +511,9 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
     order.push_back(button->objectName().toStdString());
     EXPECT_EQ(button->width(), 23);
   }
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog", "BClearAll",
-                                      "BProcess", "BExit", "BUndo", "BCheck", "BGrow"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
+                                             "BClearAll", "BProcess", "BExit", "BUndo", "BCheck",
+                                             "BGrow", "BExportPo", "BImportPo"}));
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory");
   EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {

@@ -1,0 +1,156 @@
+// The window's way to a translation tool and back: the texts of the logs in the job list go
+// to a PO catalogue, and the translations come back into their dumps, from which processing
+// the logs puts them into the game.
+#include <gtest/gtest.h>
+#include <QDialogButtonBox>
+
+#include "CatalogueDialog.h"
+#include "FakeFormDialogs.h"
+#include "TMainForm.h"
+#include "support/TestSupport.h"
+
+namespace quorrin::test {
+namespace {
+
+// "Café" in windows-1252 (0xE9), as a game in that code page holds it.
+const std::string kScript = "scene\r\n#Mira: \"The lantern went out.\"\r\n#\"Caf\xE9\"\r\nend\r\n";
+
+// Puts translation into the message whose msgid line is msgid_line.
+void Translate(std::string& catalogue, const std::string& msgid_line,
+               const std::string& translation) {
+  const std::size_t at = catalogue.find(msgid_line + "\nmsgstr \"\"");
+  ASSERT_NE(at, std::string::npos) << catalogue;
+  catalogue.replace(at + msgid_line.size() + 1, 9, "msgstr \"" + translation + "\"");
+}
+
+class CatalogueActionsTest : public ::testing::Test {
+ protected:
+  CatalogueActionsTest() {
+    script = dir / "game/intro.txt";
+    WriteFile(script, kScript);
+    dialogs.WillSelect({script}, 2);
+    form.BAddLogClick();
+    dialogs.directory = dir / "out";
+    form.BProcessClick();
+    form.BClearAllClick();
+    dialogs.WillSelect({dir / "out/result.log"}, 5);
+    form.BAddLogClick();
+    dialogs.boxes.clear();
+    catalogue = dir / "intro.po";
+  }
+
+  FakeFormDialogs dialogs;
+  TempDir dir;
+  std::string script;
+  std::string catalogue;
+  app::TMainForm form{&dialogs};
+};
+
+TEST_F(CatalogueActionsTest, ButtonsSitAfterTheGrowToggleWithTooltips) {
+  const auto actions = form.ToolBar1->actions();
+  ASSERT_EQ(actions.size(), 12);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[10]), form.BExportPo);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[11]), form.BImportPo);
+  EXPECT_TRUE(form.BExportPo->toolTip().startsWith("Export for translation"));
+  EXPECT_TRUE(form.BImportPo->toolTip().startsWith("Import translations"));
+}
+
+TEST_F(CatalogueActionsTest, ExportTranslateImportThenProcessPutsTheTranslationIntoTheGame) {
+  dialogs.catalogue = app::CatalogueChoice{catalogue, "windows-1252"};
+  form.BExportPoClick();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  ASSERT_EQ(dialogs.catalogue_asks.size(), 1u);
+  EXPECT_TRUE(dialogs.catalogue_asks[0].for_export);
+  EXPECT_EQ(dialogs.catalogue_asks[0].last.path, dir / "out/texts.po");  // beside the log
+  const std::string exported = "Exported 2 texts (0 translated) to " + catalogue + ".";
+  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Process status:|" + exported});
+  EXPECT_TRUE(form.Results->toPlainText().endsWith(QString::fromStdString(exported)));
+
+  std::string text = ReadFile(catalogue);
+  Translate(text, "msgid \"The lantern went out.\"", "Die Laterne ging aus.");
+  Translate(text, "msgid \"Caf\xC3\xA9\"",
+            "K\xC3\xBC"
+            "che");  // "Küche", UTF-8
+  WriteFile(catalogue, text);
+  EXPECT_EQ(ReadFile(script), kScript);  // nothing reaches the game before processing
+
+  form.BImportPoClick();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  ASSERT_EQ(dialogs.catalogue_asks.size(), 2u);
+  EXPECT_FALSE(dialogs.catalogue_asks[1].for_export);
+  EXPECT_EQ(dialogs.catalogue_asks[1].last.path, catalogue);  // the last choice comes back
+  EXPECT_EQ(dialogs.catalogue_asks[1].last.encoding, "windows-1252");
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_NE(dialogs.boxes[1].find("Imported 2 translations into 1 files"), std::string::npos)
+      << dialogs.boxes[1];
+  EXPECT_EQ(ReadFile(script), kScript);
+
+  form.BProcessClick();
+  EXPECT_EQ(ReadFile(script),
+            "scene\r\n#Mira: \"Die Laterne ging aus.\"\r\n#\"K\xFC"
+            "che\"\r\nend\r\n");
+}
+
+TEST_F(CatalogueActionsTest, ErrorsAreShownAndWriteNothing) {
+  // A code page that cannot hold the translation: the error names it, no dump changes.
+  dialogs.catalogue = app::CatalogueChoice{catalogue, "windows-1252"};
+  form.BExportPoClick();
+  std::string text = ReadFile(catalogue);
+  Translate(text, "msgid \"The lantern went out.\"", "\xD0\x9B\xD0\xB0\xD0\xBC\xD0\xBF\xD0\xB0");
+  WriteFile(catalogue, text);
+  const std::string dump = ReadFile(dir / "out/intro.txt");
+  form.BImportPoClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("U+041B"), std::string::npos) << dialogs.errors[0];
+  EXPECT_EQ(ReadFile(dir / "out/intro.txt"), dump);
+
+  // An encoding ICU does not know: no catalogue is written.
+  dialogs.catalogue = app::CatalogueChoice{dir / "other.po", "no-such-code-page"};
+  form.BExportPoClick();
+  ASSERT_EQ(dialogs.errors.size(), 2u);
+  EXPECT_NE(dialogs.errors[1].find("no-such-code-page"), std::string::npos) << dialogs.errors[1];
+  EXPECT_FALSE(std::filesystem::exists(dir / "other.po"));
+}
+
+TEST_F(CatalogueActionsTest, CancelledDialogOrNoLogsDoNothing) {
+  dialogs.catalogue = std::nullopt;
+  form.BExportPoClick();
+  form.BImportPoClick();
+  EXPECT_EQ(dialogs.catalogue_asks.size(), 2u);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
+
+  form.BClearAllClick();
+  form.BExportPoClick();
+  form.BImportPoClick();
+  EXPECT_EQ(dialogs.catalogue_asks.size(), 2u);  // not asked without logs
+  EXPECT_EQ(dialogs.boxes,
+            (std::vector<std::string>{
+                "Process status:|Add result logs or a project list to export their texts.",
+                "Process status:|Add result logs or a project list to import translations "
+                "into their texts."}));
+}
+
+TEST(CatalogueDialogTest, OkNeedsAFileAndAnEncoding) {
+  app::TCatalogueDialog dialog(true, app::CatalogueChoice{"", ""});
+  QPushButton* ok = dialog.Buttons->button(QDialogButtonBox::Ok);
+  EXPECT_EQ(dialog.Encoding->currentText(), "UTF-8");  // the default code page
+  EXPECT_FALSE(ok->isEnabled());
+  dialog.FileName->setText("  /tmp/game.po ");
+  EXPECT_TRUE(ok->isEnabled());
+  dialog.Encoding->setCurrentText("");
+  EXPECT_FALSE(ok->isEnabled());
+  dialog.Encoding->setCurrentText("windows-1251");
+  EXPECT_TRUE(ok->isEnabled());
+  const app::CatalogueChoice choice = dialog.Choice();
+  EXPECT_EQ(choice.path, "/tmp/game.po");
+  EXPECT_EQ(choice.encoding, "windows-1251");
+
+  app::TCatalogueDialog again(false, choice);
+  EXPECT_EQ(again.FileName->text(), "/tmp/game.po");
+  EXPECT_EQ(again.Encoding->currentText(), "windows-1251");
+  EXPECT_NE(again.windowTitle(), dialog.windowTitle());
+}
+
+}  // namespace
+}  // namespace quorrin::test
