@@ -3,12 +3,17 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "BashCompletion.h"
 #include "CheckCommand.h"
+#include "CommandNames.h"
+#include "HelpCommand.h"
 #include "RunCommand.h"
 #include "TgaCommand.h"
 #include "UndoCommand.h"
+#include "Version.h"
 
 namespace quorrin::cli {
 
@@ -18,6 +23,8 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
       "the edited files back.",
       "quorrin-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("quorrin-cli ") + kVersion,
+                       "Print the program's version and exit");
 
   // Each command registers its options and sets the action to run after parsing.
   std::function<int()> action;
@@ -25,11 +32,22 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   AddCheckCommand(app, out, err, action);
   AddTgaCommand(app, out, err, action);
   AddUndoCommand(app, out, err, action);
+  AddHelpCommand(app, out, err, action);
+  AddCompletionCommand(app, out, action);
 
+  if (const std::string unknown = UnknownCommand(app, argc, argv); !unknown.empty()) {
+    err << "Unknown command \"" << unknown << "\"; the commands are: " << CommandList(app)
+        << ".\n\n"
+        << app.help();
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << '\n';
     return kExitOk;
   } catch (const CLI::CallForAllHelp&) {
     out << app.help("", CLI::AppFormatMode::All);
