@@ -16,7 +16,8 @@ void AddHelpCommand(CLI::App& app, std::ostream& out, std::ostream& err,
   help->callback([&action, &app, name, &out, &err] {
     action = [&app, name, &out, &err] {
       if (name->empty()) {
-        out << app.help();
+        // app.help() would tell about the command that runs, this one.
+        out << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
         return kExitOk;
       }
       for (const CLI::App* command : VisibleCommands(app)) {
@@ -25,8 +26,7 @@ void AddHelpCommand(CLI::App& app, std::ostream& out, std::ostream& err,
           return kExitOk;
         }
       }
-      err << "Unknown command \"" << *name << "\"; the commands are: " << CommandList(app)
-          << ".\n";
+      err << "Unknown command \"" << *name << "\"; the commands are: " << CommandList(app) << ".\n";
       return kExitUsage;
     };
   });
