@@ -41,6 +41,12 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         << app.help();
     return kExitUsage;
   }
+  if (const std::string unknown = UnknownOption(app, argc, argv); !unknown.empty()) {
+    CLI::App& command = CommandGiven(app, argc, argv);
+    err << "Unknown option " << unknown << ".\n\n"
+        << (&command == &app ? app.help() : command.help(app.get_name()));
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -16,4 +16,12 @@ std::string CommandList(CLI::App& app);
 // an empty string.
 std::string UnknownCommand(CLI::App& app, int argc, char** argv);
 
+// The command named on the command line, or the program itself before one.
+CLI::App& CommandGiven(CLI::App& app, int argc, char** argv);
+
+// The first "--name" word after the command that names none of the command's options (or the
+// program's, before a command), or an empty string. Parsing alone would first complain about
+// a required option that is missing, which hides a misspelt one.
+std::string UnknownOption(CLI::App& app, int argc, char** argv);
+
 }  // namespace quorrin::cli

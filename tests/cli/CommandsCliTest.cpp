@@ -78,6 +78,20 @@ TEST(CommandsCli, UnknownCommandIsNamedWithTheCommandsThereAre) {
   }
 }
 
+// Parsing alone would complain about the missing --target first.
+TEST(CommandsCli, UnknownOptionIsNamed) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"run", "--bogus", "a.wga"}, {"undo", "--bogus=1"}, {"--bogus", "run"}};
+  for (const auto& args : cases) {
+    const auto result = RunCliArgs(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("Unknown option --bogus.\n\n", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("Usage: quorrin-cli " + (args[0] == "--bogus" ? "" : args[0])),
+              std::string::npos)
+        << result.err;
+  }
+}
+
 TEST(CommandsCli, CompletionKnowsEveryCommandAndOption) {
   const auto result = RunCliArgs({"bash-completion"});
   ASSERT_EQ(result.status, 0);
