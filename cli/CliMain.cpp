@@ -25,6 +25,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("quorrin-cli ") + kVersion,
                        "Print the program's version and exit");
+  app.set_help_all_flag("--help-all", "Print the help of every command");
 
   // Each command registers its options and sets the action to run after parsing.
   std::function<int()> action;
