@@ -30,7 +30,8 @@ class TApplication : public QApplication {
 
 int main(int argc, char** argv) {
   // Answered before the application object exists, so that no display is needed.
-  if (auto answer = quorrin::app::CommandLineAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+  if (auto answer =
+          quorrin::app::CommandLineAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
     std::cout << *answer;
     return 0;
   }

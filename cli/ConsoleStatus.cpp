@@ -43,6 +43,12 @@ void ConsoleStatus::StartItem(const std::string& path, std::uintmax_t size) {
 void ConsoleStatus::SetCurrentMessage(const std::string& caption) {
   if (caption == message_) return;
   message_ = caption;
+  // The run clears the caption when it ends: the line goes before its closing lines come.
+  if (caption.empty()) {
+    item_.clear();
+    Erase();
+    return;
+  }
   Draw();
 }
 
@@ -80,7 +86,7 @@ void ConsoleStatus::Print(const std::string& line) {
 }
 
 void ConsoleStatus::Draw() {
-  if (!draw_progress_) return;
+  if (!draw_progress_ || (message_.empty() && item_.empty())) return;
   // The caption names the file within the item (a game file of a log, say) when it differs.
   std::string text = message_.empty() ? item_ : message_;
   if (!item_.empty() && !message_.empty() && message_.find(item_) == std::string::npos)

@@ -72,6 +72,25 @@ TEST(ConsoleStatus, NoRateForAnItemOfUnknownSizeOrJustStarted) {
   }
 }
 
+// The run clears the caption when it ends: the progress line goes, so that the closing lines
+// on standard output do not land on top of it, and it does not come back.
+TEST(ConsoleStatus, ProgressLineGoesWhenTheRunEnds) {
+  std::ostringstream out, err;
+  ConsoleStatus status(out, err, true);
+  status.StartItem("a.wga", 100);
+  status.SetCurrentMessage("Processing a.wga...");
+  status.SetProgress(100);
+  status.PumpMessages();
+  status.SetCurrentMessage("");
+  const std::string erased = err.str();
+  ASSERT_GE(erased.size(), 2u);
+  const std::size_t last_text = erased.find_last_not_of(" \r");
+  EXPECT_LT(last_text, erased.rfind('\r', erased.size() - 2)) << erased;
+  status.AddResult("3 files put back, 0 left out, 0 unchanged.");
+  status.PumpMessages();
+  EXPECT_EQ(err.str(), erased);
+}
+
 TEST(ConsoleStatus, NothingOnStandardErrorWithoutATerminal) {
   std::ostringstream out, err;
   ConsoleStatus status(out, err, false);
