@@ -93,6 +93,13 @@ std::string BashCompletion(CLI::App& app) {
     script += "    " + command->get_name() + ")\n";
     const std::string arms = ValueArms(*command);
     if (!arms.empty()) script += "      case $prev in\n" + arms + "      esac\n";
+    // Right after a command with commands of its own, their names.
+    std::vector<std::string> nested;
+    for (const CLI::App* sub : VisibleCommands(*command)) nested.push_back(sub->get_name());
+    if (!nested.empty())
+      script += "      [[ $prev == " + command->get_name() +
+                " && $cur != -* ]] && { COMPREPLY=($(compgen -W '" + Joined(nested, " ") +
+                "' -- \"$cur\")); return; }\n";
     // The help command's argument is a command name.
     if (command->get_name() == "help")
       script += "      [[ $cur == -* ]] || { COMPREPLY=($(compgen -W '" + Joined(names, " ") +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BashCompletion.h"
 #include "cli/CliRunner.h"
 
 namespace quorrin {
@@ -110,6 +111,21 @@ TEST(CommandsCli, CompletionKnowsEveryCommandAndOption) {
   EXPECT_NE(script.find("--type) COMPREPLY=($(compgen -W 'wga txt rsc lst log'"),
             std::string::npos);
   EXPECT_EQ(script.find("bash-completion"), std::string::npos);
+}
+
+// A command with commands of its own offers their names right after it.
+TEST(CommandsCli, CompletionOffersNestedCommands) {
+  CLI::App app{"test", "prog"};
+  CLI::App* outer = app.add_subcommand("outer", "has commands");
+  outer->add_subcommand("first", "one");
+  outer->add_subcommand("second", "two");
+  app.add_subcommand("plain", "none");
+  const std::string script = cli::BashCompletion(app);
+  EXPECT_NE(script.find("[[ $prev == outer && $cur != -* ]] && { COMPREPLY=($(compgen -W "
+                        "'first second' -- \"$cur\")); return; }"),
+            std::string::npos)
+      << script;
+  EXPECT_EQ(script.find("$prev == plain"), std::string::npos) << script;
 }
 
 }  // namespace
