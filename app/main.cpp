@@ -1,8 +1,13 @@
 #include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
+#include "CommandLineAnswer.h"
 #include "TMainForm.h"
 
 namespace {
@@ -24,9 +29,20 @@ class TApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists, so that no display is needed.
+  if (auto answer =
+          quorrin::app::CommandLineAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::cout << *answer;
+    return 0;
+  }
   TApplication application(argc, argv);
   quorrin::app::TMainForm form;
   form.show();
+  // Files given (as by a file manager opening them with the program) fill the job list.
+  QStringList files;
+  for (const QString& file : application.arguments().mid(1))
+    files.append(QFileInfo(file).absoluteFilePath());
+  if (!files.isEmpty()) form.AddDroppedFiles(files);
   application.exec();
   return 0;
 }

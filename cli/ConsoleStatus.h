@@ -1,6 +1,9 @@
 #pragma once
 // The status surface of the command line: result lines on standard output as they come,
-// and a one-line progress display on standard error when that is a terminal.
+// and a one-line progress display on standard error when that is a terminal. Quiet, it prints
+// only the lines that tell why something was left out.
+#include <chrono>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -11,8 +14,11 @@ namespace quorrin::cli {
 
 class ConsoleStatus : public StatusSurface {
  public:
-  ConsoleStatus(std::ostream& out, std::ostream& err, bool draw_progress);
+  ConsoleStatus(std::ostream& out, std::ostream& err, bool draw_progress, bool quiet = false);
   ~ConsoleStatus() override;
+
+  // The job item about to be processed and its size in bytes (0: unknown, no rate shown).
+  void StartItem(const std::string& path, std::uintmax_t size);
 
   void SetCurrentMessage(const std::string& caption) override;
   void SetProgress(int position) override;
@@ -20,6 +26,7 @@ class ConsoleStatus : public StatusSurface {
   void SetTotalMax(int maximum) override;
   void SetTotal(int position) override;
   void AddResult(const std::string& line) override;
+  void AddLeftOut(const std::string& line) override;
   void ClearResults() override { result_count_ = 0; }
   int ResultCount() const override { return result_count_; }
   void SetExtracted(const std::string&, int) override {}
@@ -33,14 +40,24 @@ class ConsoleStatus : public StatusSurface {
   // is erased first so that none of it stays behind the message.
   void ReportError(const std::string& message);
 
+ protected:
+  virtual std::chrono::steady_clock::time_point Now() const {
+    return std::chrono::steady_clock::now();
+  }
+
  private:
+  void Print(const std::string& line);
   void Draw();
   void Erase();
 
   std::ostream& out_;
   std::ostream& err_;
   bool draw_progress_;
+  bool quiet_;
   std::string message_;
+  std::string item_;
+  std::uintmax_t item_size_ = 0;
+  std::chrono::steady_clock::time_point item_start_;
   int progress_ = 0;
   int total_ = 0;
   int total_max_ = 100;
@@ -58,14 +75,16 @@ class ConsoleDialogs : public RunDialogs {
     return target_dir_;
   }
   // Only the box's first line: the lines after it repeat the run's summary, which is already
-  // on standard output as the last result line.
+  // on standard output as the last result line, unless the results were quiet.
   void ShowInformation(const std::string& text, const std::string&) override {
-    out_ << text.substr(0, text.find('\n')) << '\n' << std::flush;
+    out_ << (quiet_ ? text : text.substr(0, text.find('\n'))) << '\n' << std::flush;
   }
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
 
  private:
   std::string target_dir_;
   std::ostream& out_;
+  bool quiet_ = false;
 };
 
 }  // namespace quorrin::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "ExitStatus.h"
 #include "catalogue/Catalogue.h"
 
@@ -24,7 +25,7 @@ std::string Absolute(const std::string& path) {
 }
 
 int Usage(std::ostream& err, const CLI::App& command, const std::string& problem) {
-  err << problem << "\n\n" << command.help(command.get_parent()->get_parent()->get_name());
+  err << problem << "\n\n" << CommandHelp(command);
   return kExitUsage;
 }
 

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 
+#include "CommandHelp.h"
 #include "ConsoleStatus.h"
 #include "ExitStatus.h"
 #include "common/Errors.h"
@@ -30,6 +32,7 @@ struct RunOptions {
   std::string type;
   std::string scan;
   bool grow = false;
+  bool quiet = false;
   std::vector<std::string> paths;
 };
 
@@ -52,8 +55,40 @@ std::string Absolute(const std::string& path) {
 }
 
 int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
-  err << problem << "\n\n" << run.help(run.get_parent()->get_name());
+  err << problem << "\n\n" << CommandHelp(run);
   return kExitUsage;
+}
+
+std::uintmax_t SizeOrZero(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+// The paths whose extension names a file type of another kind than the run's.
+std::vector<std::string> PathsOfOtherKinds(const std::vector<std::string>& paths, TJobKind kind) {
+  std::vector<std::string> others;
+  for (const std::string& path : paths) {
+    const std::optional<std::size_t> type = FileTypeOfName(FileNamePart(path));
+    if (type && kFileTypes[*type].kind != kind) others.push_back(path);
+  }
+  return others;
+}
+
+// The last lines of an extraction: how much it wrote, where, and where the list of it is.
+std::string ExtractionSummary(const JobSession& session) {
+  // A script without strings is listed, but has no dump: only files that are there count.
+  std::set<std::string> files;
+  std::uintmax_t bytes = 0;
+  for (const std::string& line : session.ResultLog) {
+    if (line.empty() || line.front() == '#' || line == "NULL") continue;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(line, error);
+    if (!error && files.insert(line).second) bytes += size;
+  }
+  return std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") + " (" +
+         std::to_string(bytes) + " bytes) extracted into " + session.TargetDir + ", listed in " +
+         JoinPath(session.TargetDir, kResultLogName) + "\n";
 }
 
 int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, std::ostream& err) {
@@ -71,15 +106,39 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
   if (kFileTypes[*type].kind == jkProjectList && options.paths.size() != 1 && options.scan.empty())
     return Usage(err, command, "--type lst takes exactly one project list.");
 
-  ConsoleStatus status(out, err, isatty(2) != 0);
+  // A --type given is the user's word for every path, whatever its extension.
+  if (options.type.empty()) {
+    const std::vector<std::string> others =
+        PathsOfOtherKinds(options.paths, kFileTypes[*type].kind);
+    if (!others.empty()) {
+      err << "The job list holds files of one kind only; these are not "
+          << kFileTypes[*type].description << " (" << kFileTypes[*type].mask << "):";
+      for (const std::string& path : others) err << ' ' << path;
+      err << "\nRun each kind of file on its own, or give --type to take them all as "
+          << TypeWord(kFileTypes[*type]) << ".\n";
+      return kExitUsage;
+    }
+  }
+
+  ConsoleStatus status(out, err, isatty(2) != 0, options.quiet);
   ConsoleDialogs dialogs(Absolute(options.target), out);
+  dialogs.SetQuiet(options.quiet);
   JobSession session(status, dialogs);
   session.JobKind = kFileTypes[*type].kind;
   session.GrowPacks = options.grow;
   try {
     if (!options.scan.empty()) {
       session.ScanRoot = Absolute(options.scan);
-      ScanDirectory(session.ScanRoot, std::string(kFileTypes[*type].mask), session.JobList);
+      const std::string mask(kFileTypes[*type].mask);
+      if (!std::filesystem::is_directory(session.ScanRoot)) {
+        err << "No folder " << session.ScanRoot << " to scan.\n";
+        return kExitFailed;
+      }
+      ScanDirectory(session.ScanRoot, mask, session.JobList);
+      if (session.JobList.empty()) {
+        err << "No file matching " << mask << " below " << session.ScanRoot << ".\n";
+        return kExitFailed;
+      }
       // The scanned files of a project-list run are lists: their logs make the job list.
       if (session.JobKind == jkProjectList) session.JobList = LoadProjectLists(session.JobList);
       session.ListFromScan = !session.JobList.empty();
@@ -92,7 +151,14 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
       err << "Nothing to do: the job list is empty.\n";
       return kExitOk;
     }
-    ProcessRun(session);
+    const bool extraction = session.JobKind != jkLog && session.JobKind != jkProjectList;
+    ProcessRun(session,
+               [&status, extraction](JobSession& run, TJobKind kind, const std::string& item) {
+                 // A log's own size says nothing about the work it stands for.
+                 status.StartItem(item, extraction ? SizeOrZero(item) : 0);
+                 DispatchJob(run, kind, item);
+               });
+    if (extraction) out << ExtractionSummary(session) << std::flush;
   } catch (const std::exception& e) {
     status.ReportError(e.what());
     return kExitFailed;
@@ -125,6 +191,9 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err,
   run->add_flag("--grow", options->grow,
                 "Put back pack entries larger than their area: into the fill bytes behind them, "
                 "or at the end of the pack");
+  run->add_flag("--quiet", options->quiet,
+                "Print only what was left out and the summary, not the result lines of the items "
+                "that went well");
   run->add_option("paths", options->paths, "Job items, in order");
   run->callback([&action, options, run, &out, &err] {
     action = [options, run, &out, &err] { return Run(*options, *run, out, err); };

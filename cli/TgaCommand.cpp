@@ -1,5 +1,6 @@
 #include "TgaCommand.h"
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,19 @@ int ConvertTga(const TgaOptions& options, std::ostream& err) {
   return kExitOk;
 }
 
+// CLI11 puts the option's name in front of the message.
+std::string CheckDepth(std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range ||
+      (error == std::errc() && (value < 0 || value > 65535)))
+    return text + " is not between 1 and 65535";
+  if (error != std::errc() || end != text.data() + text.size()) return text + " is not a number";
+  if ((value & 0xFF) == 0)
+    return text + " would leave the image without pixels; give 15, 16, 24 or 32";
+  return {};
+}
+
 }  // namespace
 
 void AddTgaCommand(CLI::App& app, std::ostream& /*out*/, std::ostream& err,
@@ -47,9 +61,9 @@ void AddTgaCommand(CLI::App& app, std::ostream& /*out*/, std::ostream& err,
   tga->add_option("IN", options->input, "TGA file to read")->required();
   tga->add_option("OUT", options->output, "TGA file to write; replaced when it exists")->required();
   tga->add_option("--depth", options->depth,
-                  "New colour depth (0, 15, 16, 24 or 32; only the low 8 bits count); the "
-                  "picture is converted")
-      ->check(CLI::Range(0, 65535));
+                  "New colour depth: 15, 16, 24 or 32 (only the low 8 bits count); the picture "
+                  "is converted")
+      ->check(CLI::Validator(CheckDepth, "15, 16, 24 or 32"));
   tga->add_flag("--swap-rb", options->swap_rb,
                 "Exchange the red and blue channels (after the depth change)");
   tga->callback(

@@ -18,3 +18,8 @@ if(QUORRIN_FUZZ)
     -fno-sanitize-recover=undefined)
   target_link_options(quorrin_common_config INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The version, set once in project(), as the header "Version.h" for both programs.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Version.h.in ${CMAKE_BINARY_DIR}/generated/Version.h @ONLY)
+add_library(quorrin_version INTERFACE)
+target_include_directories(quorrin_version INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kIdLengthByte = 0;
 constexpr std::size_t kColourMapTypeByte = 1;
 constexpr std::size_t kImageTypeByte = 2;
+constexpr std::size_t kColourMapLengthWord = 5;
+constexpr std::size_t kColourMapEntrySizeByte = 7;
 constexpr std::size_t kWidthWord = 12;
 constexpr std::size_t kHeightWord = 14;
 constexpr std::size_t kDepthByte = 16;
@@ -78,8 +80,27 @@ std::uint16_t ReadWord(const std::array<std::uint8_t, TTarga::kHeaderSize>& head
   return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8));
 }
 
+// Header values that no TGA writer produces: a colour map type other than none or present, an
+// image type the format does not define, or a colour map of entries of an odd size. Another
+// kind of file read as a TGA image shows one of them at once (text has a letter in byte 1).
+bool LooksLikeTga(const std::array<std::uint8_t, TTarga::kHeaderSize>& header) {
+  const int map_type = header[kColourMapTypeByte];
+  const int type = header[kImageTypeByte];
+  const int entry_size = header[kColourMapEntrySizeByte];
+  if (map_type > 1) return false;
+  if (type != 0 && type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11 &&
+      type != 32 && type != 33)
+    return false;
+  const bool has_map = ReadWord(header, kColourMapLengthWord) != 0;
+  if (map_type == 1 && has_map && entry_size != 15 && entry_size != 16 && entry_size != 24 &&
+      entry_size != 32)
+    return false;
+  return true;
+}
+
 void CheckLoadable(const std::array<std::uint8_t, TTarga::kHeaderSize>& header,
                    const std::string& path) {
+  if (!LooksLikeTga(header)) throw Error(path + " is not a TGA image");
   const int type = header[kImageTypeByte];
   if (header[kColourMapTypeByte] != 0 || type == 1 || type == 9)
     throw Error("Colour-mapped TGA images are not supported: " + path);

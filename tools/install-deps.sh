@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where they are missing.
+# Installs the Debian packages the build and the tests need, where they are missing; with the
+# argument "package", also what building the Debian package needs (man pages, dependencies,
+# lintian).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libcli11-dev libicu-dev libgettextpo-dev gettext libbenchmark-dev imagemagick)
+          libcli11-dev libicu-dev libgettextpo-dev gettext libbenchmark-dev imagemagick
+          desktop-file-utils)
+if [ "${1:-}" = package ]; then
+  packages+=(help2man dpkg-dev file lintian)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

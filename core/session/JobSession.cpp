@@ -24,7 +24,7 @@ void JobSession::StartFile(const std::string& caption) {
 }
 
 void JobSession::LeaveOut(const std::string& reason) {
-  Status.AddResult(reason);
+  Status.AddLeftOut(reason);
   ++Tally.left_out;
 }
 

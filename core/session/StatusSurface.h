@@ -18,6 +18,8 @@ class StatusSurface {
   virtual void SetTotal(int position) = 0;
 
   virtual void AddResult(const std::string& line) = 0;
+  // A result line telling why something was left out; a front end may show these alone.
+  virtual void AddLeftOut(const std::string& line) { AddResult(line); }
   virtual void ClearResults() = 0;
   virtual int ResultCount() const = 0;
 

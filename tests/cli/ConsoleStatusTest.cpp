@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace quorrin::cli {
@@ -33,6 +34,82 @@ TEST(ConsoleStatus, ErrorMessageAloneWithoutAProgressDisplay) {
   status.ReportError("Stream read error");
   EXPECT_EQ(err.str(), "Stream read error\n");
   EXPECT_EQ(out.str(), "");
+}
+
+// A clock the test moves by hand.
+class ClockedStatus : public ConsoleStatus {
+ public:
+  using ConsoleStatus::ConsoleStatus;
+  std::chrono::steady_clock::time_point now{};
+
+ protected:
+  std::chrono::steady_clock::time_point Now() const override { return now; }
+};
+
+TEST(ConsoleStatus, ProgressNamesTheItemItsPercentageAndRate) {
+  std::ostringstream out, err;
+  ClockedStatus status(out, err, true);
+  status.StartItem("/game/data.wga", 4 * 1024 * 1024);
+  status.now += std::chrono::seconds(2);
+  status.SetProgress(50);
+  status.PumpMessages();
+  const std::string drawn = err.str().substr(err.str().rfind('\r', err.str().size() - 2));
+  EXPECT_NE(drawn.find("data.wga  50%  1.0 MiB/s"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("/game"), std::string::npos) << drawn;
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(ConsoleStatus, NoRateForAnItemOfUnknownSizeOrJustStarted) {
+  for (const std::uintmax_t size : {std::uintmax_t{0}, std::uintmax_t{1000}}) {
+    std::ostringstream out, err;
+    ClockedStatus status(out, err, true);
+    status.StartItem("a.log", size);
+    if (size == 0) status.now += std::chrono::seconds(5);
+    status.SetProgress(10);
+    status.PumpMessages();
+    EXPECT_NE(err.str().find("a.log  10%"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("B/s"), std::string::npos) << err.str();
+  }
+}
+
+// The run clears the caption when it ends: the progress line goes, so that the closing lines
+// on standard output do not land on top of it, and it does not come back.
+TEST(ConsoleStatus, ProgressLineGoesWhenTheRunEnds) {
+  std::ostringstream out, err;
+  ConsoleStatus status(out, err, true);
+  status.StartItem("a.wga", 100);
+  status.SetCurrentMessage("Processing a.wga...");
+  status.SetProgress(100);
+  status.PumpMessages();
+  status.SetCurrentMessage("");
+  const std::string erased = err.str();
+  ASSERT_GE(erased.size(), 2u);
+  const std::size_t last_text = erased.find_last_not_of(" \r");
+  EXPECT_LT(last_text, erased.rfind('\r', erased.size() - 2)) << erased;
+  status.AddResult("3 files put back, 0 left out, 0 unchanged.");
+  status.PumpMessages();
+  EXPECT_EQ(err.str(), erased);
+}
+
+TEST(ConsoleStatus, NothingOnStandardErrorWithoutATerminal) {
+  std::ostringstream out, err;
+  ConsoleStatus status(out, err, false);
+  status.StartItem("a.wga", 100);
+  status.SetCurrentMessage("Processing a.wga...");
+  status.SetProgress(50);
+  status.PumpMessages();
+  status.AddResult("a line");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(), "a line\n");
+}
+
+TEST(ConsoleStatus, QuietPrintsOnlyWhatWasLeftOut) {
+  std::ostringstream out, err;
+  ConsoleStatus status(out, err, false, true);
+  status.AddResult("x grew by 2 bytes");
+  status.AddLeftOut("y greater by 3 bytes.");
+  EXPECT_EQ(out.str(), "y greater by 3 bytes.\n");
+  EXPECT_EQ(status.ResultCount(), 2);
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST(PackCliTest, ExtractsAndPutsBack) {
 
   CliResult extract = RunCli({"run", "--type", "wga", "--target", out, pack});
   ASSERT_EQ(extract.status, 0) << extract.err;
-  EXPECT_EQ(extract.out, "Total 4 bytes extracted.\nOperation complete!\n");
+  EXPECT_EQ(extract.out,
+            "Total 4 bytes extracted.\nOperation complete!\n1 file (4 bytes) extracted into " +
+                out + ", listed in " + out + "/result.log\n");
   const std::string a = out + "/data/TGA/0000_a.tga";
   EXPECT_EQ(LoadStringList(out + "/result.log"),
             (StringList{"#Format: WGA", "#Source: " + pack, a, "NULL"}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
   TempDir dir;
   const std::string in = InputFile(dir);
   WriteFile(dir / "rle.tga", TgaHeaderBytes({2, 1, 32, 8, 10}) + kPixels);
+  WriteFile(dir / "notes.tga", "Some notes of a translator, saved with the wrong name.\n");
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -74,6 +76,7 @@ TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
        "Run-length compressed TGA images are not supported: " + (dir / "rle.tga")},
       {{"tga", in, dir / "out.tga", "--depth", "8"}, "Unsupported TGA colour depth 8"},
       {{"tga", in, dir / "no-dir/out.tga"}, "Cannot create file " + (dir / "no-dir/out.tga")},
+      {{"tga", dir / "notes.tga", dir / "out.tga"}, (dir / "notes.tga") + " is not a TGA image"},
   };
   for (const Case& c : cases) {
     const CliResult result = Cli(c.args);
@@ -89,6 +92,29 @@ TEST(TgaCommandTest, MissingArgumentsAreUsageErrors) {
   EXPECT_EQ(Cli({"tga", InputFile(dir)}).status, kExitUsage);
   EXPECT_EQ(Cli({"tga", InputFile(dir), dir / "out.tga", "--depth", "70000"}).status, kExitUsage);
   EXPECT_EQ(Cli({"tga", InputFile(dir), dir / "out.tga", "--depth", "x"}).status, kExitUsage);
+}
+
+// A depth whose low 8 bits are 0 would write an image without pixels; the error names the
+// option and nothing is written.
+TEST(TgaCommandTest, DepthOptionErrorsNameTheOption) {
+  TempDir dir;
+  struct Case {
+    std::string value;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"0", "--depth: 0 would leave the image without pixels"},
+      {"256", "--depth: 256 would leave the image without pixels"},
+      {"x", "--depth: x is not a number"},
+      {"70000", "--depth: 70000 is not between 1 and 65535"},
+      {"-3", "--depth: -3 is not between 1 and 65535"},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = Cli({"tga", InputFile(dir), dir / "out.tga", "--depth", c.value});
+    EXPECT_EQ(result.status, kExitUsage) << c.value;
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.tga")) << c.value;
+  }
 }
 
 }  // namespace

@@ -363,6 +363,41 @@ TEST(TTargaTest, BadFilesAreRefusedAndLeaveTheComponentUnchanged) {
   EXPECT_EQ(Row(targa, 0), pixel_before);
 }
 
+// Files that are no TGA image at all are told apart from TGA images of a kind not supported.
+TEST(TTargaTest, OtherFilesAreNotTakenForTgaImages) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  TgaHeader map_type_2{2, 2, 24, 32};
+  map_type_2.colour_map_type = 2;
+  std::string odd_entries = TgaHeaderBytes({2, 2, 8, 32, 1});
+  odd_entries[1] = 1;   // colour map present
+  odd_entries[5] = 16;  // of 16 entries
+  odd_entries[7] = 7;   // of 7 bits each
+  const std::vector<Case> cases = {
+      {"text", "Notes of a translator, not a picture at all.\n"},
+      {"colour map type 2", TgaHeaderBytes(map_type_2)},
+      {"image type 4", TgaHeaderBytes({2, 2, 24, 32, 4})},
+      {"image type 200", TgaHeaderBytes({2, 2, 24, 32, 200})},
+      {"map entries of 7 bits", odd_entries},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir / "bad.tga";
+    WriteFile(path, c.bytes + PatternBytes(64));
+    TTarga targa;
+    EXPECT_EQ(LoadMessage(targa, path), path + " is not a TGA image") << c.name;
+  }
+  // A real colour-mapped image is still named as one.
+  std::string mapped = odd_entries;
+  mapped[7] = 24;
+  WriteFile(dir / "mapped.tga", mapped + PatternBytes(64));
+  TTarga targa;
+  EXPECT_EQ(LoadMessage(targa, dir / "mapped.tga"),
+            "Colour-mapped TGA images are not supported: " + (dir / "mapped.tga"));
+}
+
 TEST(TTargaTest, LargestAllowedSizeIsAcceptedWithoutRows) {
   // 8192 x 8192 at 32 bits is exactly the limit; the file holds no rows, so they stay black.
   TempDir dir;
