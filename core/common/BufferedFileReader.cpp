@@ -34,6 +34,10 @@ void BufferedFileReader::ReadAt(std::int64_t offset, void* out, std::size_t coun
 }
 
 void BufferedFileReader::CopyTo(std::int64_t offset, std::int64_t count, FileStream& output) {
+  // A large run of bytes the buffer does not hold is copied by the system, sparing the
+  // buffer's pass through this process.
+  const bool buffered = offset >= start_ && offset < start_ + static_cast<std::int64_t>(length_);
+  if (count >= kSystemCopyFrom && !buffered && output.CopyInSystem(file_, offset, count)) return;
   while (count > 0) {
     const std::string_view window = WindowAt(offset);
     const std::size_t piece =

@@ -18,6 +18,8 @@ class BufferedFileReader {
   // Exactly count bytes from offset; "Stream read error: PATH" when the file ends first.
   void ReadAt(std::int64_t offset, void* out, std::size_t count);
   // Writes count bytes of the file, starting at offset, to output.
+  // Runs of kSystemCopyFrom bytes or more are copied by the system where it can.
+  static constexpr std::int64_t kSystemCopyFrom = std::int64_t{1} << 16;
   void CopyTo(std::int64_t offset, std::int64_t count, FileStream& output);
 
  private:

@@ -1,6 +1,7 @@
 #include "common/FileStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -175,6 +176,45 @@ std::int64_t FileStream::Size() const {
 void FileStream::Flush() {
   RequireOpen();
   if (std::fflush(file_) != 0) throw Error(StreamWriteError(path_));
+}
+
+bool FileStream::CopyInSystem(FileStream& from, std::int64_t offset, std::int64_t count) {
+#ifdef __linux__
+  RequireOpen();
+  from.RequireOpen();
+  if (count <= 0) return true;
+  Flush();
+  const int out = ::fileno(file_);
+  const int in = ::fileno(from.file_);
+  off_t at = static_cast<off_t>(offset);
+  bool copied_any = false;
+  while (count > 0) {
+    const ssize_t got = ::copy_file_range(
+        in, &at, out, nullptr,
+        static_cast<std::size_t>(std::min<std::int64_t>(count, std::int64_t{1} << 30)), 0);
+    if (got < 0) {
+      // Not possible between these files (other file systems, an old kernel): nothing was
+      // copied, so the caller's buffered copy starts from the same place.
+      if (!copied_any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP || errno == EBADF || errno == EPERM))
+        return false;
+      if (errno == EINTR) continue;
+      throw Error(StreamWriteError(path_));
+    }
+    if (got == 0) throw Error(StreamReadError(from.path_));
+    copied_any = true;
+    count -= got;
+  }
+  // The stream learns where the system left the file position.
+  const off_t end = ::lseek(out, 0, SEEK_CUR);
+  if (end < 0 || SeekFile(file_, end, SEEK_SET) != 0) throw Error(StreamWriteError(path_));
+  return true;
+#else
+  (void)from;
+  (void)offset;
+  (void)count;
+  return false;
+#endif
 }
 
 std::string ReadWholeFile(const std::string& path) {
