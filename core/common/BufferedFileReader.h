@@ -4,8 +4,8 @@
 // buffer instead of one per request.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "common/FileStream.h"
 
@@ -27,7 +27,9 @@ class BufferedFileReader {
   std::string_view WindowAt(std::int64_t offset);
 
   FileStream& file_;
-  std::vector<char> buffer_;
+  // Left unfilled until read into: pages a large copy never needs are never touched.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_;
   std::int64_t start_ = -1;
   std::size_t length_ = 0;
 };

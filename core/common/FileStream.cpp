@@ -70,12 +70,18 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
   const int fd =
       ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw Error(CannotOpenFile(path));
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     throw Error(CannotOpenFile(path));
   }
+#ifndef __linux__
+  // Linux ignores O_NONBLOCK for regular files; elsewhere it is taken away again.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    throw Error(CannotOpenFile(path));
+  }
+#endif
   result.file = ::fdopen(fd, write ? "r+b" : "rb");
   if (!result.file) {
     ::close(fd);
