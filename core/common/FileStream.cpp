@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#ifdef __linux__
+#include <stdio_ext.h>
+#endif
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <unistd.h>
@@ -172,6 +175,13 @@ std::int64_t FileStream::Position() const {
 
 std::int64_t FileStream::Size() const {
   RequireOpen();
+#ifdef __linux__
+  // With nothing waiting in the stream's buffer the system knows the size; asking it spares
+  // the seeks (and the reads of the last block that they cause).
+  struct stat info;
+  if (::__fpending(file_) == 0 && ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode))
+    return static_cast<std::int64_t>(info.st_size);
+#endif
   std::int64_t here = TellFile(file_);
   if (SeekFile(file_, 0, SEEK_END) != 0) throw Error(StreamReadError(path_));
   std::int64_t size = TellFile(file_);
