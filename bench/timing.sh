@@ -17,3 +17,25 @@ best_of() {
   done
   printf '%.3f' "$best"
 }
+
+# Median wall time in seconds of $runs runs of a command, PREPARE and sync untimed before each.
+median_of() {
+  local prepare="$1"; shift
+  local times=()
+  for _ in $(seq "$runs"); do
+    eval "$prepare"
+    sync
+    local start end
+    start=$(date +%s.%N)
+    "$@" > /dev/null
+    end=$(date +%s.%N)
+    times+=("$(echo "$end - $start" | bc -l)")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] }'
+}
+
+# Peak resident memory in KiB of one run of a command.
+peak_kib() {
+  /usr/bin/time -f %M -o "$work/peak.txt" "$@" > /dev/null
+  cat "$work/peak.txt"
+}

@@ -1,5 +1,7 @@
 #include "Misc.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace quorrin {
@@ -49,7 +51,16 @@ void SwapRB24(std::uint8_t* row, std::size_t length) {
 }
 
 void SwapRB32(std::uint8_t* row, std::size_t length) {
-  SwapFirstAndThirdBytes(row, length, 4);
+  // Four bytes at a time, in a loop the compiler can widen.
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  constexpr std::uint32_t kKept = kLittle ? 0xFF00FF00u : 0x00FF00FFu;
+  constexpr std::uint32_t kLow = kLittle ? 0xFFu : 0xFF00u;  // byte 0 or byte 2, whichever is low
+  for (std::size_t at = 0; at + 4 <= length; at += 4) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + at, 4);
+    pixel = (pixel & kKept) | ((pixel >> 16) & kLow) | ((pixel & kLow) << 16);
+    std::memcpy(row + at, &pixel, 4);
+  }
 }
 
 }  // namespace quorrin

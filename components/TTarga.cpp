@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Misc.h"
 #include "common/Errors.h"
@@ -52,14 +53,21 @@ std::string SizeText(int width, int height, int depth) {
          std::to_string(depth) + " bits";
 }
 
-// A black image; an image of width or height 0 is a null QImage without rows.
-QImage MakeBlankImage(int width, int height, int depth) {
+// An image whose pixel bytes are left as allocated, for a caller that fills every byte.
+QImage MakeImage(int width, int height, int depth) {
   if (StorageBytes(width, height, depth) > TTarga::kMaxImageBytes)
     throw Error("TGA image too large: " + SizeText(width, height, depth));
   if (width == 0 || height == 0) return QImage();
   QImage image(width, height, FormatOfDepth(depth));
   if (image.isNull())
     throw Error("Not enough memory for an image of " + SizeText(width, height, depth));
+  return image;
+}
+
+// A black image; an image of width or height 0 is a null QImage without rows.
+QImage MakeBlankImage(int width, int height, int depth) {
+  QImage image = MakeImage(width, height, depth);
+  if (image.isNull()) return image;
   // fill() would force the alpha byte of 32-bit images to 0xFF; blank means all bytes zero.
   std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
   return image;
@@ -110,6 +118,50 @@ void CheckLoadable(const std::array<std::uint8_t, TTarga::kHeaderSize>& header,
     throw Error("Unsupported TGA image type " + std::to_string(type) + ": " + path);
   if (!TTarga::IsSupportedDepth(header[kDepthByte]))
     throw Error("Unsupported TGA colour depth " + std::to_string(header[kDepthByte]) + ": " + path);
+}
+
+constexpr std::size_t kWritePiece = 1 << 20;
+
+// Reads the rows of the file into the image. Rows the file does not reach are black; a row
+// it reaches only in part keeps the bytes it has. The rows are read in one go when the image
+// keeps them without padding, and put in order afterwards.
+void ReadRows(FileStream& file, QImage& image, int pixel_bytes, bool bottom_up) {
+  const auto row_bytes = static_cast<std::size_t>(image.width()) * pixel_bytes;
+  const auto line = static_cast<std::size_t>(image.bytesPerLine());
+  const int height = image.height();
+  auto file_row = [&](int i) { return image.scanLine(bottom_up ? height - 1 - i : i); };
+  int reached = 0;  // rows of the file met, the last one maybe in part
+  if (line == row_bytes) {
+    const std::size_t got = file.ReadSome(image.bits(), row_bytes * height);
+    const std::size_t part = got % row_bytes;
+    reached = static_cast<int>(got / row_bytes) + (part > 0 ? 1 : 0);
+    if (part > 0) std::memset(image.scanLine(reached - 1) + part, 0, row_bytes - part);
+    if (bottom_up) {
+      // Row i of the file is row height - 1 - i of the image: turn the rows read around,
+      // then move them down to the bottom.
+      std::vector<std::uint8_t> spare(row_bytes);
+      for (int i = 0; i < reached / 2; ++i) {
+        std::uint8_t* top = image.scanLine(i);
+        std::uint8_t* bottom = image.scanLine(reached - 1 - i);
+        std::memcpy(spare.data(), top, row_bytes);
+        std::memcpy(top, bottom, row_bytes);
+        std::memcpy(bottom, spare.data(), row_bytes);
+      }
+      if (reached < height)
+        std::memmove(image.scanLine(height - reached), image.scanLine(0), row_bytes * reached);
+    }
+  } else {
+    for (; reached < height; ++reached) {
+      std::uint8_t* row = file_row(reached);
+      const std::size_t got = file.ReadSome(row, row_bytes);
+      std::memset(row + got, 0, line - got);
+      if (got != row_bytes) {
+        if (got > 0) ++reached;
+        break;
+      }
+    }
+  }
+  for (int i = reached; i < height; ++i) std::memset(file_row(i), 0, line);
 }
 
 }  // namespace
@@ -223,18 +275,13 @@ void TTarga::LoadFromFile(const std::string& path) {
   const int depth = header[kDepthByte];
   QImage image;
   try {
-    image = MakeBlankImage(width, height, depth);
+    image = MakeImage(width, height, depth);
   } catch (const Error& e) {
     throw Error(std::string(e.what()) + ": " + path);
   }
 
   const bool bottom_up = (header[kDescriptorByte] & kTopRowFirst) == 0;
-  const auto row_bytes = static_cast<std::size_t>(image.width()) * BytesPerPixel(depth);
-  // A short file leaves the rows it does not reach black.
-  for (int i = 0; i < image.height() && row_bytes > 0; ++i) {
-    const int row = bottom_up ? image.height() - 1 - i : i;
-    if (file.ReadSome(image.scanLine(row), row_bytes) != row_bytes) break;
-  }
+  if (!image.isNull()) ReadRows(file, image, BytesPerPixel(depth), bottom_up);
 
   header_ = header;
   image_id_ = std::move(id);
@@ -257,10 +304,17 @@ void TTarga::SaveToFile(const std::string& path) {
   file.Write(bytes(header_.data(), header_.size()));
   file.Write(image_id_);
   const auto row_bytes = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
+  // Rows go out gathered into pieces of about 1 MiB: few writes, little memory.
+  std::string piece;
   for (int i = 0; i < image_->height() && row_bytes > 0; ++i) {
     const int row = bottom_up_ ? image_->height() - 1 - i : i;
-    file.Write(bytes(image_->constScanLine(row), row_bytes));
+    piece.append(reinterpret_cast<const char*>(image_->constScanLine(row)), row_bytes);
+    if (piece.size() >= kWritePiece) {
+      file.Write(piece);
+      piece.clear();
+    }
   }
+  file.Write(piece);
   file.Write(bytes(footer_.data(), footer_.size()));
   file.Commit();
 }

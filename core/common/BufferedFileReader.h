@@ -4,8 +4,8 @@
 // buffer instead of one per request.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "common/FileStream.h"
 
@@ -18,6 +18,8 @@ class BufferedFileReader {
   // Exactly count bytes from offset; "Stream read error: PATH" when the file ends first.
   void ReadAt(std::int64_t offset, void* out, std::size_t count);
   // Writes count bytes of the file, starting at offset, to output.
+  // Runs of kSystemCopyFrom bytes or more are copied by the system where it can.
+  static constexpr std::int64_t kSystemCopyFrom = std::int64_t{1} << 16;
   void CopyTo(std::int64_t offset, std::int64_t count, FileStream& output);
 
  private:
@@ -25,7 +27,9 @@ class BufferedFileReader {
   std::string_view WindowAt(std::int64_t offset);
 
   FileStream& file_;
-  std::vector<char> buffer_;
+  // Left unfilled until read into: pages a large copy never needs are never touched.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_;
   std::int64_t start_ = -1;
   std::size_t length_ = 0;
 };

@@ -1,11 +1,15 @@
 #include "common/FileStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#ifdef __linux__
+#include <stdio_ext.h>
+#endif
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <unistd.h>
@@ -69,12 +73,18 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
   const int fd =
       ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw Error(CannotOpenFile(path));
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     throw Error(CannotOpenFile(path));
   }
+#ifndef __linux__
+  // Linux ignores O_NONBLOCK for regular files; elsewhere it is taken away again.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    throw Error(CannotOpenFile(path));
+  }
+#endif
   result.file = ::fdopen(fd, write ? "r+b" : "rb");
   if (!result.file) {
     ::close(fd);
@@ -165,6 +175,13 @@ std::int64_t FileStream::Position() const {
 
 std::int64_t FileStream::Size() const {
   RequireOpen();
+#ifdef __linux__
+  // With nothing waiting in the stream's buffer the system knows the size; asking it spares
+  // the seeks (and the reads of the last block that they cause).
+  struct stat info;
+  if (::__fpending(file_) == 0 && ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode))
+    return static_cast<std::int64_t>(info.st_size);
+#endif
   std::int64_t here = TellFile(file_);
   if (SeekFile(file_, 0, SEEK_END) != 0) throw Error(StreamReadError(path_));
   std::int64_t size = TellFile(file_);
@@ -175,6 +192,45 @@ std::int64_t FileStream::Size() const {
 void FileStream::Flush() {
   RequireOpen();
   if (std::fflush(file_) != 0) throw Error(StreamWriteError(path_));
+}
+
+bool FileStream::CopyInSystem(FileStream& from, std::int64_t offset, std::int64_t count) {
+#ifdef __linux__
+  RequireOpen();
+  from.RequireOpen();
+  if (count <= 0) return true;
+  Flush();
+  const int out = ::fileno(file_);
+  const int in = ::fileno(from.file_);
+  off_t at = static_cast<off_t>(offset);
+  bool copied_any = false;
+  while (count > 0) {
+    const ssize_t got = ::copy_file_range(
+        in, &at, out, nullptr,
+        static_cast<std::size_t>(std::min<std::int64_t>(count, std::int64_t{1} << 30)), 0);
+    if (got < 0) {
+      // Not possible between these files (other file systems, an old kernel): nothing was
+      // copied, so the caller's buffered copy starts from the same place.
+      if (!copied_any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP || errno == EBADF || errno == EPERM))
+        return false;
+      if (errno == EINTR) continue;
+      throw Error(StreamWriteError(path_));
+    }
+    if (got == 0) throw Error(StreamReadError(from.path_));
+    copied_any = true;
+    count -= got;
+  }
+  // The stream learns where the system left the file position.
+  const off_t end = ::lseek(out, 0, SEEK_CUR);
+  if (end < 0 || SeekFile(file_, end, SEEK_SET) != 0) throw Error(StreamWriteError(path_));
+  return true;
+#else
+  (void)from;
+  (void)offset;
+  (void)count;
+  return false;
+#endif
 }
 
 std::string ReadWholeFile(const std::string& path) {

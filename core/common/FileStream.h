@@ -55,6 +55,13 @@ class FileStream {
   std::int64_t Size() const;
   void Flush();
 
+  // Copies count bytes of from, starting at offset, to this stream's position inside the
+  // system, without passing them through the process, where the system can. Returns false,
+  // having copied nothing, where it cannot; the caller then copies through a buffer.
+  // Raises "Stream read error: PATH" for a source that ends first and "Stream write error:
+  // PATH" for a failed write.
+  bool CopyInSystem(FileStream& from, std::int64_t offset, std::int64_t count);
+
  private:
   FileStream(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
   void RequireOpen() const;

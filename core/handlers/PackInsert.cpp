@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/BufferedFileReader.h"
 #include "common/ChangeJournal.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
@@ -84,16 +85,19 @@ struct PlannedEntry {
 // Offsets are 32-bit: no byte of a pack may lie past 4 GiB.
 constexpr std::int64_t kPackLimit = std::int64_t{1} << 32;
 
-// Whether the next count bytes of both streams are equal.
-bool SameBytes(FileStream& a, FileStream& b, std::int64_t count) {
+// Whether count bytes of the pack from offset equal the next count bytes of the file. The pack
+// is read through a buffer: entries compared one after another cost one read per buffer.
+bool SameBytes(BufferedFileReader& pack, std::int64_t offset, FileStream& file,
+               std::int64_t count) {
   constexpr std::size_t kPiece = 1 << 16;
   std::vector<char> left(kPiece), right(kPiece);
   while (count > 0) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(count, kPiece));
-    a.ReadExact(left.data(), piece);
-    b.ReadExact(right.data(), piece);
+    pack.ReadAt(offset, left.data(), piece);
+    file.ReadExact(right.data(), piece);
     if (!std::equal(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(piece), right.begin()))
       return false;
+    offset += static_cast<std::int64_t>(piece);
     count -= static_cast<std::int64_t>(piece);
   }
   return true;
@@ -165,6 +169,7 @@ class WrittenAreas {
 // and what the writes planned so far cover.
 struct PackPlan {
   FileStream& pack;
+  BufferedFileReader& reader;  // over pack, for the comparisons
   std::uint32_t directory_size;
   std::int64_t file_size;
   const std::vector<WalkedEntry>& entries;
@@ -233,8 +238,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
   // An area that an earlier entry's write covers (entries may share data) is written again, as
   // writing every entry in turn would.
   if (size == room && !plan.written.Overlaps(entry.data_offset, entry.data_offset + room)) {
-    plan.pack.Seek(entry.data_offset);
-    if (SameBytes(plan.pack, edited.stream, size)) {
+    if (SameBytes(plan.reader, entry.data_offset, edited.stream, size)) {
       ++session.Tally.unchanged;
       return std::nullopt;
     }
@@ -302,7 +306,9 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
         session.OnFileProgress(DirectoryPercent(position, directory.Size()));
       });
 
-  PackPlan pack_plan{pack, directory.Size(), directory.FileSize(), entries, directory.FileSize()};
+  BufferedFileReader reader(pack, 1 << 18);
+  PackPlan pack_plan{
+      pack, reader, directory.Size(), directory.FileSize(), entries, directory.FileSize()};
   std::vector<PlannedEntry> plan;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const std::string& line = LineAt(session.InsertLog, entries[e].line);

@@ -7,6 +7,7 @@
 #include "handlers/ScriptScan.h"
 #include "handlers/TargetPath.h"
 #include "session/JobSession.h"
+#include "textobject/IniDumpWriter.h"
 
 namespace quorrin {
 
@@ -26,10 +27,9 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
   const std::string dump_path = ScriptDumpPath(session, source_path);
   CreateDirectoriesOf(dump_path);
   RefuseDumpOverScript(dump_path, source_path);
-  TTextObject& text_object = session.TextObject;
-  text_object.FileName = dump_path;
   session.ResultLog.push_back(dump_path);
-  text_object.New(omWrite);
+  // The dump's bytes are those of the session's text object, written through one buffer.
+  IniDumpWriter dump(dump_path);
 
   session.StartFile("Processing " + file_name + "...");
 
@@ -41,12 +41,13 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
         if (!line.ended) return;
         const bool closed = ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
           std::string text(scanned.substr(found.begin, found.end - found.begin));
-          text_object.Write(text, nullptr);
+          dump.Write(text);
           listing.push_back(std::move(text));
         });
         if (!closed) session.LeaveOut(source_path + ": text brackets not closed!");
       },
       [&](int percent) { session.OnFileProgress(percent); });
+  dump.Finish();
 
   SaveStringList(WrittenListingPath(dump_path, session.ResultLog), listing);
 }

@@ -1,6 +1,7 @@
 #include "handlers/StringPool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -81,9 +82,41 @@ void StringPool::Grow() {
 }
 
 std::uint32_t StringPool::Add(std::string text) {
-  if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
   CaseFoldKeyInto(text, scratch_);
   const std::uint64_t hash = HashKey(scratch_);
+  return AddKey(std::move(text), hash);
+}
+
+void StringPool::AddAll(std::vector<std::string> texts, std::vector<std::uint32_t>& numbers) {
+  constexpr std::size_t kAhead = 8;     // texts whose slot is being fetched
+  constexpr std::size_t kKeyAhead = 4;  // texts whose key is being fetched
+  std::array<std::string, kAhead> keys;
+  std::array<std::uint64_t, kAhead> hashes{};
+  auto prepare = [&](std::size_t i) {
+    std::string& key = keys[i % kAhead];
+    CaseFoldKeyInto(texts[i], key);
+    hashes[i % kAhead] = HashKey(key);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hashes[i % kAhead] & (slots_.size() - 1)]);
+  };
+  const std::size_t count = texts.size();
+  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) prepare(i);
+  numbers.reserve(numbers.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kKeyAhead < count && !slots_.empty()) {
+      // The slot of a text a little ahead has arrived by now: fetch the key it points at.
+      const std::uint64_t hash = hashes[(i + kKeyAhead) % kAhead];
+      const std::uint64_t entry = slots_[hash & (slots_.size() - 1)];
+      if (entry != 0 && (entry & ~kLocationMask) == (hash & ~kLocationMask))
+        __builtin_prefetch(KeyAt((entry & kLocationMask) - 1));
+    }
+    std::swap(scratch_, keys[i % kAhead]);
+    numbers.push_back(AddKey(std::move(texts[i]), hashes[i % kAhead]));
+    if (i + kAhead < count) prepare(i + kAhead);
+  }
+}
+
+std::uint32_t StringPool::AddKey(std::string text, std::uint64_t hash) {
+  if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   while (const std::uint64_t entry = slots_[slot]) {

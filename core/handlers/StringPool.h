@@ -13,10 +13,16 @@ class StringPool {
  public:
   // The string number of text, adding it when no text of the pool equals it.
   std::uint32_t Add(std::string text);
+  // Adds texts in order, as Add one by one would, appending their numbers to numbers. It looks
+  // a few texts ahead so that the table slots and keys they need are fetched from memory early:
+  // in a large pool every look-up would otherwise wait for memory twice.
+  void AddAll(std::vector<std::string> texts, std::vector<std::uint32_t>& numbers);
   const std::vector<std::string>& Texts() const { return texts_; }
 
  private:
   void Grow();
+  // Add for a text whose folded key is in scratch_, with that key's hash.
+  std::uint32_t AddKey(std::string text, std::uint64_t hash);
   // Stores scratch_ as the key of number and returns its location (chunk and offset).
   std::uint64_t StoreKey(std::uint32_t number);
   const char* KeyAt(std::uint64_t location) const;

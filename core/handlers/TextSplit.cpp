@@ -1,5 +1,6 @@
 #include "handlers/FormatRegistry.h"
 
+#include <utility>
 #include <vector>
 
 #include "common/Errors.h"
@@ -84,10 +85,15 @@ void SplitText(JobSession& session, const std::string& source_path) {
     sections.push_back(DumpSection{dump_path, static_cast<std::size_t>(count)});
 
     session.StartFile("Splitting " + FileNamePart(dump_path) + "...");
+    // Texts go to the pool in batches, which it looks up several at a time.
+    constexpr std::size_t kBatch = 4096;
+    std::vector<std::string> batch;
     for (int block = 0; block < count; ++block) {
-      numbers.push_back(pool.Add(text_object.Read()));
+      batch.push_back(text_object.Read());
+      if (batch.size() == kBatch) pool.AddAll(std::exchange(batch, {}), numbers);
       session.OnFileProgress(static_cast<int>(static_cast<std::int64_t>(block) * 100 / count));
     }
+    pool.AddAll(std::move(batch), numbers);
   }
 
   LineFileWriter pool_file(pool_path);

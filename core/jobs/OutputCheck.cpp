@@ -27,14 +27,13 @@ class FileKeys {
     if (error) full = fs::path(path);
     full = full.lexically_normal();
     std::string key;
-    if (fs::symlink_status(full, error).type() != fs::file_type::not_found && !error) {
+    const Dir& dir = DirOf(full);
+    if (dir.exists && fs::symlink_status(full, error).type() != fs::file_type::not_found &&
+        !error) {
       // An existing file may itself be a link to a job item.
       key = Resolved(full).string();
     } else {
-      const std::string dir = full.parent_path().string();
-      auto found = dirs_.find(dir);
-      if (found == dirs_.end()) found = dirs_.emplace(dir, Resolved(full.parent_path())).first;
-      key = (found->second / full.filename()).string();
+      key = (dir.resolved / full.filename()).string();
     }
 #ifdef _WIN32
     for (char& c : key) {
@@ -44,14 +43,42 @@ class FileKeys {
     return key;
   }
 
+  // False when path's directory does not exist, so that neither can path: outputs into a new
+  // folder cost no look-up each.
+  bool MayExist(const std::string& path) {
+    std::error_code error;
+    fs::path full = fs::absolute(fs::path(path), error);
+    if (error) return true;
+    return DirOf(full.lexically_normal()).exists;
+  }
+
  private:
+  struct Dir {
+    fs::path resolved;
+    bool exists;
+  };
+
+  // The directory of a normalised absolute path, looked at once.
+  const Dir& DirOf(const fs::path& full) {
+    const std::string dir = full.parent_path().string();
+    auto found = dirs_.find(dir);
+    if (found == dirs_.end()) {
+      std::error_code error;
+      const fs::file_status status = fs::status(full.parent_path(), error);
+      // Anything but a clear "not found" counts as existing: the files are then looked at.
+      const bool missing = status.type() == fs::file_type::not_found;
+      found = dirs_.emplace(dir, Dir{Resolved(full.parent_path()), !missing}).first;
+    }
+    return found->second;
+  }
+
   static fs::path Resolved(const fs::path& path) {
     std::error_code error;
     fs::path resolved = fs::weakly_canonical(path, error);
     return error ? path : resolved;
   }
 
-  std::unordered_map<std::string, fs::path> dirs_;
+  std::unordered_map<std::string, Dir> dirs_;
 };
 
 // An existing output with more than one name may be a hard link to a job item.
@@ -99,7 +126,7 @@ void CheckExtractionOutputs(const JobSession& session, const StringList& items,
       const std::string key = keys.Key(output);
       if (auto input = inputs.find(key); input != inputs.end())
         throw over_input(i, input->second, output);
-      if (MayBeAnotherName(output)) {
+      if (keys.MayExist(output) && MayBeAnotherName(output)) {
         for (std::size_t j = 0; j < items.size(); ++j) {
           if (SameFile(output, items[j])) throw over_input(i, j, output);
         }

@@ -255,7 +255,12 @@ void UndoRecord::BeforeReplace(const std::string& given) {
 
 void UndoRecord::BeforeOverwrite(FileStream& file, std::int64_t offset, std::int64_t count) {
   if (count <= 0) return;
-  const std::string path = AbsolutePath(file.Path());
+  // A pack is told about once per entry: its absolute path is worked out once.
+  if (file.Path() != last_given_) {
+    last_given_ = file.Path();
+    last_absolute_ = AbsolutePath(last_given_);
+  }
+  const std::string& path = last_absolute_;
   touched_.insert(path);
   const std::int64_t size = file.Size();
   file.Seek(offset);

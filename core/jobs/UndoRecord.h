@@ -49,6 +49,8 @@ class UndoRecord : public ChangeJournal {
   bool directory_unsynced_ = false;
   std::int64_t kept_count_ = 0;
   std::int64_t size_ = 0;
+  std::string last_given_;  // the last path BeforeOverwrite was given, and its absolute form
+  std::string last_absolute_;
 };
 
 struct RollBackReport {

@@ -1,7 +1,5 @@
 #include "textobject/IniBlock.h"
 
-#include <cstdio>
-
 namespace quorrin {
 
 namespace {
@@ -9,8 +7,10 @@ constexpr std::string_view kHeadStart = "[0x";
 }
 
 std::string IniBlockKey(std::uint32_t number) {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%08X", number);
+  // As "0x%08X" would print it; by hand, as every block of every dump needs one.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string key = "0x00000000";
+  for (std::size_t i = 9; i >= 2; --i, number >>= 4) key[i] = kDigits[number & 0xF];
   return key;
 }
 

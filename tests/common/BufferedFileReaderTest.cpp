@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace quorrin {
@@ -68,6 +69,71 @@ TEST_F(BufferedFileReaderTest, ReadingPastTheEndNamesTheFile) {
     }
   }
 }
+
+// Ranges large enough to be copied by the system, mixed with small buffered ones; the output
+// holds exactly the bytes asked for, in order, with a buffered write after a system copy.
+TEST(BufferedFileReaderLargeTest, LargeRangesCopyTheSameBytes) {
+  test::TempDir dir;
+  std::string data;
+  for (int i = 0; i < 600000; ++i) data += static_cast<char>('A' + (i * 7 + i / 251) % 26);
+  test::WriteFile(dir / "big", data);
+  const std::int64_t large = BufferedFileReader::kSystemCopyFrom;
+  const struct {
+    std::int64_t offset;
+    std::int64_t count;
+  } ranges[] = {{0, 10}, {5, large},    {300000, large * 3 + 17},
+                {20, 5}, {1000, 70000}, {599990, 10}};
+  FileStream file(dir / "big", FileStream::Mode::Read);
+  BufferedFileReader reader(file, 4096);
+  FileStream output(dir / "out", FileStream::Mode::Create);
+  std::string expected;
+  for (const auto& r : ranges) {
+    reader.CopyTo(r.offset, r.count, output);
+    expected += data.substr(static_cast<std::size_t>(r.offset), static_cast<std::size_t>(r.count));
+  }
+  output.Close();
+  EXPECT_EQ(test::ReadFile(dir / "out"), expected);
+}
+
+#ifndef _WIN32
+TEST(BufferedFileReaderLargeTest, LargeCopyOntoAFullDiskNamesTheOutput) {
+  test::TempDir dir;
+  test::WriteFile(dir / "big", std::string(400000, 'x'));
+  FileStream file(dir / "big", FileStream::Mode::Read);
+  BufferedFileReader reader(file, 4096);
+  FileStream output(dir / "out", FileStream::Mode::Create);
+  std::string message = "no error";
+  {
+    test::FileSizeLimit limit(100000);
+    ASSERT_TRUE(limit.Active());
+    try {
+      reader.CopyTo(0, 400000, output);
+      output.Close();
+    } catch (const Error& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_EQ(message, StreamWriteError(dir / "out"));
+}
+
+TEST(BufferedFileReaderLargeTest, LargeCopyPastTheEndNamesTheSource) {
+  test::TempDir dir;
+  test::WriteFile(dir / "big", std::string(100000, 'x'));
+  FileStream file(dir / "big", FileStream::Mode::Read);
+  BufferedFileReader reader(file, 4096);
+  FileStream output(dir / "out", FileStream::Mode::Create);
+  EXPECT_THROW(
+      {
+        try {
+          reader.CopyTo(10, 200000, output);
+        } catch (const Error& e) {
+          EXPECT_EQ(std::string(e.what()), StreamReadError(dir / "big"));
+          throw;
+        }
+      },
+      Error);
+}
+#endif
 
 }  // namespace
 }  // namespace quorrin

@@ -131,5 +131,31 @@ TEST(FileStream, AppendCreatesAndExtends) {
   EXPECT_EQ(test::ReadFile(dir / "log"), "abcd");
 }
 
+// The size counts bytes still in the stream's buffer as well as those on the disk, and
+// reading leaves the position where it was.
+TEST(FileStreamSizeTest, CountsBufferedWritesAndKeepsThePosition) {
+  test::TempDir dir;
+  FileStream out(dir / "grow", FileStream::Mode::Create);
+  out.Write("0123456789");
+  EXPECT_EQ(out.Size(), 10);
+  out.Flush();
+  EXPECT_EQ(out.Size(), 10);
+  out.Seek(4);
+  out.Write("ab");
+  EXPECT_EQ(out.Size(), 10);
+  EXPECT_EQ(out.Position(), 6);
+  out.Seek(10);
+  out.Write("xyz");
+  EXPECT_EQ(out.Size(), 13);
+  out.Close();
+  EXPECT_EQ(test::ReadFile(dir / "grow"), "0123ab6789xyz");
+
+  FileStream in(dir / "grow", FileStream::Mode::Read);
+  char first[3];
+  in.ReadExact(first, 3);
+  EXPECT_EQ(in.Size(), 13);
+  EXPECT_EQ(in.Position(), 3);
+}
+
 }  // namespace
 }  // namespace quorrin

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "handlers/FormatRegistry.h"
 #include "handlers/ScriptScan.h"
+#include "support/FileSizeLimit.h"
 #include "support/TextHandlerTestSupport.h"
 
 namespace quorrin::test {
@@ -141,6 +142,41 @@ TEST_F(ScriptExtractTest, MissingScriptFailsWithTheFileError) {
     EXPECT_EQ(std::string(error.what()), CannotOpenFile(dir / "game/none.txt"));
   }
 }
+
+TEST_F(ScriptExtractTest, LargeScriptGivesTheDumpOfTheTextObject) {
+  std::string script;
+  std::vector<std::string> strings;
+  for (int i = 0; i < 20000; ++i) {
+    strings.push_back("line " + std::to_string(i) + (i % 7 == 0 ? " [0x1]" : ""));
+    script += "#S: \"" + strings.back() + "\"\r\n";
+  }
+  Extract(script);
+  const std::string expected = dir / "expected.txt";
+  WriteDump(expected, strings);
+  EXPECT_EQ(ReadFile(session.TargetDir + "/scene.txt"), ReadFile(expected));
+}
+
+#ifndef _WIN32
+TEST_F(ScriptExtractTest, FullDiskFailsWithTheDumpsWriteError) {
+  std::string script;
+  for (int i = 0; i < 5000; ++i) script += "#\"string number " + std::to_string(i) + "\"\r\n";
+  const std::string source = dir / "game/scene.txt";
+  WriteFile(source, script);
+  const std::string dump = session.TargetDir + "/scene.txt";
+  std::string message = "no error";
+  {
+    FileSizeLimit limit(script.size() / 2);
+    ASSERT_TRUE(limit.Active());
+    try {
+      ExtractScript(session, source);
+    } catch (const Error& error) {
+      message = error.what();
+    }
+  }
+  EXPECT_EQ(message, StreamWriteError(dump));
+  EXPECT_FALSE(std::filesystem::exists(session.TargetDir + "/scene.dmp"));
+}
+#endif
 
 TEST(ScriptScanTest, LineEndSearchStopsAtTheEndOfTheData) {
   const std::string data = "ab\rc\r";  // a CR as the very last byte has no LF after it

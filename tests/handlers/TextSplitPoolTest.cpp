@@ -91,6 +91,40 @@ TEST(TextSplitPoolTest, ManyTextsKeepTheirNumbersAsThePoolGrows) {
   EXPECT_EQ(pool.Texts()[42], "text 42");
 }
 
+// Adding a batch looks ahead in the table; the numbers and texts must be those of adding the
+// same texts one by one, whatever the batch size and however the table grows in between.
+TEST(TextSplitPoolTest, BatchesGiveTheNumbersOfSingleAdds) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30000; ++i) {
+    std::string text =
+        "Text " + std::to_string(i % 9001) + (i % 3 == 0 ? " \xC3\x89t\xC3\xA9" : "");
+    if (i % 5 == 0)
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    texts.push_back(text);
+  }
+  texts.push_back("");
+  texts.push_back("STRASSE");
+  texts.push_back(
+      "Stra\xC3\x9F"
+      "e");
+  StringPool single;
+  std::vector<std::uint32_t> expected;
+  for (const std::string& text : texts) expected.push_back(single.Add(text));
+  for (std::size_t batch : {std::size_t{1}, std::size_t{3}, std::size_t{4096}, texts.size()}) {
+    SCOPED_TRACE(batch);
+    StringPool batched;
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t start = 0; start < texts.size(); start += batch) {
+      std::vector<std::string> part(
+          texts.begin() + static_cast<std::ptrdiff_t>(start),
+          texts.begin() + static_cast<std::ptrdiff_t>(std::min(start + batch, texts.size())));
+      batched.AddAll(std::move(part), numbers);
+    }
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(batched.Texts(), single.Texts());
+  }
+}
+
 TEST(TextSplitPoolTest, EscapeRoundTripsEveryText) {
   struct Case {
     std::string text, line;

@@ -287,18 +287,45 @@ TEST(TTargaTest, ReverseColorsAtDepthZeroDoesNothing) {
 
 TEST(TTargaTest, ShortFileLeavesTheMissingRowsBlack) {
   TempDir dir;
-  const std::string present = PatternBytes(8 + 4);  // one row and a half of 2 x 3 at 32 bits
-  for (int descriptor : {32, 8}) {
-    WriteFile(dir / "short.tga", TgaHeaderBytes({2, 3, 32, descriptor}) + present);
+  // Rows of 2 pixels at 32 bits lie in the image without padding; rows of 3 pixels at 24 bits
+  // are padded to 12 bytes. Either way the file holds one row and a half.
+  const struct {
+    int width;
+    int depth;
+  } shapes[] = {{2, 32}, {3, 24}};
+  for (const auto& shape : shapes) {
+    const std::size_t row = static_cast<std::size_t>(shape.width * shape.depth / 8);
+    const std::string present = PatternBytes(static_cast<int>(row + 4));
+    for (int descriptor : {32, 8}) {
+      SCOPED_TRACE(std::to_string(shape.depth) + " bits, descriptor " + std::to_string(descriptor));
+      WriteFile(dir / "short.tga",
+                TgaHeaderBytes({shape.width, 3, shape.depth, descriptor}) + present);
+      TTarga targa;
+      targa.LoadFromFile(dir / "short.tga");
+      const int first = descriptor == 32 ? 0 : 2;
+      const int second = 1;
+      const int third = descriptor == 32 ? 2 : 0;
+      EXPECT_EQ(Row(targa, first), present.substr(0, row));
+      // The half row is read as far as it goes; the rest of it stays black.
+      EXPECT_EQ(Row(targa, second), present.substr(row, 4) + std::string(row - 4, '\0'));
+      EXPECT_EQ(Row(targa, third), std::string(row, '\0'));
+    }
+  }
+}
+
+// Images of more than a megabyte, read in one go and written in pieces, in both row orders.
+TEST(TTargaTest, LargeImageRoundTripsByteForByte) {
+  TempDir dir;
+  for (int descriptor : {8, 40}) {
+    SCOPED_TRACE(descriptor);
+    const std::string bytes =
+        TgaHeaderBytes({700, 601, 32, descriptor}) + PatternBytes(700 * 601 * 4) + TgaFooterBytes();
+    WriteFile(dir / "in.tga", bytes);
     TTarga targa;
-    targa.LoadFromFile(dir / "short.tga");
-    const int first = descriptor == 32 ? 0 : 2;
-    const int second = descriptor == 32 ? 1 : 1;
-    const int third = descriptor == 32 ? 2 : 0;
-    EXPECT_EQ(Row(targa, first), present.substr(0, 8)) << descriptor;
-    // The half row is read as far as it goes; the rest of it stays black.
-    EXPECT_EQ(Row(targa, second), present.substr(8, 4) + std::string(4, '\0')) << descriptor;
-    EXPECT_EQ(Row(targa, third), std::string(8, '\0')) << descriptor;
+    targa.LoadFromFile(dir / "in.tga");
+    EXPECT_EQ(Row(targa, descriptor == 8 ? 600 : 0), bytes.substr(18, 2800));
+    targa.SaveToFile(dir / "out.tga");
+    EXPECT_EQ(ReadFile(dir / "out.tga"), bytes);
   }
 }
 

@@ -1,4 +1,5 @@
 // Texts that hold "[0x", which the loader would otherwise take for the head of a further block.
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,6 +121,14 @@ TEST_F(IniEscape, RandomTextsRoundTrip) {
     const int count = std::uniform_int_distribution<int>(0, 6)(random);
     for (int i = 0; i < count; ++i) texts.push_back(RandomText(random, !linux_format));
     ASSERT_EQ(RoundTrip(texts, linux_format), texts) << "round " << round;
+  }
+}
+
+TEST(IniBlockKeyTest, EveryNumberAsPrintfWouldPrintIt) {
+  for (std::uint32_t number : {0u, 1u, 9u, 10u, 0xABCDEFu, 0x10000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "0x%08X", number);
+    EXPECT_EQ(IniBlockKey(number), expected);
   }
 }
 
