@@ -50,8 +50,8 @@ void RefuseCatalogueOverInput(const std::string& catalogue_path, const Translati
   if (!PathExists(catalogue_path)) return;
   const auto refuse = [&](const std::string& path) {
     if (SameFile(catalogue_path, path))
-      throw Error(CannotCreateFile(catalogue_path) + ": it is " + path +
-                  ", which the catalogue is made of");
+      throw Error(CannotCreateFile(catalogue_path) + ": the catalogue would replace " + path +
+                  ", one of the files it is made from");
   };
   for (const std::string& log : log_paths) refuse(log);
   for (const TextStore& store : set.stores) refuse(store.path);
