@@ -282,14 +282,13 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
 bool TMainForm::MayReplaceList(TJobKind kind, const SelectedFiles& selected) {
   const JobSession& session = *session_;
   if (session.JobList.empty()) return true;
-  const std::string replacement =
-      kind == jkProjectList ? "the logs of " + FileNamePart(selected.files.front())
-                            : JobListCaption(kind, selected.files.size());
-  return dialogs_.Confirm("The job list holds " +
-                              JobListCaption(session.JobKind, session.JobList.size()) +
-                              "; a list holds files of one kind. Replace them with " +
-                              replacement + "?",
-                          "Add files");
+  const std::string replacement = kind == jkProjectList
+                                      ? "the logs of " + FileNamePart(selected.files.front())
+                                      : JobListCaption(kind, selected.files.size());
+  return dialogs_.Confirm(
+      "The job list holds " + JobListCaption(session.JobKind, session.JobList.size()) +
+          "; a list holds files of one kind. Replace them with " + replacement + "?",
+      "Add files");
 }
 
 void TMainForm::UpdateListCaption() {
@@ -352,9 +351,9 @@ void TMainForm::BClearAllClick() {
   if (running_) return;
   const std::size_t count = session_->JobList.size();
   if (count > kClearWithoutAsking &&
-      !dialogs_.Confirm("Remove all " + JobListCaption(session_->JobKind, count) +
-                            " from the job list?",
-                        "Clear all"))
+      !dialogs_.Confirm(
+          "Remove all " + JobListCaption(session_->JobKind, count) + " from the job list?",
+          "Clear all"))
     return;
   job_list_model_->Clear();
   BClearAll->setEnabled(false);

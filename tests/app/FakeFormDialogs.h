@@ -74,9 +74,9 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::function<void()> on_information;
   std::vector<std::string> errors;
   std::vector<std::string> questions;
-  bool confirm = false;                           // the answer to every question
-  std::vector<std::string> completion_boxes;      // also in boxes
-  bool open_target = false;  // the completion box's answer: "Open target folder"
+  bool confirm = false;                       // the answer to every question
+  std::vector<std::string> completion_boxes;  // also in boxes
+  bool open_target = false;                   // the completion box's answer: "Open target folder"
   std::vector<std::string> opened_folders;
   std::optional<app::CatalogueChoice> catalogue;  // nullopt: the catalogue dialog is cancelled
   struct CatalogueAsk {

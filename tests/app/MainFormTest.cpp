@@ -380,11 +380,11 @@ TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
             "#Format: TXT\r\n#Source: " + a + "\r\n" + (dir / "out/deep/a.txt") +
                 "\r\n#Format: TXT\r\n#Source: " + b + "\r\n" + (dir / "out/deep/b.txt") + "\r\n");
   const std::string target = dir / "out/deep";
-  EXPECT_EQ(dialogs.boxes,
-            (std::vector<std::string>{"Process status:|Operation complete!\n0 files (0 bytes) "
-                                      "extracted into " +
-                                      target + ", listed in " + target +
-                                      "/result.log; 0 left out."}));
+  EXPECT_EQ(
+      dialogs.boxes,
+      (std::vector<std::string>{"Process status:|Operation complete!\n0 files (0 bytes) "
+                                "extracted into " +
+                                target + ", listed in " + target + "/result.log; 0 left out."}));
   EXPECT_EQ(states_during_run, "0000001") << "the list and the run are locked during a run";
   EXPECT_EQ(ToolBarStates(), "1111111");
   EXPECT_EQ(Items(), (StringList{a, b})) << "a run keeps the list";
@@ -469,8 +469,7 @@ TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
   EXPECT_FALSE(form->Stop->isEnabled());
   const std::string summary = "0 files (0 bytes) extracted into " + dir / "out" + ", listed in " +
                               dir / "out/result.log; 0 left out.";
-  EXPECT_EQ(form->Results->toPlainText().toStdString(),
-            "Script a.txt: unclosed quote\n" + summary);
+  EXPECT_EQ(form->Results->toPlainText().toStdString(), "Script a.txt: unclosed quote\n" + summary);
 
   dialogs.save_res = dir / "results.txt";
   form->SaveLogClick();

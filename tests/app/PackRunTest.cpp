@@ -44,11 +44,11 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
   EXPECT_EQ(ReadFile(entry), data);
   EXPECT_EQ(ReadFile(dir / "out/new/result.log"),
             "#Format: WGA\r\n#Source: " + pack + "\r\n" + entry + "\r\nNULL\r\n");
-  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{
-                               "Process status:|Operation complete!\n1 file (100 bytes) "
-                               "extracted into " +
-                               dir / "out/new" + ", listed in " + dir / "out/new/result.log" +
-                               "; 0 left out."}));
+  EXPECT_EQ(dialogs.boxes,
+            (std::vector<std::string>{"Process status:|Operation complete!\n1 file (100 bytes) "
+                                      "extracted into " +
+                                      dir / "out/new" + ", listed in " +
+                                      dir / "out/new/result.log" + "; 0 left out."}));
   EXPECT_TRUE(form.Results->toPlainText().contains("Total 100 bytes extracted."));
   // The total comes after the last item, and only a finished item enables Save results.
   EXPECT_FALSE(form.SaveLog->isEnabled());
