@@ -60,6 +60,19 @@ TEST_F(RunFeedbackTest, ErrorResetsTheStatusAndJoinsTheResults) {
   EXPECT_FALSE(form.OpenTarget->isEnabled());
 }
 
+TEST_F(RunFeedbackTest, ErrorInACheckJoinsTheResultsToo) {
+  TMainForm form(&dialogs);
+  dialogs.WillSelect({dir / "missing.log"}, 5);
+  form.BAddLogClick();
+  form.BCheckClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("Cannot open file"), std::string::npos) << dialogs.errors[0];
+  EXPECT_EQ(form.Results->toPlainText().toStdString(), dialogs.errors[0]);
+  EXPECT_TRUE(form.SaveLog->isEnabled());
+  EXPECT_EQ(form.CurrentMessage->text(), "1 result log");
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(RunFeedbackTest, ExtractionSummaryNamesTheFilesAndTheTargetAndOffersToOpenIt) {
   struct Case {
     const char* name;
