@@ -48,6 +48,13 @@ class TFormDialogs : public RunDialogs {
   // A yes-or-no question; true for yes.
   virtual bool Confirm(const std::string& text, const std::string& title) = 0;
 
+  // The box that ends a run which wrote into a target folder: OK, or "Open target folder"
+  // (then true).
+  virtual bool ShowRunCompletion(const std::string& text, const std::string& title) = 0;
+
+  // Shows a folder in the desktop's file manager.
+  virtual void OpenFolder(const std::string& dir) = 0;
+
   std::optional<std::string> ChooseTargetDirectory(const std::string& start_dir) override {
     return ChooseDirectory(start_dir);
   }

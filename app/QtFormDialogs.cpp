@@ -1,7 +1,10 @@
 #include "QtFormDialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
 
 #include "CatalogueDialog.h"
 #include "DirectoryChooser.h"
@@ -112,6 +115,19 @@ bool QtFormDialogs::Confirm(const std::string& text, const std::string& title) {
   return QMessageBox::question(owner_, FromBytes(title), FromBytes(text),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtFormDialogs::ShowRunCompletion(const std::string& text, const std::string& title) {
+  QMessageBox box(QMessageBox::Information, FromBytes(title), FromBytes(text), QMessageBox::Ok,
+                  owner_);
+  QPushButton* open = box.addButton(QObject::tr("Open target folder"), QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  return box.clickedButton() == open;
+}
+
+void QtFormDialogs::OpenFolder(const std::string& dir) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(FromBytes(dir)));
 }
 
 void QtFormDialogs::ShowError(const std::string& text) {

@@ -25,6 +25,8 @@ class QtFormDialogs : public TFormDialogs {
   void ShowInformation(const std::string& text, const std::string& title) override;
   void ShowError(const std::string& text) override;
   bool Confirm(const std::string& text, const std::string& title) override;
+  bool ShowRunCompletion(const std::string& text, const std::string& title) override;
+  void OpenFolder(const std::string& dir) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include "FilterText.h"
@@ -47,10 +46,10 @@ TDirForm::TDirForm(TFormDialogs& dialogs, QWidget* parent)
   BOk->setEnabled(false);
   BCancel = new QPushButton("Cancel", this);
   BCancel->setGeometry(318, 27, 97, 23);
-  for (QPushButton* button : {BOk, BCancel}) {
-    button->setAutoDefault(false);
-    button->setDefault(false);
-  }
+  // Enter presses Ok (when it is enabled) and Escape cancels, as in any dialog.
+  BOk->setAutoDefault(false);
+  BOk->setDefault(true);
+  BCancel->setAutoDefault(false);
   Label2->setBuddy(ScanDir);
   Label1->setBuddy(Filter);
 
@@ -64,16 +63,6 @@ TDirForm::TDirForm(TFormDialogs& dialogs, QWidget* parent)
 void TDirForm::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
-}
-
-void TDirForm::keyPressEvent(QKeyEvent* event) {
-  // Neither button is the default or the cancel button: Enter and Escape choose nothing.
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-      event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void TDirForm::FormShow() {

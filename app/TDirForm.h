@@ -43,7 +43,6 @@ class TDirForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TFormDialogs& dialogs_;

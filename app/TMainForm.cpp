@@ -1,13 +1,19 @@
 #include "TMainForm.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 
 #include "FormFont.h"
+#include "JobListCaption.h"
 #include "QtFormDialogs.h"
 #include "QtText.h"
+#include "RunSummary.h"
 #include "ToolBarImages.h"
 #include "catalogue/Catalogue.h"
 #include "common/Errors.h"
@@ -36,6 +42,13 @@ std::optional<std::size_t> FileTypePosition(int filter_index) {
   return static_cast<std::size_t>(filter_index - 1);
 }
 
+// A button's tool tip names its key, as "Add files (Ctrl+O)".
+void SetTip(QWidget* control, const QString& text, const QKeySequence& key) {
+  control->setToolTip(text + " (" + key.toString(QKeySequence::NativeText) + ")");
+}
+
+constexpr const char* kDirFormTitle = "Directory to add";
+
 }  // namespace
 
 TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* parent)
@@ -44,6 +57,7 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
       SelectLogFilter(kFileTypeFilter),
       own_dialogs_(dialogs ? nullptr : std::make_unique<QtFormDialogs>()),
       dialogs_(dialogs ? *dialogs : *own_dialogs_),
+      run_dialogs_(dialogs_),
       dispatch_(std::move(dispatch)) {
   if (own_dialogs_) own_dialogs_->SetOwner(this);
   setObjectName("MainForm");
@@ -60,14 +74,19 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   Results = new QPlainTextEdit(this);
   Results->setGeometry(0, results_top, kClientWidth, kClientHeight - kGroupHeight - results_top);
   Results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab leaves the pane, so that the keyboard reaches every control.
+  Results->setTabChangesFocus(true);
 
   BuildStatusGroup();
 
   status_ = std::make_unique<QtStatusSurface>(
       StatusControls{CurrentMessage, Progress, Total, Results, Extracted, Stop, SaveLog});
-  session_ = std::make_unique<JobSession>(*status_, dialogs_);
+  session_ = std::make_unique<JobSession>(*status_, run_dialogs_);
   job_list_model_ = new TJobListModel(session_->JobList, this);
   LogList->setModel(job_list_model_);
+  for (auto changed : {&TJobListModel::rowsInserted, &TJobListModel::rowsRemoved})
+    connect(job_list_model_, changed, this, &TMainForm::UpdateListCaption);
+  connect(job_list_model_, &TJobListModel::modelReset, this, &TMainForm::UpdateListCaption);
 
   connect(LogList, &TJobListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
   connect(LogList, &TJobListView::DeletePressed, this, [this] {
@@ -76,6 +95,18 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
 
   DirForm = new TDirForm(dialogs_, this);
   DirForm->SelectLogFilter = SelectLogFilter;
+
+  OpenTarget = new QAction("Open target folder", this);
+  OpenTarget->setEnabled(false);
+  connect(OpenTarget, &QAction::triggered, this, &TMainForm::OpenTargetFolder);
+  Results->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Results, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(Results->createStandardContextMenu());
+    menu->addSeparator();
+    menu->addAction(OpenTarget);
+    menu->exec(Results->mapToGlobal(at));
+  });
+  BuildShortcuts();
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -110,23 +141,63 @@ void TMainForm::BuildToolBar() {
   };
   BAddLog = add_button("BAddLog", kImageOpenFolder, true, &TMainForm::BAddLogClick);
   ProcessDir = add_button("ProcessDir", kImageClosedFolder, true, &TMainForm::ProcessDirClick);
-  ProcessDir->setToolTip("Process Directory");
   BSaveList = add_button("BSaveList", kImageDisk, false, &TMainForm::BSaveListClick);
   BRemLog = add_button("BRemLog", kImageRecycleBin, false, &TMainForm::BRemLogClick);
   BClearAll = add_button("BClearAll", kImageRecycleBinAll, false, &TMainForm::BClearAllClick);
   BProcess = add_button("BProcess", kImageWindow, false, &TMainForm::BProcessClick);
   BExit = add_button("BExit", kImagePenOnSheet, true, &TMainForm::BExitClick);
   BUndo = add_button("BUndo", kImageUndoArrow, true, &TMainForm::BUndoClick);
-  BUndo->setToolTip("Undo last insertion");
   BCheck = add_button("BCheck", kImageCheckMark, true, &TMainForm::BCheckClick);
-  BCheck->setToolTip("Check what putting the files back would do, without writing");
   BGrow = add_button("BGrow", kImageGrowBar, true, &TMainForm::BGrowToggled);
   BGrow->setCheckable(true);
-  BGrow->setToolTip("Grow packs: an edited file larger than its entry goes to the end of the pack");
   BExportPo = add_button("BExportPo", kImageSheetOut, true, &TMainForm::BExportPoClick);
-  BExportPo->setToolTip("Export for translation...: the logs' texts to a PO catalogue");
   BImportPo = add_button("BImportPo", kImageSheetIn, true, &TMainForm::BImportPoClick);
-  BImportPo->setToolTip("Import translations...: a translated PO catalogue into the logs' texts");
+}
+
+void TMainForm::BuildShortcuts() {
+  struct ButtonKey {
+    QToolButton* button;
+    const char* text;
+    QKeySequence key;
+  };
+  // Keys that a text field uses for its own editing are avoided, so that a key does the same
+  // wherever the focus is: undoing an insertion is Ctrl+Alt+Z, since Ctrl+Z and Ctrl+Shift+Z
+  // undo and redo typing in the results pane.
+  const ButtonKey keys[] = {
+      {BAddLog, "Add files", QKeySequence::Open},
+      {ProcessDir, "Process Directory", QKeySequence(Qt::CTRL | Qt::Key_D)},
+      {BSaveList, "Save list", QKeySequence::Save},
+      {BClearAll, "Clear all", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+      {BProcess, "Process", QKeySequence(Qt::Key_F5)},
+      {BExit, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {BUndo, "Undo last insertion", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)},
+      {BCheck, "Check what putting the files back would do, without writing",
+       QKeySequence(Qt::Key_F6)},
+      {BGrow, "Grow packs: an edited file larger than its entry goes to the end of the pack",
+       QKeySequence(Qt::CTRL | Qt::Key_G)},
+      {BExportPo, "Export for translation...: the logs' texts to a PO catalogue",
+       QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {BImportPo, "Import translations...: a translated PO catalogue into the logs' texts",
+       QKeySequence(Qt::CTRL | Qt::Key_I)},
+  };
+  for (const ButtonKey& k : keys) {
+    SetTip(k.button, k.text, k.key);
+    // Through the button, so that a key does nothing while its button is disabled.
+    auto* shortcut = new QShortcut(k.key, this);
+    connect(shortcut, &QShortcut::activated, k.button, &QAbstractButton::click);
+  }
+  // Delete belongs to the job list alone: in a text field it deletes text.
+  SetTip(BRemLog, "Remove the selected entries", QKeySequence(QKeySequence::Delete));
+  SetTip(SaveLog, "Save results", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this),
+          &QShortcut::activated, SaveLog, &QAbstractButton::click);
+  // Escape stops a run; Stop is enabled only while one runs.
+  SetTip(Stop, "Stop after the current item", QKeySequence(Qt::Key_Escape));
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+    if (Stop->isEnabled()) StopClick();
+  });
+  OpenTarget->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  addAction(OpenTarget);
 }
 
 void TMainForm::BuildStatusGroup() {
@@ -194,7 +265,10 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
   if (!position || selected.files.empty()) return true;
   JobSession& session = *session_;
   const TJobKind kind = kFileTypes[*position].kind;
-  if (kind != session.JobKind) job_list_model_->Clear();
+  if (kind != session.JobKind) {
+    if (!MayReplaceList(kind, selected)) return true;
+    job_list_model_->Clear();
+  }
   session.JobKind = kind;
   return ShowingErrors([&] {
     if (kind == jkProjectList) {
@@ -203,6 +277,23 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
       for (const std::string& file : selected.files) job_list_model_->Append(file);
     }
   });
+}
+
+bool TMainForm::MayReplaceList(TJobKind kind, const SelectedFiles& selected) {
+  const JobSession& session = *session_;
+  if (session.JobList.empty()) return true;
+  const std::string replacement = kind == jkProjectList
+                                      ? "the logs of " + FileNamePart(selected.files.front())
+                                      : JobListCaption(kind, selected.files.size());
+  return dialogs_.Confirm(
+      "The job list holds " + JobListCaption(session.JobKind, session.JobList.size()) +
+          "; a list holds files of one kind. Replace them with " + replacement + "?",
+      "Add files");
+}
+
+void TMainForm::UpdateListCaption() {
+  if (running_) return;
+  status_->SetCurrentMessage(JobListCaption(session_->JobKind, session_->JobList.size()));
 }
 
 void TMainForm::BAddLogClick() {
@@ -258,6 +349,12 @@ void TMainForm::BRemLogClick() {
 
 void TMainForm::BClearAllClick() {
   if (running_) return;
+  const std::size_t count = session_->JobList.size();
+  if (count > kClearWithoutAsking &&
+      !dialogs_.Confirm(
+          "Remove all " + JobListCaption(session_->JobKind, count) + " from the job list?",
+          "Clear all"))
+    return;
   job_list_model_->Clear();
   BClearAll->setEnabled(false);
   SetEditButtons(false);
@@ -328,11 +425,15 @@ void TMainForm::BCheckClick() {
   if (!HoldsLogs("check them")) return;
   status_->ClearResults();
   running_ = true;
-  ShowingErrors([&] {
-    const std::string summary = CheckInsertion(session);
-    dialogs_.ShowInformation(summary, kProcessStatusTitle);
-  });
+  std::optional<std::string> summary;
+  try {
+    summary = CheckInsertion(session);
+  } catch (const std::exception& error) {
+    ShowRunError(error.what());
+  }
+  if (summary) dialogs_.ShowInformation(*summary, kProcessStatusTitle);
   running_ = false;
+  UpdateListCaption();
 }
 
 std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
@@ -392,35 +493,108 @@ void TMainForm::BProcessClick() {
     locked[i]->setEnabled(false);
   }
   running_ = true;
-  ShowingErrors([&] { ProcessRun(*session_, dispatch_); });
+  run_dialogs_.Hold();
+  std::optional<std::string> error;
+  try {
+    ProcessRun(*session_, dispatch_);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  const std::optional<std::string> box = run_dialogs_.Release();
+  if (error) {
+    ShowRunError(*error);
+  } else if (box) {
+    FinishRun(*box, run_dialogs_.HeldTitle());
+  }
   running_ = false;
   for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->setEnabled(was_enabled[i]);
+  UpdateListCaption();
   if (close_after_run_) close();
+}
+
+void TMainForm::ShowRunError(const std::string& error) {
+  status_->SetCurrentMessage("");
+  status_->SetExtracted("", 0);
+  status_->SetProgress(0);
+  status_->SetTotal(0);
+  status_->SetStopEnabled(false);
+  // In the results too, so that Save results keeps it.
+  status_->AddResult(error);
+  status_->SetSaveLogEnabled(true);
+  dialogs_.ShowError(error);
+}
+
+void TMainForm::FinishRun(const std::string& box_text, const std::string& box_title) {
+  // A cancelled chooser wrote nothing: the box says only that the run is over.
+  if (!run_dialogs_.TargetChosen()) {
+    dialogs_.ShowInformation(box_text, box_title);
+    return;
+  }
+  const JobSession& session = *session_;
+  const bool extraction = session.JobKind != jkLog && session.JobKind != jkProjectList;
+  const std::string where =
+      extraction ? ExtractionSummaryLine(session) : InsertionSummaryLine(session);
+  if (where.empty()) {
+    dialogs_.ShowInformation(box_text, box_title);
+    return;
+  }
+  status_->AddResult(where);
+  const std::string text = box_text + "\n" + where;
+  if (!extraction) {
+    dialogs_.ShowInformation(text, box_title);
+    return;
+  }
+  last_target_ = session.TargetDir;
+  OpenTarget->setEnabled(true);
+  if (dialogs_.ShowRunCompletion(text, box_title)) OpenTargetFolder();
+}
+
+void TMainForm::OpenTargetFolder() {
+  if (!last_target_.empty()) dialogs_.OpenFolder(last_target_);
 }
 
 void TMainForm::ProcessDirClick() {
   if (running_) return;
   SetEditButtons(false);
   DirForm->SelectLogFilter = SelectLogFilter;
-  if (dialogs_.RunDirForm(*DirForm)) {
-    JobSession& session = *session_;
-    job_list_model_->Clear();
-    session.ListFromScan = false;
-    session.ScanRoot = ToBytes(DirForm->ScanDir->text());
-    const int type_index = DirForm->TypeIndex();
-    session.JobKind = (type_index >= 0 && type_index < static_cast<int>(kFileTypeCount))
-                          ? kFileTypes[static_cast<std::size_t>(type_index)].kind
-                          : TJobKind{0};
-    ShowingErrors([&] {
-      StringList found;
-      ScanDirectory(session.ScanRoot, DirForm->FileMask(), found);
-      // Scanned project lists are read as lists: their logs make the job list.
-      if (session.JobKind == jkProjectList) found = LoadProjectLists(found);
-      job_list_model_->Assign(std::move(found));
-    });
-    if (!session.JobList.empty()) session.ListFromScan = true;
-  }
+  if (dialogs_.RunDirForm(*DirForm)) ScanChosenDirectory();
   EnableListButtonsIfItems();
+  UpdateListCaption();
+}
+
+void TMainForm::ScanChosenDirectory() {
+  // A folder that is not there or holds nothing to add is reported, and the list stays.
+  const std::string root = ToBytes(DirForm->ScanDir->text());
+  const std::string mask = DirForm->FileMask();
+  std::error_code not_there;
+  if (!std::filesystem::is_directory(root, not_there)) {
+    dialogs_.ShowInformation("No folder " + root + " to scan.", kDirFormTitle);
+    return;
+  }
+  const int type_index = DirForm->TypeIndex();
+  const TJobKind kind = (type_index >= 0 && type_index < static_cast<int>(kFileTypeCount))
+                            ? kFileTypes[static_cast<std::size_t>(type_index)].kind
+                            : TJobKind{0};
+  StringList found;
+  bool lists_found = false;
+  const bool scanned = ShowingErrors([&] {
+    ScanDirectory(root, mask, found);
+    // Scanned project lists are read as lists: their logs make the job list.
+    lists_found = !found.empty();
+    if (kind == jkProjectList) found = LoadProjectLists(found);
+  });
+  if (!scanned) return;
+  if (found.empty()) {
+    dialogs_.ShowInformation(lists_found ? "The project lists below " + root + " name no logs."
+                                         : "No file matching " + mask + " below " + root + ".",
+                             kDirFormTitle);
+    return;
+  }
+  JobSession& session = *session_;
+  session.ScanRoot = root;
+  session.JobKind = kind;
+  job_list_model_->Assign(std::move(found));
+  session.ListFromScan = true;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

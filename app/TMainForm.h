@@ -1,10 +1,12 @@
 #pragma once
 // The main window: the job list, the buttons that fill, edit, save and run it, the results
 // pane and the status controls of the run.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +19,7 @@
 #include "FormDialogs.h"
 #include "JobListView.h"
 #include "QtStatusSurface.h"
+#include "RunDialogsRelay.h"
 #include "TDirForm.h"
 #include "jobs/ProcessingRun.h"
 #include "session/JobSession.h"
@@ -66,6 +69,11 @@ class TMainForm : public QWidget {
   QProgressBar* Progress;
   QProgressBar* Total;
   TDirForm* DirForm;
+  // Shows the folder the last extraction wrote into; in the results pane's menu.
+  QAction* OpenTarget;
+
+  // A list longer than this is cleared only once the user confirmed.
+  static constexpr std::size_t kClearWithoutAsking = 5;
 
  public slots:
   void BAddLogClick();
@@ -88,6 +96,7 @@ class TMainForm : public QWidget {
   void BImportPoClick();
   // Files dropped onto the job list: added as if picked with the file type of their extension.
   void AddDroppedFiles(const QStringList& paths);
+  void OpenTargetFolder();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -95,6 +104,16 @@ class TMainForm : public QWidget {
  private:
   void BuildToolBar();
   void BuildStatusGroup();
+  void BuildShortcuts();
+  void ScanChosenDirectory();
+  // The status line tells what the job list holds while no run uses it.
+  void UpdateListCaption();
+  // Asks before files of another kind replace the list; true to go on.
+  bool MayReplaceList(TJobKind kind, const SelectedFiles& selected);
+  // An error ended a run: the status controls are reset and the error joins the results.
+  void ShowRunError(const std::string& error);
+  // The run's closing box, with what it wrote and where, and the offer to open the target.
+  void FinishRun(const std::string& box_text, const std::string& box_title);
   // Steps of adding files once the user confirmed; false when an error ended them.
   bool AddSelection(const SelectedFiles& selected);
   void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
@@ -108,12 +127,14 @@ class TMainForm : public QWidget {
   std::unique_ptr<QtFormDialogs> own_dialogs_;
   TFormDialogs& dialogs_;
   std::unique_ptr<QtStatusSurface> status_;
+  TRunDialogsRelay run_dialogs_;
   std::unique_ptr<JobSession> session_;
   JobDispatch dispatch_;
   TJobListModel* job_list_model_ = nullptr;
   bool running_ = false;
   bool close_after_run_ = false;
   CatalogueChoice last_catalogue_;
+  std::string last_target_;
 };
 
 }  // namespace quorrin::app

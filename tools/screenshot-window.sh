@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes docs/quorrin-window.png: the window under Xvfb after extracting three small data packs.
-# Needs xvfb-run, twm, xdotool, x11-utils and imagemagick; run from the repository root after a
-# build (build/bin/quorrin).
+# Takes the window's pictures under Xvfb: docs/quorrin-window.png with three small data packs in
+# the job list, and docs/quorrin-window-run.png after extracting them, with the summary in the
+# results pane. Needs xvfb-run, twm, xdotool, x11-utils and imagemagick; run from the
+# repository root after a build (build/bin/quorrin).
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ] || [ "${1:-}" != "--inside" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside
@@ -12,7 +13,7 @@ demo=/tmp/quorrin-demo
 rm -rf "$demo"
 trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; rm -rf "$demo"' EXIT
 mkdir -p "$demo/game"
-le32() { printf "\\x%02x\\x%02x\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
 # A pack of one group: entry $2 with $3 bytes of data, and entry "empty.wav" without data.
 write_pack() {
   local directory_size=$((4 + 12 + 3 + 12 + ${#2} + 12 + 9))
@@ -30,16 +31,17 @@ printf 'UsePPosition "on"\nRandomPlacement\nNoGrabServer\n' >"$demo/twmrc"
 
 twm -f "$demo/twmrc" 2>/dev/null & wm=$!
 sleep 1
-(cd "$demo" && exec "$root/build/bin/quorrin") & app=$!
+# The packs given on the command line fill the job list, as a file manager would.
+(cd "$demo" && exec "$root/build/bin/quorrin" game/data.wga game/title.wga game/voices.wga) & app=$!
 sleep 3
-win=$(xdotool search --name "Quorrin Tool" | head -n 1)
-for pack in data.wga title.wga voices.wga; do
-  xdotool mousemove --window "$win" 11 13 click 1  # the add button
-  sleep 2
-  xdotool type --delay 10 "$demo/game/$pack"
-  xdotool key Return
-  sleep 1
-done
+# Only the main window: its frame would add twm's title bar, and the root window the screen.
+win=$(xdotool search --onlyvisible --name "^Quorrin Tool$" | head -n 1)
+shoot() { import -window "$win" "$root/docs/$1"; }
+
+xdotool mousemove --window "$win" 100 44 click 1  # select the second item
+sleep 1
+shoot quorrin-window.png
+
 xdotool mousemove --window "$win" 126 13 click 1  # Process
 sleep 2
 xdotool type --delay 10 "$demo/out"
@@ -47,9 +49,8 @@ xdotool key Return  # the chooser
 sleep 1
 xdotool key Return  # "create it?": yes
 sleep 2
-xdotool key Return  # "Operation complete!"
+xdotool key Return  # "Operation complete!": OK
 sleep 1
-xdotool mousemove --window "$win" 100 44 click 1  # select the second item
+xdotool mousemove --window "$win" 100 44 click 1
 sleep 1
-frame=$(xwininfo -children -id "$win" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-import -window "$frame" "$root/docs/quorrin-window.png"
+shoot quorrin-window-run.png

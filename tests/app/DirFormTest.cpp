@@ -186,18 +186,43 @@ TEST_F(DirFormTest, DialogHasItsCaptionControlsAndNoDefaultButtons) {
   EXPECT_EQ(form.BOk->geometry(), QRect(318, 4, 97, 23));
   EXPECT_EQ(form.BCancel->text(), "Cancel");
   EXPECT_EQ(form.BCancel->geometry(), QRect(318, 27, 97, 23));
-  for (QPushButton* button : {form.BOk, form.BCancel}) {
-    EXPECT_FALSE(button->isDefault());
-    EXPECT_FALSE(button->autoDefault());
-  }
+  EXPECT_TRUE(form.BOk->isDefault()) << "Enter presses Ok";
+  EXPECT_FALSE(form.BCancel->isDefault());
 
   form.show();
   EXPECT_EQ(form.pos(), QPoint(298, 293));
-  QTest::keyClick(&form, Qt::Key_Escape);
-  EXPECT_TRUE(form.isVisible()) << "Escape is no cancel button";
   QTest::mouseClick(form.BCancel, Qt::LeftButton);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST(DirForm, EnterPressesOkOnceADirectoryIsTypedAndEscapeCancels) {
+  FakeFormDialogs dialogs;
+  struct Case {
+    const char* typed;
+    Qt::Key key;
+    bool still_open;
+    QDialog::DialogCode result;
+  };
+  const Case cases[] = {
+      {"", Qt::Key_Return, true, QDialog::Rejected},  // Ok is disabled: Enter does nothing
+      {"/games", Qt::Key_Return, false, QDialog::Accepted},
+      {"/games", Qt::Key_Enter, false, QDialog::Accepted},
+      {"/games", Qt::Key_Escape, false, QDialog::Rejected},
+      {"", Qt::Key_Escape, false, QDialog::Rejected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " key " + std::to_string(c.key));
+    app::TDirForm form(dialogs);
+    form.SelectLogFilter = kFileTypeFilter;
+    form.show();
+    form.setResult(QDialog::Rejected);
+    form.ScanDir->setText(c.typed);
+    form.ScanDir->setFocus();
+    QTest::keyClick(form.ScanDir, c.key);
+    EXPECT_EQ(form.isVisible(), c.still_open);
+    EXPECT_EQ(form.result(), c.result);
+  }
 }
 
 TEST(DirectoryChooser, MissingDirectoryIsTakenOnlyOnceTheUserAgreesToCreateIt) {

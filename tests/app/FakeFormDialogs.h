@@ -47,6 +47,12 @@ class FakeFormDialogs : public app::TFormDialogs {
     questions.push_back(title + "|" + text);
     return confirm;
   }
+  bool ShowRunCompletion(const std::string& text, const std::string& title) override {
+    ShowInformation(text, title);
+    completion_boxes.push_back(title + "|" + text);
+    return open_target;
+  }
+  void OpenFolder(const std::string& dir) override { opened_folders.push_back(dir); }
 
   // Adds the files with the open dialog's filter at filter_index (from 1).
   void WillSelect(std::vector<std::string> files, int filter_index) {
@@ -68,7 +74,10 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::function<void()> on_information;
   std::vector<std::string> errors;
   std::vector<std::string> questions;
-  bool confirm = false;                           // the answer to every question
+  bool confirm = false;                       // the answer to every question
+  std::vector<std::string> completion_boxes;  // also in boxes
+  bool open_target = false;                   // the completion box's answer: "Open target folder"
+  std::vector<std::string> opened_folders;
   std::optional<app::CatalogueChoice> catalogue;  // nullopt: the catalogue dialog is cancelled
   struct CatalogueAsk {
     bool for_export;

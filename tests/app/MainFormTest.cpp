@@ -148,7 +148,7 @@ TEST_F(MainFormTest, ButtonStatesFollowTheClicks) {
       {"list cleared", {Click::AddPacks, Click::ClearAll}, "1100001"},
       {"scan found files", {Click::ScanFound}, "1111111"},
       {"scan found nothing", {Click::ScanEmpty}, "1100001"},
-      {"scan found nothing over a list", {Click::AddPacks, Click::ScanEmpty}, "1100101"},
+      {"scan found nothing over a list", {Click::AddPacks, Click::ScanEmpty}, "1111111"},
       {"scan cancelled over a list", {Click::AddPacks, Click::ScanCancelled}, "1111111"},
       {"scan then open dialog cancelled", {Click::ScanFound, Click::CancelAdd}, "1100101"},
       {"list saved", {Click::AddPacks, Click::SaveList}, "1111111"},
@@ -174,10 +174,12 @@ TEST_F(MainFormTest, FilesOfTheSameKindExtendTheListAnotherKindReplacesIt) {
   EXPECT_EQ(Items(), (StringList{a, b, c}));
   EXPECT_EQ(form->Session().JobKind, jkDataPack);
 
+  dialogs.confirm = true;
   dialogs.WillSelect({s}, 2);
   form->BAddLogClick();
   EXPECT_EQ(Items(), (StringList{s}));
   EXPECT_EQ(form->Session().JobKind, jkScript);
+  EXPECT_EQ(dialogs.questions.size(), 1u) << "asked before another kind replaced the list";
 
   dialogs.WillSelect({s}, 2);
   form->BAddLogClick();
@@ -194,6 +196,7 @@ TEST_F(MainFormTest, ProjectListReplacesTheListWithItsLines) {
   form->BAddLogClick();
   WriteFile(dir / "project.lst", "one.log\r\ntwo.log\n\r\nfour.log");
   WriteFile(dir / "other.lst", "other.log\r\n");
+  dialogs.confirm = true;
   dialogs.WillSelect({dir / "project.lst", dir / "other.lst"}, 4);
   form->BAddLogClick();
   // Blank lines are skipped; relative lines are read from the list's own folder.
@@ -205,6 +208,7 @@ TEST_F(MainFormTest, ProjectListReplacesTheListWithItsLines) {
 TEST_F(MainFormTest, ProjectListThatCannotBeReadShowsTheErrorAndLeavesTheButtonsOff) {
   dialogs.WillSelect({File("a.wga")}, 1);
   form->BAddLogClick();
+  dialogs.confirm = true;
   dialogs.WillSelect({dir / "missing.lst"}, 4);
   form->BAddLogClick();
   ASSERT_EQ(dialogs.errors.size(), 1u);
@@ -256,6 +260,7 @@ TEST_F(MainFormTest, SavedProjectListLoadsAgainAsTheSameItems) {
   Do(Click::SaveList);
   EXPECT_EQ(ReadFile(dir / "saved.lst"), packs[0] + "\r\n" + packs[1] + "\r\n" + packs[2] + "\r\n");
   EXPECT_TRUE(dialogs.boxes.empty()) << "no message follows a saved list";
+  dialogs.confirm = true;
 
   dialogs.WillSelect({dir / "saved.lst"}, 4);
   form->BAddLogClick();
@@ -329,12 +334,35 @@ TEST_F(MainFormTest, CancelledScanLeavesEverythingAsItWas) {
   EXPECT_EQ(dialogs.dir_form_shows, 1);
 }
 
-TEST_F(MainFormTest, ScanWithNoMatchEmptiesTheListAndLeavesListFromScanClear) {
-  Do(Click::AddPacks);
-  Do(Click::ScanEmpty);
-  EXPECT_TRUE(Items().empty());
-  EXPECT_FALSE(form->Session().ListFromScan);
-  EXPECT_EQ(form->Session().JobKind, jkScript);
+TEST_F(MainFormTest, ScanOfAMissingFolderOrWithNoMatchSaysSoAndKeepsTheList) {
+  struct Case {
+    const char* name;
+    std::string folder;
+    int type_index;
+    std::string box;
+  };
+  const std::string empty = dir / "empty", missing = dir / "missing";
+  WriteFile(dir / "lists/none.lst", "");
+  const Case cases[] = {
+      {"no match", empty, 1, "Directory to add|No file matching *.txt below " + empty + "."},
+      {"no folder", missing, 1, "Directory to add|No folder " + missing + " to scan."},
+      {"project lists naming no logs", dir / "lists", 3,
+       "Directory to add|The project lists below " + (dir / "lists") + " name no logs."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form = std::make_unique<TMainForm>(&dialogs);
+    dialogs.boxes.clear();
+    Do(Click::AddPacks);
+    const StringList before = Items();
+    dialogs.dir_form = ScanWith(c.folder, c.type_index);
+    form->ProcessDirClick();
+    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{c.box}));
+    EXPECT_EQ(Items(), before);
+    EXPECT_FALSE(form->Session().ListFromScan);
+    EXPECT_EQ(form->Session().JobKind, jkDataPack);
+    EXPECT_EQ(ToolBarStates(), "1111111");
+  }
 }
 
 TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
@@ -351,7 +379,12 @@ TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
   EXPECT_EQ(ReadFile(dir / "out/deep/result.log"),
             "#Format: TXT\r\n#Source: " + a + "\r\n" + (dir / "out/deep/a.txt") +
                 "\r\n#Format: TXT\r\n#Source: " + b + "\r\n" + (dir / "out/deep/b.txt") + "\r\n");
-  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  const std::string target = dir / "out/deep";
+  EXPECT_EQ(
+      dialogs.boxes,
+      (std::vector<std::string>{"Process status:|Operation complete!\n0 files (0 bytes) "
+                                "extracted into " +
+                                target + ", listed in " + target + "/result.log; 0 left out."}));
   EXPECT_EQ(states_during_run, "0000001") << "the list and the run are locked during a run";
   EXPECT_EQ(ToolBarStates(), "1111111");
   EXPECT_EQ(Items(), (StringList{a, b})) << "a run keeps the list";
@@ -434,11 +467,13 @@ TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
   EXPECT_EQ(save_enabled_after, (std::vector<bool>{true, true}));
   EXPECT_TRUE(form->SaveLog->isEnabled());
   EXPECT_FALSE(form->Stop->isEnabled());
-  EXPECT_EQ(form->Results->toPlainText(), "Script a.txt: unclosed quote");
+  const std::string summary = "0 files (0 bytes) extracted into " + dir / "out" + ", listed in " +
+                              dir / "out/result.log; 0 left out.";
+  EXPECT_EQ(form->Results->toPlainText().toStdString(), "Script a.txt: unclosed quote\n" + summary);
 
   dialogs.save_res = dir / "results.txt";
   form->SaveLogClick();
-  EXPECT_EQ(ReadFile(dir / "results.txt"), "Script a.txt: unclosed quote\r\n");
+  EXPECT_EQ(ReadFile(dir / "results.txt"), "Script a.txt: unclosed quote\r\n" + summary + "\r\n");
   EXPECT_FALSE(form->SaveLog->isEnabled());
 }
 
@@ -493,6 +528,7 @@ TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {
   drop({"readme.md"});
   EXPECT_EQ(Items().size(), 2u) << "a file of no known type adds nothing";
 
+  dialogs.confirm = true;
   drop({"s.txt"});
   EXPECT_EQ(Items(), (StringList{dir / "s.txt"}));
   EXPECT_EQ(form->Session().JobKind, jkScript);
@@ -514,7 +550,7 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
   EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
                                              "BClearAll", "BProcess", "BExit", "BUndo", "BCheck",
                                              "BGrow", "BExportPo", "BImportPo"}));
-  EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory");
+  EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory (Ctrl+D)");
   EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {
     const QIcon icon = button->icon();

@@ -44,16 +44,21 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
   EXPECT_EQ(ReadFile(entry), data);
   EXPECT_EQ(ReadFile(dir / "out/new/result.log"),
             "#Format: WGA\r\n#Source: " + pack + "\r\n" + entry + "\r\nNULL\r\n");
-  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  EXPECT_EQ(dialogs.boxes,
+            (std::vector<std::string>{"Process status:|Operation complete!\n1 file (100 bytes) "
+                                      "extracted into " +
+                                      dir / "out/new" + ", listed in " +
+                                      dir / "out/new/result.log" + "; 0 left out."}));
   EXPECT_TRUE(form.Results->toPlainText().contains("Total 100 bytes extracted."));
   // The total comes after the last item, and only a finished item enables Save results.
   EXPECT_FALSE(form.SaveLog->isEnabled());
   EXPECT_FALSE(form.Stop->isEnabled());
   EXPECT_EQ(form.Progress->value(), 0);
-  EXPECT_EQ(form.CurrentMessage->text(), "");
+  EXPECT_EQ(form.CurrentMessage->text(), "1 data pack") << "the run's caption gives way";
 
   // The translator edits the entry; the log goes back in as a job of kind "log".
   WriteFile(entry, std::string(100, 'B'));
+  dialogs.confirm = true;
   dialogs.WillSelect({dir / "out/new/result.log"}, 5);
   form.BAddLogClick();
   EXPECT_EQ(form.Session().JobKind, jkLog);
@@ -71,6 +76,7 @@ TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) 
   dialogs.directory = dir / "out";
   form.BProcessClick();
   WriteFile(dir / "out/data/TGA/0000_a.tga", std::string(101, 'B'));  // no longer fits
+  dialogs.confirm = true;
 
   dialogs.WillSelect({dir / "out/result.log"}, 5);
   form.BAddLogClick();

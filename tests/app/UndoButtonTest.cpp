@@ -45,7 +45,7 @@ class UndoButtonTest : public ::testing::Test {
 
 TEST_F(UndoButtonTest, SitsAfterExitWithATooltip) {
   ASSERT_NE(form.BUndo, nullptr);
-  EXPECT_EQ(form.BUndo->toolTip(), "Undo last insertion");
+  EXPECT_EQ(form.BUndo->toolTip(), "Undo last insertion (Ctrl+Alt+Z)");
   EXPECT_TRUE(form.BUndo->isEnabled());
   const auto actions = form.ToolBar1->actions();
   ASSERT_GE(actions.size(), 8);

@@ -1,0 +1,17 @@
+#pragma once
+// The line a run ends with in the window: what it wrote and where that is.
+#include <string>
+
+#include "session/JobSession.h"
+
+namespace quorrin::app {
+
+// "3 files (5200 bytes) extracted into DIR, listed in DIR/result.log; 0 left out."
+// Only files that are there count, each once: a script without strings has no dump.
+std::string ExtractionSummaryLine(const JobSession& session);
+
+// Where an insertion run wrote: the game files in place, and where its undo record is; empty
+// when it changed no game file.
+std::string InsertionSummaryLine(const JobSession& session);
+
+}  // namespace quorrin::app
