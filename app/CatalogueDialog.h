@@ -1,5 +1,5 @@
 #pragma once
-// The dialog of "Export for translation..." and "Import translations...": the catalogue file
+// The dialog of "Export for translation…" and "Import translations…": the catalogue file
 // and the code page the game's texts are written in.
 #include <QComboBox>
 #include <QDialog>

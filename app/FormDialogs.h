@@ -34,7 +34,7 @@ class TFormDialogs : public RunDialogs {
   // The directory chooser; a confirmed name that does not exist yet is returned as typed.
   virtual std::optional<std::string> ChooseDirectory(const std::string& start_dir) = 0;
 
-  // The catalogue dialog of "Export for translation..." (for_export) and "Import
+  // The catalogue dialog of "Export for translation…" (for_export) and "Import
   // translations...", filled with the last choice.
   virtual std::optional<CatalogueChoice> ChooseCatalogue(bool for_export,
                                                          const CatalogueChoice& last) = 0;

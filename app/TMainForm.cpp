@@ -175,9 +175,9 @@ void TMainForm::BuildShortcuts() {
        QKeySequence(Qt::Key_F6)},
       {BGrow, "Grow packs: an edited file larger than its entry goes to the end of the pack",
        QKeySequence(Qt::CTRL | Qt::Key_G)},
-      {BExportPo, "Export for translation...: the logs' texts to a PO catalogue",
+      {BExportPo, "Export for translation…: the logs' texts to a PO catalogue",
        QKeySequence(Qt::CTRL | Qt::Key_E)},
-      {BImportPo, "Import translations...: a translated PO catalogue into the logs' texts",
+      {BImportPo, "Import translations…: a translated PO catalogue into the logs' texts",
        QKeySequence(Qt::CTRL | Qt::Key_I)},
   };
   for (const ButtonKey& k : keys) {
@@ -248,6 +248,16 @@ bool TMainForm::ShowingErrors(Step step) {
     dialogs_.ShowError(error.what());
   }
   return false;
+}
+
+template <typename Step>
+void TMainForm::ReportingErrors(Step step) {
+  // Undo, export and import change files: their errors stay in the results beside the box.
+  try {
+    step();
+  } catch (const std::exception& error) {
+    ShowRunError(error.what());
+  }
 }
 
 void TMainForm::SetEditButtons(bool enabled) {
@@ -396,7 +406,7 @@ void TMainForm::BUndoClick() {
                             target + "?",
                         "Undo last insertion"))
     return;
-  ShowingErrors([&] {
+  ReportingErrors([&] {
     const std::optional<RollBackReport> report = UndoLastInsertion(target);
     if (!report) {
       dialogs_.ShowInformation("Nothing to undo in " + target + ".", kProcessStatusTitle);
@@ -448,7 +458,7 @@ void TMainForm::BExportPoClick() {
   if (running_ || !HoldsLogs("export their texts")) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(true);
   if (!chosen) return;
-  ShowingErrors([&] {
+  ReportingErrors([&] {
     const ExportSummary summary =
         ExportCatalogue(session_->JobList, chosen->path, chosen->encoding);
     const std::string done = "Exported " + std::to_string(summary.messages) + " texts (" +
@@ -463,7 +473,7 @@ void TMainForm::BImportPoClick() {
   if (running_ || !HoldsLogs("import translations into their texts")) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(false);
   if (!chosen) return;
-  ShowingErrors([&] {
+  ReportingErrors([&] {
     const ImportSummary summary =
         ImportCatalogue(session_->JobList, chosen->path, chosen->encoding);
     for (const std::string& warning : summary.warnings) status_->AddResult(warning);

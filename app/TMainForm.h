@@ -120,6 +120,8 @@ class TMainForm : public QWidget {
   void EnableListButtonsIfItems();    // the four list buttons, when the list has items
   template <typename Step>
   bool ShowingErrors(Step step);
+  template <typename Step>
+  void ReportingErrors(Step step);
   // The logs of the job list, or nothing after telling the user what to add.
   bool HoldsLogs(const std::string& purpose);
   std::optional<CatalogueChoice> ChooseCatalogue(bool for_export);

@@ -49,9 +49,9 @@ TEST_F(WindowKeysTest, EveryButtonNamesItsKeyInItsToolTip) {
       {form.BCheck, "Check what putting the files back would do, without writing (F6)"},
       {form.BGrow,
        "Grow packs: an edited file larger than its entry goes to the end of the pack (Ctrl+G)"},
-      {form.BExportPo, "Export for translation...: the logs' texts to a PO catalogue (Ctrl+E)"},
+      {form.BExportPo, "Export for translation…: the logs' texts to a PO catalogue (Ctrl+E)"},
       {form.BImportPo,
-       "Import translations...: a translated PO catalogue into the logs' texts (Ctrl+I)"},
+       "Import translations…: a translated PO catalogue into the logs' texts (Ctrl+I)"},
       {form.SaveLog, "Save results (Ctrl+Shift+S)"},
       {form.Stop, "Stop after the current item (Esc)"},
   };
