@@ -31,7 +31,7 @@ TCatalogueDialog::TCatalogueDialog(bool for_export, const CatalogueChoice& last,
 
   FileName = new QLineEdit(FromBytes(last.path), this);
   FileName->setObjectName("FileName");
-  BBrowse = new QPushButton(tr("Browse..."), this);
+  BBrowse = new QPushButton(tr("Browse…"), this);
   BBrowse->setObjectName("BBrowse");
   auto* file_row = new QHBoxLayout;
   file_row->addWidget(FileName, 1);
@@ -45,7 +45,10 @@ TCatalogueDialog::TCatalogueDialog(bool for_export, const CatalogueChoice& last,
   Encoding->setToolTip(tr("The code page of the game's texts; any name ICU knows may be typed"));
 
   auto* form = new QFormLayout;
-  form->addRow(tr("&Catalogue:"), file_row);
+  // A label of its own: a row given as text gets no buddy when its field is a layout.
+  auto* file_label = new QLabel(tr("&Catalogue:"), this);
+  file_label->setBuddy(FileName);
+  form->addRow(file_label, file_row);
   form->addRow(tr("Game &encoding:"), Encoding);
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
