@@ -68,6 +68,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
   Reader reader(pack_);
   reader.Skip(4);
   std::int64_t records = 0;
+  std::int64_t groups = 0;
   PackEntry entry;
   std::vector<char> name_piece(read_names ? 4096 : 0);
 
@@ -86,6 +87,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
                                 " reaches past the end of the directory");
       reader.Skip(info_length);
       entry_count = static_cast<std::int32_t>(reader.ReadU32());
+      entry.group = groups++;
       if (entry_count > 0 && static_cast<std::int64_t>(entry_count) * 12 > room())
         Damaged(pack_path_, "entry count " + std::to_string(entry_count) + At(header) +
                                 " is more than the directory can hold");
@@ -102,6 +104,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
       if (read_names) {
         // Only the file-name part is kept, and the name ends at its first zero byte; the
         // name is read in pieces so that its length field cannot make us allocate.
+        entry.name.clear();
         entry.file_name.clear();
         bool ended = false;
         bool too_long = false;
@@ -110,6 +113,9 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
           const std::size_t piece = std::min<std::size_t>(left, name_piece.size());
           reader.Read(name_piece.data(), piece);
           left -= static_cast<std::uint32_t>(piece);
+          std::size_t stored = 0;
+          while (stored < piece && name_piece[stored] != '\0') ++stored;
+          if (!ended) entry.name.append(name_piece.data(), stored);
           for (std::size_t i = 0; i < piece && !ended; ++i) {
             const char c = name_piece[i];
             if (c == '\0') {
@@ -147,7 +153,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
                                 std::to_string(entry.data_offset) + ", size " +
                                 std::to_string(entry.data_size) +
                                 ") lies beyond the end of the file");
-      ++records;
+      entry.record = records++;
       if (on_entry) on_entry(entry);
     }
     if (on_group) on_group(reader.Position());
