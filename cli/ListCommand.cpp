@@ -83,8 +83,7 @@ int List(const ListOptions& options, std::ostream& out, std::ostream& err) {
   std::ostringstream no_status;
   ConsoleStatus status(no_status, no_status, false, true);
   // The target as the run command takes it, so the paths are the ones it writes.
-  const std::string target =
-      options.target.empty() ? CurrentDirectory() : Absolute(options.target);
+  const std::string target = options.target.empty() ? CurrentDirectory() : Absolute(options.target);
   ConsoleDialogs dialogs(target, no_status);
   JobSession session(status, dialogs);
   session.TargetDir = target;
@@ -122,8 +121,9 @@ void AddListCommand(CLI::App& app, std::ostream& out, std::ostream& err,
       "List the entry records of data packs, one line each in directory order: record "
       "position, data size, data offset and stored name, separated by tabs. Reads only the "
       "packs' directories.");
-  list->add_option("packs", options->packs, "WGA data packs; with several, a line \"PATH:\" "
-                                            "goes before each pack's lines")
+  list->add_option("packs", options->packs,
+                   "WGA data packs; with several, a line \"PATH:\" "
+                   "goes before each pack's lines")
       ->required();
   list->add_flag("--json", options->json,
                  "Print JSON Lines: pack, group, record, size, offset, name and the output path "

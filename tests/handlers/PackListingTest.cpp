@@ -19,11 +19,10 @@ using PackListingTest = test::PackTest;
 TEST_F(PackListingTest, RecordsFollowTheDirectory) {
   // Empty groups, records without data, a name cut by a zero byte, names with path parts.
   const std::string pack = WritePack(
-      "data.wga",
-      BuildPack({{},
-                 {{{"gfx\\title.tga", "TTT"}, {"none.wav", ""}}},
-                 {},
-                 {{{std::string("cut.txt\0hidden", 14), "CC"}, {"a/b:c.ini", "I"}}}}));
+      "data.wga", BuildPack({{},
+                             {{{"gfx\\title.tga", "TTT"}, {"none.wav", ""}}},
+                             {},
+                             {{{std::string("cut.txt\0hidden", 14), "CC"}, {"a/b:c.ini", "I"}}}}));
   const std::uint32_t data_start = test::U32At(test::ReadFile(pack), 0);
 
   const std::vector<PackRecord> records = ReadPackRecords(session, pack);
