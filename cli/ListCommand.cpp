@@ -93,13 +93,15 @@ int List(const ListOptions& options, std::ostream& out, std::ostream& err) {
     try {
       // The whole directory is read before a line is printed: a damaged pack shows nothing
       // that could pass for a complete listing.
-      const std::vector<PackRecord> records = ReadPackRecords(session, Absolute(pack));
-      if (options.json) {
-        for (const PackRecord& record : records) AppendJsonLine(text, pack, record);
-      } else {
-        if (options.packs.size() > 1) text += pack + ":\n";
-        for (const PackRecord& record : records) AppendPlainLine(text, record);
-      }
+      const std::string absolute = Absolute(pack);
+      if (!options.json && options.packs.size() > 1) text += pack + ":\n";
+      VisitPackRecords(session, absolute, options.json, [&](const PackRecord& record) {
+        if (options.json) {
+          AppendJsonLine(text, pack, record);
+        } else {
+          AppendPlainLine(text, record);
+        }
+      });
     } catch (const std::exception& e) {
       out << std::flush;
       err << e.what() << '\n';

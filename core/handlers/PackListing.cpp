@@ -24,15 +24,28 @@ std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_p
       on_group);
 }
 
-std::vector<PackRecord> ReadPackRecords(const JobSession& session, const std::string& pack_path) {
+void VisitPackRecords(const JobSession& session, const std::string& pack_path,
+                      bool with_output_paths, const PackRecordVisitor& on_record) {
   FileStream stream(pack_path, FileStream::Mode::Read);
   PackDirectory directory(stream, pack_path);
-  std::vector<PackRecord> records;
+  PackRecord record;
   WalkPackOutputs(directory, pack_path, [&](const PackEntry& entry, const std::string& rel_name) {
-    records.push_back(PackRecord{
-        entry.record, entry.group, entry.name, entry.data_size, entry.data_offset,
-        rel_name.empty() ? std::string() : BuildTargetPath(session, pack_path, rel_name)});
+    record.record = entry.record;
+    record.group = entry.group;
+    record.name = entry.name;
+    record.data_size = entry.data_size;
+    record.data_offset = entry.data_offset;
+    record.output_path.clear();
+    if (with_output_paths && !rel_name.empty())
+      record.output_path = BuildTargetPath(session, pack_path, rel_name);
+    on_record(record);
   });
+}
+
+std::vector<PackRecord> ReadPackRecords(const JobSession& session, const std::string& pack_path) {
+  std::vector<PackRecord> records;
+  VisitPackRecords(session, pack_path, true,
+                   [&](const PackRecord& record) { records.push_back(record); });
   return records;
 }
 

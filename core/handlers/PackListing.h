@@ -38,4 +38,12 @@ struct PackRecord {
 // same error as its extraction, and nothing is returned.
 std::vector<PackRecord> ReadPackRecords(const JobSession& session, const std::string& pack_path);
 
+// The same records one at a time, without holding them all; output_path is left empty unless
+// with_output_paths is set. A damaged pack raises its error part-way through, after the
+// records before the damage were visited: a caller that shows records must keep them back
+// until the walk has returned.
+using PackRecordVisitor = std::function<void(const PackRecord& record)>;
+void VisitPackRecords(const JobSession& session, const std::string& pack_path,
+                      bool with_output_paths, const PackRecordVisitor& on_record);
+
 }  // namespace quorrin
