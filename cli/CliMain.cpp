@@ -11,6 +11,7 @@
 #include "CommandHelp.h"
 #include "CommandNames.h"
 #include "HelpCommand.h"
+#include "ListCommand.h"
 #include "PoCommand.h"
 #include "RunCommand.h"
 #include "TgaCommand.h"
@@ -33,6 +34,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::function<int()> action;
   AddRunCommand(app, out, err, action);
   AddCheckCommand(app, out, err, action);
+  AddListCommand(app, out, err, action);
   AddPoCommand(app, out, err, action);
   AddTgaCommand(app, out, err, action);
   AddUndoCommand(app, out, err, action);

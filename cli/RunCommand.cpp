@@ -9,6 +9,7 @@
 #include "ExitStatus.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
+#include "handlers/PackChoice.h"
 #include "jobs/DirectoryScan.h"
 #include "jobs/FileTypes.h"
 #include "jobs/ProcessingRun.h"
@@ -33,6 +34,7 @@ struct RunOptions {
   std::string scan;
   bool grow = false;
   bool quiet = false;
+  std::vector<std::string> only;
   std::vector<std::string> paths;
 };
 
@@ -103,6 +105,8 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     return Usage(err, command, "--scan needs --type.");
   if (!options.scan.empty() && !options.paths.empty())
     return Usage(err, command, "Give either --scan or paths, not both.");
+  if (!options.only.empty() && kFileTypes[*type].kind != jkDataPack)
+    return Usage(err, command, "--only chooses entries of data packs: it needs --type wga.");
   if (kFileTypes[*type].kind == jkProjectList && options.paths.size() != 1 && options.scan.empty())
     return Usage(err, command, "--type lst takes exactly one project list.");
 
@@ -126,6 +130,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
   JobSession session(status, dialogs);
   session.JobKind = kFileTypes[*type].kind;
   session.GrowPacks = options.grow;
+  if (!options.only.empty()) session.ChoosePackEntry = ChooseByGlobs(options.only);
   try {
     if (!options.scan.empty()) {
       session.ScanRoot = Absolute(options.scan);
@@ -159,6 +164,12 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
                  DispatchJob(run, kind, item);
                });
     if (extraction) out << ExtractionSummary(session) << std::flush;
+    if (session.ChoosePackEntry) {
+      out << session.PackEntriesChosen << " of " << session.PackEntriesSeen
+          << (session.PackEntriesSeen == 1 ? " entry" : " entries")
+          << " chosen by --only; the others are \"NULL\" in the result log.\n"
+          << std::flush;
+    }
   } catch (const std::exception& e) {
     status.ReportError(e.what());
     return kExitFailed;
@@ -194,6 +205,11 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err,
   run->add_flag("--quiet", options->quiet,
                 "Print only what was left out and the summary, not the result lines of the items "
                 "that went well");
+  run->add_option("--only", options->only,
+                  "With --type wga: extract only the entries whose stored name matches this "
+                  "pattern (* and ?, any letter case, separators included); may be given "
+                  "several times")
+      ->allow_extra_args(false);
   run->add_option("paths", options->paths, "Job items, in order");
   run->callback([&action, options, run, &out, &err] {
     action = [options, run, &out, &err] { return Run(*options, *run, out, err); };

@@ -22,6 +22,7 @@ std::string FileNamePart(const std::string& path);
 std::string DirectoryPart(const std::string& path);
 
 // Names stored inside game files: "\\", "/" and ":" all separate there.
+inline constexpr const char* kEntryNameSeparators = "\\/:";
 bool IsEntryNameSeparator(char c);
 // File-name part of a name stored inside a game file.
 std::string EntryFileNamePart(const std::string& name);

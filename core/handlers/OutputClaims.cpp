@@ -4,7 +4,9 @@
 #include "common/FileStream.h"
 #include "handlers/OutputNames.h"
 #include "handlers/PackFormat.h"
+#include "handlers/PackListing.h"
 #include "handlers/TargetPath.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
@@ -13,12 +15,10 @@ std::vector<std::string> ClaimPackOutputs(const JobSession& session, const std::
   try {
     FileStream stream(path, FileStream::Mode::Read);
     PackDirectory directory(stream, path);
-    const std::string pack_base = PackBaseOf(path);
-    std::int64_t file_number = 0;
-    directory.Walk(true, [&](const PackEntry& entry) {
-      if (entry.data_size == 0) return;
-      claims.push_back(BuildTargetPath(
-          session, path, PackEntryRelName(pack_base, entry.file_name, file_number++)));
+    WalkPackOutputs(directory, path, [&](const PackEntry& entry, const std::string& rel_name) {
+      if (rel_name.empty()) return;
+      if (session.ChoosePackEntry && !session.ChoosePackEntry(entry.record, entry.name)) return;
+      claims.push_back(BuildTargetPath(session, path, rel_name));
     });
   } catch (const Error&) {
     // A pack that cannot be read writes nothing: its extractor refuses it, with the reason,

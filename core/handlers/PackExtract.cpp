@@ -8,6 +8,7 @@
 #include "common/PathText.h"
 #include "handlers/OutputNames.h"
 #include "handlers/PackFormat.h"
+#include "handlers/PackListing.h"
 #include "handlers/TargetPath.h"
 #include "session/JobSession.h"
 
@@ -34,18 +35,20 @@ void ExtractPack(JobSession& session, const std::string& path) {
       throw Error("Cannot log " + logged + ": the path holds a line break.");
   }
 
-  std::int64_t file_number = 0;
   // Data areas mostly follow each other in the file: one read per buffer, not per entry.
   BufferedFileReader data(pack, 1 << 20);
   std::unordered_set<std::string> made_dirs;
-  directory.Walk(
-      true,
-      [&](const PackEntry& entry) {
-        if (entry.data_size == 0) {
+  WalkPackOutputs(
+      directory, path,
+      [&](const PackEntry& entry, const std::string& rel_name) {
+        ++session.PackEntriesSeen;
+        const bool chosen =
+            !session.ChoosePackEntry || session.ChoosePackEntry(entry.record, entry.name);
+        if (chosen) ++session.PackEntriesChosen;
+        if (rel_name.empty() || !chosen) {
           session.ResultLog.push_back("NULL");
           return;
         }
-        const std::string rel_name = PackEntryRelName(pack_base, entry.file_name, file_number++);
         // MakeTargetPath, looking at each output directory once per pack rather than once
         // per entry: a pack has few extensions and many entries.
         const std::string target = BuildTargetPath(session, path, rel_name);

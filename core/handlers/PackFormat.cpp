@@ -1,6 +1,7 @@
 #include "handlers/PackFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "common/BufferedFileReader.h"
@@ -68,6 +69,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
   Reader reader(pack_);
   reader.Skip(4);
   std::int64_t records = 0;
+  std::int64_t groups = 0;
   PackEntry entry;
   std::vector<char> name_piece(read_names ? 4096 : 0);
 
@@ -86,6 +88,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
                                 " reaches past the end of the directory");
       reader.Skip(info_length);
       entry_count = static_cast<std::int32_t>(reader.ReadU32());
+      entry.group = groups++;
       if (entry_count > 0 && static_cast<std::int64_t>(entry_count) * 12 > room())
         Damaged(pack_path_, "entry count " + std::to_string(entry_count) + At(header) +
                                 " is more than the directory can hold");
@@ -100,40 +103,29 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
         Damaged(pack_path_, "name length " + std::to_string(name_length) + At(record) +
                                 " reaches past the end of the directory");
       if (read_names) {
-        // Only the file-name part is kept, and the name ends at its first zero byte; the
-        // name is read in pieces so that its length field cannot make us allocate.
-        entry.file_name.clear();
+        // The name ends at its first zero byte; it is read in pieces so that its length field
+        // cannot make us allocate more than the file holds.
+        entry.name.clear();
         bool ended = false;
-        bool too_long = false;
-        bool line_break = false;
         for (std::uint32_t left = name_length; left > 0;) {
           const std::size_t piece = std::min<std::size_t>(left, name_piece.size());
           reader.Read(name_piece.data(), piece);
           left -= static_cast<std::uint32_t>(piece);
-          for (std::size_t i = 0; i < piece && !ended; ++i) {
-            const char c = name_piece[i];
-            if (c == '\0') {
-              ended = true;
-            } else if (IsEntryNameSeparator(c)) {
-              entry.file_name.clear();
-              too_long = false;
-              line_break = false;
-            } else if (c == '\r' || c == '\n') {
-              line_break = true;
-            } else if (entry.file_name.size() < kMaxEntryFileName) {
-              entry.file_name.push_back(c);
-            } else {
-              too_long = true;
-            }
-          }
+          if (ended) continue;
+          const char* zero = static_cast<const char*>(std::memchr(name_piece.data(), 0, piece));
+          entry.name.append(name_piece.data(), zero ? zero - name_piece.data() : piece);
+          ended = zero != nullptr;
         }
+        const std::size_t separator = entry.name.find_last_of(kEntryNameSeparators);
+        const std::size_t start = separator == std::string::npos ? 0 : separator + 1;
         // The output path becomes a line of the result log; a line break in it would shift
         // every later line against its entry when the log is replayed.
-        if (line_break)
+        if (entry.name.find_first_of("\r\n", start) != std::string::npos)
           Damaged(pack_path_, "the name of the entry record" + At(record) + " holds a line break");
-        if (too_long)
+        if (entry.name.size() - start > kMaxEntryFileName)
           Damaged(pack_path_, "the name of the entry record" + At(record) + " is longer than " +
                                   std::to_string(kMaxEntryFileName) + " bytes");
+        entry.file_name.assign(entry.name, start);
       } else {
         reader.Skip(name_length);
       }
@@ -147,7 +139,7 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
                                 std::to_string(entry.data_offset) + ", size " +
                                 std::to_string(entry.data_size) +
                                 ") lies beyond the end of the file");
-      ++records;
+      entry.record = records++;
       if (on_entry) on_entry(entry);
     }
     if (on_group) on_group(reader.Position());

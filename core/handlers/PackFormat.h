@@ -12,6 +12,9 @@ namespace quorrin {
 
 // One entry record of the directory.
 struct PackEntry {
+  std::int64_t record;               // position among all entry records, from 0
+  std::int64_t group;                // position of its group among all group headers, from 0
+  std::string name;                  // the name as stored, up to its first zero byte (when read)
   std::string file_name;             // file-name part of the name (set only when names are read)
   std::int64_t data_field_position;  // offset of the DataOffset field
   std::uint32_t data_offset;

@@ -69,6 +69,8 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
   // Cleared here, not only once a directory is chosen, so that a cancelled run does not
   // report the bytes of the run before it.
   session.TotalExtracted = 0;
+  session.PackEntriesSeen = 0;
+  session.PackEntriesChosen = 0;
   session.Tally = {};
   session.TargetDir = CurrentDirectory();
   const bool extraction = session.JobKind != jkLog && session.JobKind != jkProjectList;

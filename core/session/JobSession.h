@@ -2,6 +2,7 @@
 // The run state that the front end owns for its whole life, and the doors through which the
 // run and the handlers report to it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/FileStream.h"
@@ -70,6 +71,13 @@ class JobSession {
   // Pack entries larger than their area grow into the fill bytes behind them, or move to the
   // end of the pack.
   bool GrowPacks = false;
+  // Chooses the pack entries an extraction writes, by record position (from 0, every record
+  // counted) and stored name. An entry not chosen writes no file and gets a "NULL" line, so the
+  // log still pairs a line with every entry. Empty: every entry.
+  std::function<bool(std::int64_t record, const std::string& name)> ChoosePackEntry;
+  // Entry records the pack extractions of this run walked, and how many of them were chosen.
+  std::int64_t PackEntriesSeen = 0;
+  std::int64_t PackEntriesChosen = 0;
 };
 
 }  // namespace quorrin

@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "handlers/FormatRegistry.h"
 #include "handlers/PackFormat.h"
+#include "handlers/PackListing.h"
 #include "handlers/PackTestFixture.h"
 
 namespace quorrin {
@@ -81,6 +82,13 @@ class PackDamageTest : public test::PackTest {
 
 TEST_F(PackDamageTest, ExtractionRefusesADamagedPackBeforeWriting) {
   ExpectRefused([&](const std::string& pack) { ExtractPack(session, pack); });
+}
+
+TEST_F(PackDamageTest, ListingRefusesADamagedPackAsExtractionDoes) {
+  ExpectRefused([&](const std::string& pack) {
+    const std::vector<PackRecord> records = ReadPackRecords(session, pack);
+    ADD_FAILURE() << records.size() << " records listed";
+  });
 }
 
 TEST_F(PackDamageTest, ReinsertionRefusesADamagedPackBeforeWriting) {

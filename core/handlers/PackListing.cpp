@@ -1,0 +1,52 @@
+#include "handlers/PackListing.h"
+
+#include "common/FileStream.h"
+#include "handlers/OutputNames.h"
+#include "handlers/TargetPath.h"
+
+namespace quorrin {
+
+std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_path,
+                             const PackOutputVisitor& on_entry,
+                             const PackDirectory::GroupVisitor& on_group) {
+  const std::string pack_base = PackBaseOf(pack_path);
+  const std::string none;
+  std::int64_t file_number = 0;
+  return directory.Walk(
+      true,
+      [&](const PackEntry& entry) {
+        if (entry.data_size == 0) {
+          on_entry(entry, none);
+        } else {
+          on_entry(entry, PackEntryRelName(pack_base, entry.file_name, file_number++));
+        }
+      },
+      on_group);
+}
+
+void VisitPackRecords(const JobSession& session, const std::string& pack_path,
+                      bool with_output_paths, const PackRecordVisitor& on_record) {
+  FileStream stream(pack_path, FileStream::Mode::Read);
+  PackDirectory directory(stream, pack_path);
+  PackRecord record;
+  WalkPackOutputs(directory, pack_path, [&](const PackEntry& entry, const std::string& rel_name) {
+    record.record = entry.record;
+    record.group = entry.group;
+    record.name = entry.name;
+    record.data_size = entry.data_size;
+    record.data_offset = entry.data_offset;
+    record.output_path.clear();
+    if (with_output_paths && !rel_name.empty())
+      record.output_path = BuildTargetPath(session, pack_path, rel_name);
+    on_record(record);
+  });
+}
+
+std::vector<PackRecord> ReadPackRecords(const JobSession& session, const std::string& pack_path) {
+  std::vector<PackRecord> records;
+  VisitPackRecords(session, pack_path, true,
+                   [&](const PackRecord& record) { records.push_back(record); });
+  return records;
+}
+
+}  // namespace quorrin
