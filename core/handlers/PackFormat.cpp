@@ -115,6 +115,9 @@ std::int64_t PackDirectory::Walk(bool read_names, const EntryVisitor& on_entry,
           const char* zero = static_cast<const char*>(std::memchr(name_piece.data(), 0, piece));
           entry.name.append(name_piece.data(), zero ? zero - name_piece.data() : piece);
           ended = zero != nullptr;
+          if (entry.name.size() > kMaxEntryName)
+            Damaged(pack_path_, "the name of the entry record" + At(record) + " is longer than " +
+                                    std::to_string(kMaxEntryName) + " bytes");
         }
         const std::size_t separator = entry.name.find_last_of(kEntryNameSeparators);
         const std::size_t start = separator == std::string::npos ? 0 : separator + 1;

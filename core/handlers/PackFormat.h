@@ -23,6 +23,9 @@ struct PackEntry {
 
 // Longest file-name part of an entry name that extraction accepts.
 inline constexpr std::size_t kMaxEntryFileName = 4096;
+// Longest whole stored name read: far beyond any path a file system takes, and it keeps a
+// pack that is one huge name from costing its size in memory.
+inline constexpr std::size_t kMaxEntryName = 65536;
 
 class PackDirectory {
  public:

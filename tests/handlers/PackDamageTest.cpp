@@ -112,6 +112,23 @@ TEST_F(PackDamageTest, AnOverlongEntryNameIsRefusedByExtraction) {
   EXPECT_EQ(session.ResultLog, StringList{Out("ok/TGA/0000_a.tga")});
 }
 
+TEST_F(PackDamageTest, AWholeNameBeyondItsLimitIsRefusedByListingAndExtraction) {
+  std::string name;
+  while (name.size() <= kMaxEntryName) name += "abc\\";
+  const std::string pack = WritePack("data.wga", BuildPack({{{{name + "a.tga", "1"}}}}));
+  const auto refused = [&](auto call) {
+    try {
+      call();
+    } catch (const Error& error) {
+      return std::string(error.what()).find("is longer than 65536 bytes") != std::string::npos;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused([&] { ReadPackRecords(session, pack); }));
+  EXPECT_TRUE(refused([&] { ExtractPack(session, pack); }));
+  EXPECT_TRUE(OutputFiles().empty());
+}
+
 TEST_F(PackDamageTest, ALineBreakInAnEntryNameIsRefusedByExtraction) {
   for (const std::string name : {"a\nb.tga", "a\rb.tga"}) {
     const std::string pack = WritePack("data.wga", BuildPack({{{{"x.tga", "1"}, {name, "2"}}}}));
