@@ -100,7 +100,8 @@ void StringPool::AddAll(std::vector<std::string> texts, std::vector<std::uint32_
   };
   const std::size_t count = texts.size();
   for (std::size_t i = 0; i < std::min(count, kAhead); ++i) prepare(i);
-  numbers.reserve(numbers.size() + count);
+  // No reserve of exactly what this batch adds: called batch after batch, that would copy the
+  // whole list every time instead of letting it grow by doubling.
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kKeyAhead < count && !slots_.empty()) {
       // The slot of a text a little ahead has arrived by now: fetch the key it points at.

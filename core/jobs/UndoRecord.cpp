@@ -189,6 +189,8 @@ UndoRecord::UndoRecord(std::string record_dir)
   }
   if (!fs::create_directory(dir_, error) || error) throw Error(CannotCreateFile(dir_));
   journal_ = FileStream(journal_path_, FileStream::Mode::Create);
+  // Entries of a few bytes each, many thousands of them for a pack of small files.
+  journal_.SetBufferSize(1 << 20);
   journal_.Write(std::string(kJournalHeader));
   size_ = static_cast<std::int64_t>(kJournalHeader.size());
   journal_.Flush();
