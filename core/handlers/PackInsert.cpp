@@ -285,6 +285,9 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   const std::string& path = session.InsertTarget;
   // A check reads what the run reads and opens nothing for writing.
   FileStream pack(path, session.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
+  // The undo record reads the areas about to change one after another: a larger buffer serves
+  // many small areas with one read.
+  pack.SetBufferSize(1 << 18);
   // The directory is walked through a read stream of its own, so that writing data areas one
   // after another needs no seek. It only ever reads ahead of the records whose DataSize we
   // rewrite, and never reads data areas.
