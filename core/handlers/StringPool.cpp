@@ -145,22 +145,22 @@ std::uint32_t StringPool::AddKey(std::string text, std::uint64_t hash) {
 std::string EscapePoolText(std::string_view text) {
   std::string line;
   line.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\n':
-        line += "\\n";
-        break;
-      case '\r':
-        line += "\\r";
-        break;
-      case '\\':
-        line += "\\\\";
-        break;
-      default:
-        line += c;
-    }
-  }
+  AppendEscapedPoolText(text, line);
   return line;
+}
+
+void AppendEscapedPoolText(std::string_view text, std::string& out) {
+  // Runs without a character to escape go in whole.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r' && c != '\\') continue;
+    out.append(text, from, i - from);
+    out += '\\';
+    out += c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+    from = i + 1;
+  }
+  out.append(text, from, text.size() - from);
 }
 
 std::string UnescapePoolText(std::string_view line) {
