@@ -123,13 +123,16 @@ FileStream::~FileStream() {
 }
 
 FileStream::FileStream(FileStream&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {}
+    : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      buffer_(std::move(other.buffer_)) {}
 
 FileStream& FileStream::operator=(FileStream&& other) noexcept {
   if (this != &other) {
     if (file_) std::fclose(file_);
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
+    buffer_ = std::move(other.buffer_);
   }
   return *this;
 }
@@ -139,6 +142,13 @@ void FileStream::Close() {
   std::FILE* file = std::exchange(file_, nullptr);
   // A failed close can mean buffered data never reached the disk.
   if (std::fclose(file) != 0) throw Error(StreamWriteError(path_));
+}
+
+void FileStream::SetBufferSize(std::size_t size) {
+  RequireOpen();
+  auto buffer = std::make_unique<char[]>(size);
+  if (std::setvbuf(file_, buffer.get(), _IOFBF, size) != 0) return;  // keeps the one it has
+  buffer_ = std::move(buffer);
 }
 
 void FileStream::RequireOpen() const {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,10 @@ class FileStream {
   void Write(const void* buffer, std::size_t count);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
 
+  // Gives the stream a buffer of its own of size bytes, for many small writes in a row; only
+  // before the first read or write.
+  void SetBufferSize(std::size_t size);
+
   void Seek(std::int64_t position);
   std::int64_t Position() const;
   std::int64_t Size() const;
@@ -68,6 +73,7 @@ class FileStream {
 
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::unique_ptr<char[]> buffer_;  // outlives file_: fclose flushes from it
 };
 
 struct OpenedPath {

@@ -1,6 +1,7 @@
 #include "handlers/FormatRegistry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -85,18 +86,24 @@ struct PlannedEntry {
 // Offsets are 32-bit: no byte of a pack may lie past 4 GiB.
 constexpr std::int64_t kPackLimit = std::int64_t{1} << 32;
 
+// Two buffers for the comparisons, made once per pack: zeroing fresh ones for every entry cost
+// more than comparing a small file.
+struct CompareBuffers {
+  static constexpr std::size_t kPiece = 1 << 16;
+  std::vector<char> pack = std::vector<char>(kPiece);
+  std::vector<char> file = std::vector<char>(kPiece);
+};
+
 // Whether count bytes of the pack from offset equal the next count bytes of the file. The pack
 // is read through a buffer: entries compared one after another cost one read per buffer.
-bool SameBytes(BufferedFileReader& pack, std::int64_t offset, FileStream& file,
-               std::int64_t count) {
-  constexpr std::size_t kPiece = 1 << 16;
-  std::vector<char> left(kPiece), right(kPiece);
+bool SameBytes(BufferedFileReader& pack, std::int64_t offset, FileStream& file, std::int64_t count,
+               CompareBuffers& buffers) {
   while (count > 0) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(count, kPiece));
-    pack.ReadAt(offset, left.data(), piece);
-    file.ReadExact(right.data(), piece);
-    if (!std::equal(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(piece), right.begin()))
-      return false;
+    const std::size_t piece =
+        static_cast<std::size_t>(std::min<std::int64_t>(count, CompareBuffers::kPiece));
+    pack.ReadAt(offset, buffers.pack.data(), piece);
+    file.ReadExact(buffers.file.data(), piece);
+    if (std::memcmp(buffers.pack.data(), buffers.file.data(), piece) != 0) return false;
     offset += static_cast<std::int64_t>(piece);
     count -= static_cast<std::int64_t>(piece);
   }
@@ -175,6 +182,7 @@ struct PackPlan {
   const std::vector<WalkedEntry>& entries;
   std::int64_t end;
   WrittenAreas written = {};
+  CompareBuffers buffers = {};
 };
 
 // Decides what becomes of one edited file: left out (with its reason), unchanged (its bytes
@@ -238,7 +246,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
   // An area that an earlier entry's write covers (entries may share data) is written again, as
   // writing every entry in turn would.
   if (size == room && !plan.written.Overlaps(entry.data_offset, entry.data_offset + room)) {
-    if (SameBytes(plan.reader, entry.data_offset, edited.stream, size)) {
+    if (SameBytes(plan.reader, entry.data_offset, edited.stream, size, plan.buffers)) {
       ++session.Tally.unchanged;
       return std::nullopt;
     }
@@ -277,6 +285,9 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   const std::string& path = session.InsertTarget;
   // A check reads what the run reads and opens nothing for writing.
   FileStream pack(path, session.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
+  // The undo record reads the areas about to change one after another: a larger buffer serves
+  // many small areas with one read.
+  pack.SetBufferSize(1 << 18);
   // The directory is walked through a read stream of its own, so that writing data areas one
   // after another needs no seek. It only ever reads ahead of the records whose DataSize we
   // rewrite, and never reads data areas.
@@ -354,8 +365,13 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     }
     session.Journal->Sync();
   }
-  PackWriter writer(pack);
+  // Written through a stream of its own with a large buffer: small entries one after another
+  // then cost one write per buffer, where the reading stream's small buffer cost one each.
+  FileStream output(path, FileStream::Mode::ReadWrite);
+  output.SetBufferSize(1 << 18);
+  PackWriter writer(output);
   for (const PlannedEntry& planned : plan) PutFileBack(session, writer, planned);
+  output.Close();
   directory_stream.Close();
   pack.Close();
   return static_cast<int>(k);

@@ -100,7 +100,8 @@ void StringPool::AddAll(std::vector<std::string> texts, std::vector<std::uint32_
   };
   const std::size_t count = texts.size();
   for (std::size_t i = 0; i < std::min(count, kAhead); ++i) prepare(i);
-  numbers.reserve(numbers.size() + count);
+  // No reserve of exactly what this batch adds: called batch after batch, that would copy the
+  // whole list every time instead of letting it grow by doubling.
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kKeyAhead < count && !slots_.empty()) {
       // The slot of a text a little ahead has arrived by now: fetch the key it points at.
@@ -144,22 +145,22 @@ std::uint32_t StringPool::AddKey(std::string text, std::uint64_t hash) {
 std::string EscapePoolText(std::string_view text) {
   std::string line;
   line.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\n':
-        line += "\\n";
-        break;
-      case '\r':
-        line += "\\r";
-        break;
-      case '\\':
-        line += "\\\\";
-        break;
-      default:
-        line += c;
-    }
-  }
+  AppendEscapedPoolText(text, line);
   return line;
+}
+
+void AppendEscapedPoolText(std::string_view text, std::string& out) {
+  // Runs without a character to escape go in whole.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r' && c != '\\') continue;
+    out.append(text, from, i - from);
+    out += '\\';
+    out += c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+    from = i + 1;
+  }
+  out.append(text, from, text.size() - from);
 }
 
 std::string UnescapePoolText(std::string_view line) {

@@ -45,6 +45,8 @@ class StringPool {
 // Reading turns "\n", "\r" and "\\" back and keeps a backslash before any other character, so
 // a translator's stray backslash survives.
 std::string EscapePoolText(std::string_view text);
+// The same, appended to out: a pool of many texts is written without a string for each.
+void AppendEscapedPoolText(std::string_view text, std::string& out);
 std::string UnescapePoolText(std::string_view line);
 
 }  // namespace quorrin

@@ -26,6 +26,12 @@ class LineFileWriter {
     buffer_ += text;
     buffer_ += "\r\n";
   }
+  // A pool text, escaped straight into the buffer; escaping at most doubles its length.
+  void PoolLine(std::string_view text) {
+    if (buffer_.size() + 2 * text.size() + 2 > kBufferSize) Flush();
+    AppendEscapedPoolText(text, buffer_);
+    buffer_ += "\r\n";
+  }
   void Finish() {
     Flush();
     file_.Finish();
@@ -97,7 +103,7 @@ void SplitText(JobSession& session, const std::string& source_path) {
   }
 
   LineFileWriter pool_file(pool_path);
-  for (const std::string& text : pool.Texts()) pool_file.Line(EscapePoolText(text));
+  for (const std::string& text : pool.Texts()) pool_file.PoolLine(text);
   pool_file.Finish();
 
   LineFileWriter index_file(index_path);

@@ -7,6 +7,7 @@
 #include "common/Errors.h"
 #include "common/FileSync.h"
 #include "common/PathText.h"
+#include "jobs/UndoChecksum.h"
 
 namespace quorrin {
 
@@ -14,7 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kJournalHeader = "QUORRIN UNDO 1\n";
+// The header names the journal's version, which says how its entries are checksummed. Records
+// of version 1 (FNV-1a) still read and roll back; new records are written as version 2.
+constexpr std::string_view kJournalHeader = "QUORRIN UNDO 2\n";
+constexpr std::string_view kJournalHeaderVersion1 = "QUORRIN UNDO 1\n";
 constexpr const char* kJournalName = "journal";
 constexpr char kArea = 'A';       // bytes overwritten in place: a = offset, b = file size before
 constexpr char kWhole = 'F';      // file replaced whole: a = number of its kept file, b = size
@@ -23,19 +27,6 @@ constexpr char kSizeAfter = 'S';  // size of a changed file at the end of the ru
 constexpr char kTemporary = 'T';  // a file of the run's own beside a game file, removed on undo
 constexpr char kEnd = 'E';
 constexpr std::int64_t kMaxPathLength = 1 << 16;
-
-// FNV-1a, 64 bits: enough to tell a torn or stale tail from an entry that was written whole.
-class Checksum {
- public:
-  void Add(const void* bytes, std::size_t count) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < count; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
-  }
-  std::uint64_t Value() const { return value_; }
-
- private:
-  std::uint64_t value_ = 14695981039346656037ull;
-};
 
 void PutU64(std::string& out, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
@@ -93,9 +84,14 @@ Journal ReadJournal(FileStream& journal) {
   const std::int64_t size = journal.Size();
   std::string header(kJournalHeader.size(), '\0');
   header.resize(journal.ReadSome(header.data(), header.size()));
-  if (header != kJournalHeader) {
+  UndoChecksum::Kind checksum_kind = UndoChecksum::Kind::Stripes;
+  if (header == kJournalHeaderVersion1) {
+    checksum_kind = UndoChecksum::Kind::Fnv1a;
+  } else if (header != kJournalHeader) {
     // Created, then killed before its header was on the disk: nothing was written yet.
-    if (header.size() < kJournalHeader.size() && header == kJournalHeader.substr(0, header.size()))
+    if (header.size() < kJournalHeader.size() &&
+        (header == kJournalHeader.substr(0, header.size()) ||
+         header == kJournalHeaderVersion1.substr(0, header.size())))
       return read;
     read.damage = "its journal does not start as one";
     return read;
@@ -104,7 +100,7 @@ Journal ReadJournal(FileStream& journal) {
   for (;;) {
     unsigned char head[9];
     if (journal.ReadSome(head, sizeof head) != sizeof head) break;
-    Checksum sum;
+    UndoChecksum sum(checksum_kind);
     sum.Add(head, sizeof head);
     JournalEntry entry;
     entry.kind = static_cast<char>(head[0]);
@@ -193,6 +189,8 @@ UndoRecord::UndoRecord(std::string record_dir)
   }
   if (!fs::create_directory(dir_, error) || error) throw Error(CannotCreateFile(dir_));
   journal_ = FileStream(journal_path_, FileStream::Mode::Create);
+  // Entries of a few bytes each, many thousands of them for a pack of small files.
+  journal_.SetBufferSize(1 << 20);
   journal_.Write(std::string(kJournalHeader));
   size_ = static_cast<std::int64_t>(kJournalHeader.size());
   journal_.Flush();
@@ -209,7 +207,7 @@ void UndoRecord::AppendEntry(char kind, const std::string& path, std::int64_t a,
   PutU64(head, static_cast<std::uint64_t>(a));
   PutU64(head, static_cast<std::uint64_t>(b));
   PutU64(head, static_cast<std::uint64_t>(data_count));
-  Checksum sum;
+  UndoChecksum sum(UndoChecksum::Kind::Stripes);
   sum.Add(head.data(), head.size());
   journal_.Write(head);
   char buffer[1 << 16];

@@ -106,6 +106,31 @@ TEST(FileStream, OpenIfRegularFileTellsWhatAPathNames) {
   EXPECT_EQ(std::string(bytes, 5), "12345");
 }
 
+// A buffer of the stream's own goes with the stream when it moves, and what was written into it
+// reaches the file when the stream closes, in place and at the end alike.
+TEST(FileStream, WritesThroughABufferOfItsOwn) {
+  test::TempDir dir;
+  const std::string path = dir / "pack";
+  test::WriteFile(path, "0123456789");
+  FileStream moved;
+  {
+    FileStream stream(path, FileStream::Mode::ReadWrite);
+    stream.SetBufferSize(1 << 16);
+    stream.Seek(2);
+    stream.Write("ab");
+    moved = std::move(stream);
+  }
+  for (int i = 0; i < 3000; ++i) moved.Write("xyz");  // more than a default buffer holds
+  EXPECT_EQ(test::ReadFile(path), "0123456789");      // all of it still in the buffer
+  moved.Seek(8);
+  moved.Write("cd");
+  moved.Close();
+  std::string expected = "01abxyz";
+  for (int i = 1; i < 3000; ++i) expected += "xyz";
+  expected.replace(8, 2, "cd");
+  EXPECT_EQ(test::ReadFile(path), expected);
+}
+
 TEST(FileStream, ReadWholeFile) {
   test::TempDir dir;
   const std::string bytes = std::string("a\0b\r\n", 5) + std::string(100000, 'z');
