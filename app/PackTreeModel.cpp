@@ -37,9 +37,9 @@ TPackTreeModel::TPackTreeModel(std::vector<PackRecord> records, QObject* parent)
     : QAbstractItemModel(parent), records_(std::move(records)) {
   nodes_.reserve(records_.size() + 1);
   nodes_.push_back(Node{});
-  // Folders by their path up to and including the separator, so that "a" the entry and "a/"
-  // the folder stay two rows.
+  // Folders by their parts, whichever separators join them: "a\\b" and "a/c" share "a".
   std::unordered_map<std::string, int> folders;
+  std::string key;
   for (std::size_t r = 0; r < records_.size(); ++r) {
     const std::string& name = records_[r].name;
     int parent_node = 0;
@@ -48,12 +48,13 @@ TPackTreeModel::TPackTreeModel(std::vector<PackRecord> records, QObject* parent)
       if (!IsSeparator(name[i])) continue;
       // Empty parts ("a//b", a leading "/") make no folder.
       if (i > start) {
-        std::string path = name.substr(0, i + 1);
-        auto found = folders.find(path);
+        key.assign(name, 0, i + 1);
+        std::replace_if(key.begin(), key.end(), IsSeparator, '/');
+        auto found = folders.find(key);
         if (found == folders.end()) {
           const QString label = FromBytes(name.substr(start, i - start));
-          const int node = AddNode(parent_node, path, label, -1);
-          found = folders.emplace(std::move(path), node).first;
+          const int node = AddNode(parent_node, name.substr(0, i + 1), label, -1);
+          found = folders.emplace(key, node).first;
         }
         parent_node = found->second;
       }
