@@ -27,6 +27,7 @@
 namespace quorrin::app {
 
 class QtFormDialogs;
+class TPackBrowser;
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -59,6 +60,7 @@ class TMainForm : public QWidget {
   QToolButton* BGrow;  // checkable: edited pack entries that grow are moved to the pack's end
   QToolButton* BExportPo;
   QToolButton* BImportPo;
+  QToolButton* BBrowse;  // opens a pack in the browser
   TJobListView* LogList;
   QPlainTextEdit* Results;
   QGroupBox* GroupBox1;
@@ -97,6 +99,10 @@ class TMainForm : public QWidget {
   // Files dropped onto the job list: added as if picked with the file type of their extension.
   void AddDroppedFiles(const QStringList& paths);
   void OpenTargetFolder();
+  // The pack current in the job list, or one chosen in the open dialog, in a browser window.
+  void BBrowseClick();
+  // A browser window of the pack; nullptr, after telling the user, when it cannot be read.
+  TPackBrowser* OpenBrowser(const std::string& pack_path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

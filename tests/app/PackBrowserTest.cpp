@@ -9,6 +9,8 @@
 #include <set>
 
 #include "FakeFormDialogs.h"
+#include "TMainForm.h"
+#include "jobs/FileTypes.h"
 #include "common/StringList.h"
 #include "handlers/PackListing.h"
 #include "jobs/ProcessingRun.h"
@@ -292,6 +294,67 @@ TEST_F(PackBrowserTest, DamagedPackIsRefusedWithItsError) {
   EXPECT_FALSE(browser.Open(dir / "cut.wga"));
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find(dir / "cut.wga"), std::string::npos) << dialogs.errors[0];
+}
+
+}  // namespace
+}  // namespace quorrin::test
+
+namespace quorrin::test {
+namespace {
+
+class BrowsePackTest : public ::testing::Test {
+ protected:
+  BrowsePackTest() {
+    for (const char* name : {"a.wga", "b.wga"})
+      WriteFile(dir / name, BuildPack({{{{std::string(name) + ".txt", "x"}}}}));
+    dialogs.WillSelect({dir / "a.wga", dir / "b.wga"}, 1);
+    form.BAddLogClick();
+  }
+
+  std::vector<std::string> OpenBrowsers() {
+    std::vector<std::string> packs;
+    for (auto* browser : form.findChildren<app::TPackBrowser*>()) {
+      EXPECT_TRUE(browser->isVisible());
+      packs.push_back(browser->PackPath());
+    }
+    return packs;
+  }
+
+  TempDir dir;
+  FakeFormDialogs dialogs;
+  app::TMainForm form{&dialogs};
+};
+
+TEST_F(BrowsePackTest, DoubleClickOnAPackOpensItsBrowser) {
+  const QModelIndex second = form.JobListModel().index(1);
+  emit form.LogList->doubleClicked(second);
+  EXPECT_EQ(OpenBrowsers(), std::vector<std::string>{dir / "b.wga"});
+}
+
+TEST_F(BrowsePackTest, ButtonOpensTheCurrentPackOrAsksForOne) {
+  form.LogList->setCurrentIndex(form.JobListModel().index(0));
+  form.BBrowse->click();
+  EXPECT_EQ(OpenBrowsers(), std::vector<std::string>{dir / "a.wga"});
+  EXPECT_EQ(dialogs.select_filters.size(), 1u) << "only the adding asked for files";
+
+  for (auto* browser : form.findChildren<app::TPackBrowser*>()) delete browser;
+  form.BClearAllClick();
+  WriteFile(dir / "c.wga", BuildPack({{{{"c.ini", "y"}}}}));
+  dialogs.WillSelect({dir / "c.wga"}, 1);
+  form.BBrowse->click();
+  ASSERT_EQ(dialogs.select_indexes.size(), 2u);
+  EXPECT_EQ(dialogs.select_indexes[1], 1) << "the open dialog starts at data packs";
+  EXPECT_EQ(OpenBrowsers(), std::vector<std::string>{dir / "c.wga"});
+}
+
+TEST_F(BrowsePackTest, DoubleClickOnALogOpensNothing) {
+  WriteFile(dir / "result.log", "#Format: WGA\r\n");
+  form.BClearAllClick();
+  dialogs.WillSelect({dir / "result.log"}, static_cast<int>(kFileTypeCount));
+  form.BAddLogClick();
+  ASSERT_EQ(form.Session().JobList.size(), 1u);
+  emit form.LogList->doubleClicked(form.JobListModel().index(0));
+  EXPECT_TRUE(OpenBrowsers().empty());
 }
 
 }  // namespace
