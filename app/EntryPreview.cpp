@@ -39,8 +39,7 @@ bool LooksLikeText(std::string_view bytes) {
   if (bytes.empty()) return false;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
-        byte != 0x1A)
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != 0x1A)
       return false;
     if (byte == 0x7F) return false;
   }
@@ -55,14 +54,14 @@ EntryPreview PreviewEntry(const std::string& pack_path, const PackRecord& record
     const auto end = static_cast<std::uint64_t>(record.data_offset) + record.data_size;
     if (end > static_cast<std::uint64_t>(pack.Size()))
       return Message("The entry is damaged: its data (offset " +
-                     std::to_string(record.data_offset) + ", " +
-                     std::to_string(record.data_size) + " bytes) reaches past the end of " +
-                     pack_path + " (" + std::to_string(pack.Size()) + " bytes).");
+                     std::to_string(record.data_offset) + ", " + std::to_string(record.data_size) +
+                     " bytes) reaches past the end of " + pack_path + " (" +
+                     std::to_string(pack.Size()) + " bytes).");
     const std::string kind = EntryKind(record.name);
     const bool too_large = record.data_size > cap;
-    const std::string too_large_text = "The entry is too large to preview: " +
-                                       std::to_string(record.data_size) + " bytes, more than " +
-                                       std::to_string(cap) + ".";
+    const std::string too_large_text =
+        "The entry is too large to preview: " + std::to_string(record.data_size) +
+        " bytes, more than " + std::to_string(cap) + ".";
     if (kind == "TGA") {
       if (too_large) return Message(too_large_text);
       TTarga targa;
@@ -132,9 +131,9 @@ QString DecodeText(std::string_view bytes, const std::string& code_page) {
   std::u16string text(static_cast<std::size_t>(needed) + 1, u'\0');
   status = U_ZERO_ERROR;
   ucnv_resetToUnicode(converter.get());
-  const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-                                       static_cast<int32_t>(text.size()), bytes.data(), size,
-                                       &status);
+  const int32_t length =
+      ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
+                    static_cast<int32_t>(text.size()), bytes.data(), size, &status);
   if (U_FAILURE(status)) throw Error("Text not readable in " + code_page);
   return QString::fromUtf16(text.data(), length);
 }

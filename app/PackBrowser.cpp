@@ -172,11 +172,12 @@ bool TPackBrowser::Open(const std::string& pack_path) {
   setWindowTitle(FromBytes(FileNamePart(pack_path) + " - Quorrin Tool"));
   Tree->header()->setSectionResizeMode(TPackTreeModel::kNameColumn, QHeaderView::Stretch);
   Tree->header()->setStretchLastSection(false);
-  for (int column : {TPackTreeModel::kSizeColumn, TPackTreeModel::kOffsetColumn,
-                     TPackTreeModel::kKindColumn})
+  for (int column :
+       {TPackTreeModel::kSizeColumn, TPackTreeModel::kOffsetColumn, TPackTreeModel::kKindColumn})
     Tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   const std::size_t count = model_->Records().size();
-  status_->SetCurrentMessage(std::to_string(count) + (count == 1 ? " entry record" : " entry records"));
+  status_->SetCurrentMessage(std::to_string(count) +
+                             (count == 1 ? " entry record" : " entry records"));
   // A pack of a few folders opens them; a big one stays folded for speed.
   if (count <= 2000) Tree->expandAll();
   ShowPreview(QModelIndex());
@@ -187,18 +188,13 @@ bool TPackBrowser::Open(const std::string& pack_path) {
 std::vector<std::int64_t> TPackBrowser::SelectedRecords() const {
   std::vector<std::int64_t> records;
   if (!model_) return records;
-  std::vector<QModelIndex> pending;
-  for (const QModelIndex& row : Tree->selectionModel()->selectedRows()) pending.push_back(row);
-  // Everything below a selected folder, as the filter shows it.
-  while (!pending.empty()) {
-    const QModelIndex index = pending.back();
-    pending.pop_back();
-    if (const PackRecord* record = model_->RecordAt(filter_model_->mapToSource(index))) {
-      if (record->data_size != 0) records.push_back(record->record);
-      continue;
-    }
-    for (int r = 0; r < filter_model_->rowCount(index); ++r)
-      pending.push_back(filter_model_->index(r, 0, index));
+  // Everything below a selected folder that the filter shows; the model's own walk, since
+  // indexes of the filter for a whole big pack take seconds.
+  for (const QModelIndex& row : Tree->selectionModel()->selectedRows()) {
+    model_->VisitRecords(filter_model_->mapToSource(row), [&](const PackRecord& record) {
+      if (record.data_size != 0 && filter_model_->Accepts(record.name))
+        records.push_back(record.record);
+    });
   }
   std::sort(records.begin(), records.end());
   records.erase(std::unique(records.begin(), records.end()), records.end());
@@ -206,16 +202,14 @@ std::vector<std::int64_t> TPackBrowser::SelectedRecords() const {
 }
 
 void TPackBrowser::UpdateExtractButton() {
-  ExtractSelected->setEnabled(!running_ && model_ &&
-                              Tree->selectionModel()->hasSelection());
+  ExtractSelected->setEnabled(!running_ && model_ && Tree->selectionModel()->hasSelection());
 }
 
 void TPackBrowser::ExtractSelectedClick() {
   if (running_ || !model_) return;
   const std::vector<std::int64_t> records = SelectedRecords();
   if (records.empty()) {
-    dialogs_.ShowInformation("None of the selected entries holds data to extract.",
-                             kExtractTitle);
+    dialogs_.ShowInformation("None of the selected entries holds data to extract.", kExtractTitle);
     return;
   }
   running_ = true;
@@ -240,13 +234,11 @@ void TPackBrowser::ExtractSelectedClick() {
     dialogs_.ShowInformation(*box, run_dialogs_.HeldTitle());
   } else if (box) {
     const std::string chosen = std::to_string(session_->PackEntriesChosen) + " of " +
-                               std::to_string(session_->PackEntriesSeen) +
-                               " entries chosen.";
+                               std::to_string(session_->PackEntriesSeen) + " entries chosen.";
     const std::string where = ExtractionSummaryLine(*session_);
     status_->AddResult(chosen);
     status_->AddResult(where);
-    if (dialogs_.ShowRunCompletion(*box + "\n" + chosen + "\n" + where,
-                                   run_dialogs_.HeldTitle()))
+    if (dialogs_.ShowRunCompletion(*box + "\n" + chosen + "\n" + where, run_dialogs_.HeldTitle()))
       dialogs_.OpenFolder(session_->TargetDir);
   }
   running_ = false;
@@ -257,7 +249,8 @@ void TPackBrowser::ExtractSelectedClick() {
 void TPackBrowser::ShowPreview(const QModelIndex& current) {
   text_bytes_.clear();
   CodePage->setVisible(false);
-  const PackRecord* record = model_ ? model_->RecordAt(filter_model_->mapToSource(current)) : nullptr;
+  const PackRecord* record =
+      model_ ? model_->RecordAt(filter_model_->mapToSource(current)) : nullptr;
   if (!record) {
     PreviewInfo->setText(model_ && current.isValid() ? "A folder" : "");
     PreviewMessage->setText("Choose an entry to see what it holds.");

@@ -89,6 +89,17 @@ const PackRecord* TPackTreeModel::RecordAt(const QModelIndex& index) const {
   return record < 0 ? nullptr : &records_[static_cast<std::size_t>(record)];
 }
 
+void TPackTreeModel::VisitRecords(const QModelIndex& index,
+                                  const std::function<void(const PackRecord&)>& visit) const {
+  std::vector<int> pending = {NodeOf(index)};
+  while (!pending.empty()) {
+    const Node& node = nodes_[pending.back()];
+    pending.pop_back();
+    if (node.record >= 0) visit(records_[node.record]);
+    pending.insert(pending.end(), node.children.rbegin(), node.children.rend());
+  }
+}
+
 QModelIndex TPackTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (column < 0 || column >= kColumnCount || row < 0) return {};
   const Node& node = nodes_[NodeOf(parent)];
@@ -120,8 +131,10 @@ QVariant TPackTreeModel::data(const QModelIndex& index, int role) const {
   if (role == kRecordRole) return node.record;
   const PackRecord* record = node.record < 0 ? nullptr : &records_[node.record];
   const bool without_data = record && record->data_size == 0;
-  if (role == Qt::ForegroundRole && without_data) return QPalette().brush(QPalette::PlaceholderText);
-  if (role == Qt::TextAlignmentRole && (index.column() == kSizeColumn || index.column() == kOffsetColumn))
+  if (role == Qt::ForegroundRole && without_data)
+    return QPalette().brush(QPalette::PlaceholderText);
+  if (role == Qt::TextAlignmentRole &&
+      (index.column() == kSizeColumn || index.column() == kOffsetColumn))
     return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
@@ -165,7 +178,11 @@ bool TPackFilterModel::filterAcceptsRow(int source_row, const QModelIndex& sourc
   const QModelIndex index = sourceModel()->index(source_row, 0, source_parent);
   if (index.data(TPackTreeModel::kRecordRole).toInt() < 0) return false;
   const QByteArray name = index.data(TPackTreeModel::kStoredNameRole).toByteArray();
-  const std::string_view stored(name.constData(), static_cast<std::size_t>(name.size()));
+  return Accepts(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+}
+
+bool TPackFilterModel::Accepts(std::string_view stored) const {
+  if (filter_.empty()) return true;
   if (pattern_) return GlobMatches(filter_, stored);
   const auto found = std::search(stored.begin(), stored.end(), filter_.begin(), filter_.end(),
                                  [](char a, char b) { return LowerAscii(a) == b; });

@@ -2,7 +2,9 @@
 // The records of a pack as a tree by the folders of their names, built once from the directory
 // walk, and the filter that the browser puts in front of it.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -26,6 +28,9 @@ class TPackTreeModel : public QAbstractItemModel {
   const std::vector<PackRecord>& Records() const { return records_; }
   // The record of an index of this model, or nullptr for a folder.
   const PackRecord* RecordAt(const QModelIndex& index) const;
+  // Every record at or below the index, in tree order.
+  void VisitRecords(const QModelIndex& index,
+                    const std::function<void(const PackRecord&)>& visit) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -58,6 +63,8 @@ class TPackFilterModel : public QSortFilterProxyModel {
  public:
   explicit TPackFilterModel(QObject* parent = nullptr);
   void SetFilterText(const QString& text);
+  // Whether an entry of this stored name shows.
+  bool Accepts(std::string_view stored_name) const;
 
  protected:
   bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;

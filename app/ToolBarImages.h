@@ -17,8 +17,8 @@ enum ToolBarImage {
   kImageUndoArrow = 7,
   kImageCheckMark = 8,
   kImageGrowBar = 9,
-  kImageSheetOut = 10,  // a sheet with an arrow leaving it: export for translation
-  kImageSheetIn = 11,   // a sheet with an arrow coming in: import translations
+  kImageSheetOut = 10,   // a sheet with an arrow leaving it: export for translation
+  kImageSheetIn = 11,    // a sheet with an arrow coming in: import translations
   kImageMagnifier = 12,  // a magnifying glass over a pack: browse a pack
 };
 

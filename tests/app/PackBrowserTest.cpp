@@ -10,9 +10,9 @@
 
 #include "FakeFormDialogs.h"
 #include "TMainForm.h"
-#include "jobs/FileTypes.h"
 #include "common/StringList.h"
 #include "handlers/PackListing.h"
+#include "jobs/FileTypes.h"
 #include "jobs/ProcessingRun.h"
 #include "support/PackBuilder.h"
 #include "support/TestFiles.h"
@@ -34,7 +34,9 @@ class PackBrowserTest : public ::testing::Test {
     WriteFile(pack, BuildPack({{{{"Fonts\\big.tga", kTga},
                                  {"Fonts/menu.txt", "Men\xfc"},
                                  {"sys:boot.ini", "[boot]\r\n"}}},
-                               {{{"empty.dat", ""}, {"readme", "hello\n"}, {"bin.dat", std::string("\0\1\2\3", 4)}}}}));
+                               {{{"empty.dat", ""},
+                                 {"readme", "hello\n"},
+                                 {"bin.dat", std::string("\0\1\2\3", 4)}}}}));
   }
 
   // The row of the tree (as the filter shows it) whose entry or folder has this stored path.
@@ -227,7 +229,8 @@ TEST_F(PackBrowserTest, PreviewShowsPicturesTextsAndBytes) {
   ASSERT_TRUE(browser.Open(pack));
   MakeCurrent("Fonts\\big.tga");
   EXPECT_EQ(browser.PreviewPages->currentWidget(), browser.ImageArea);
-  EXPECT_TRUE(browser.PreviewInfo->text().contains("2 x 3, 24 bits")) << browser.PreviewInfo->text().toStdString();
+  EXPECT_TRUE(browser.PreviewInfo->text().contains("2 x 3, 24 bits"))
+      << browser.PreviewInfo->text().toStdString();
   EXPECT_EQ(browser.PreviewImage->pixmap().size(), QSize(2, 3));
 
   MakeCurrent("Fonts/menu.txt");

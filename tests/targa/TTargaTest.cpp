@@ -532,9 +532,6 @@ TEST(TTargaTest, ZeroWidthImageSavesHeaderAndFooterOnly) {
   EXPECT_EQ(ReadFile(dir / "empty.tga"), TgaHeaderBytes({0, 256, 32, 32}) + TgaFooterBytes());
 }
 
-}  // namespace
-}  // namespace quorrin
-
 // Bytes in memory load exactly as the same bytes in a file: whole, cut short, or refused.
 TEST(TTargaTest, LoadFromMemoryMatchesLoadFromFile) {
   TempDir dir;
@@ -570,3 +567,6 @@ TEST(TTargaTest, LoadFromMemoryMatchesLoadFromFile) {
       EXPECT_EQ(Row(from_memory, row), Row(from_file, row)) << "row " << row;
   }
 }
+
+}  // namespace
+}  // namespace quorrin
