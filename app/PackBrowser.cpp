@@ -212,8 +212,13 @@ void TPackBrowser::ExtractSelectedClick() {
     dialogs_.ShowInformation("None of the selected entries holds data to extract.", kExtractTitle);
     return;
   }
+  if (MayRun && !MayRun()) {
+    dialogs_.ShowInformation("Another run is going on; extract when it has ended.", kExtractTitle);
+    return;
+  }
   running_ = true;
   UpdateExtractButton();
+  emit RunningChanged(true);
   run_dialogs_.Hold();
   std::optional<std::string> error;
   try {
@@ -243,6 +248,7 @@ void TPackBrowser::ExtractSelectedClick() {
   }
   running_ = false;
   UpdateExtractButton();
+  emit RunningChanged(false);
   if (close_after_run_) close();
 }
 

@@ -2,6 +2,7 @@
 // The window that shows what a data pack holds: its entries in a tree by the folders of their
 // names, a filter, a preview of the current entry, and extraction of the entries selected.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,13 @@ class TPackBrowser : public QWidget {
   QPushButton* Stop;
   QPushButton* SaveLog;  // never shown: the run's results stay in the pane below
   QPlainTextEdit* Results;
+
+  // Asked before an extraction starts: false while another run of the program goes on.
+  std::function<bool()> MayRun;
+
+ signals:
+  // An extraction starts (true) or has ended (false).
+  void RunningChanged(bool running);
 
  public slots:
   void ExtractSelectedClick();

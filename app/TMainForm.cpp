@@ -502,15 +502,7 @@ void TMainForm::BGrowToggled(bool on) {
 
 void TMainForm::BProcessClick() {
   if (running_) return;
-  // While the run pumps messages the list must stay as it is: the buttons that change it or
-  // start another run are off until the run is over.
-  QToolButton* const locked[] = {BAddLog, ProcessDir, BSaveList, BRemLog, BClearAll, BProcess};
-  bool was_enabled[std::size(locked)];
-  for (std::size_t i = 0; i < std::size(locked); ++i) {
-    was_enabled[i] = locked[i]->isEnabled();
-    locked[i]->setEnabled(false);
-  }
-  running_ = true;
+  LockForRun(true);
   run_dialogs_.Hold();
   std::optional<std::string> error;
   try {
@@ -524,8 +516,20 @@ void TMainForm::BProcessClick() {
   } else if (box) {
     FinishRun(*box, run_dialogs_.HeldTitle());
   }
-  running_ = false;
-  for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->setEnabled(was_enabled[i]);
+  LockForRun(false);
+}
+
+void TMainForm::LockForRun(bool on) {
+  // While a run pumps messages the list must stay as it is: the buttons that change it or
+  // start another run are off until the run is over.
+  QToolButton* const locked[kLockedButtons] = {BAddLog, ProcessDir, BSaveList,
+                                               BRemLog, BClearAll,  BProcess};
+  for (std::size_t i = 0; i < std::size(locked); ++i) {
+    if (on) locked_for_run_[i] = locked[i]->isEnabled();
+    locked[i]->setEnabled(on ? false : locked_for_run_[i]);
+  }
+  running_ = on;
+  if (on) return;
   UpdateListCaption();
   if (close_after_run_) close();
 }
@@ -588,6 +592,9 @@ void TMainForm::BBrowseClick() {
 TPackBrowser* TMainForm::OpenBrowser(const std::string& pack_path) {
   auto* browser = new TPackBrowser(dialogs_, this);
   browser->setAttribute(Qt::WA_DeleteOnClose);
+  // One run at a time in the whole program: the browser's extraction locks this window too.
+  browser->MayRun = [this] { return !running_; };
+  connect(browser, &TPackBrowser::RunningChanged, this, &TMainForm::LockForRun);
   if (!browser->Open(pack_path)) {
     delete browser;
     return nullptr;

@@ -123,7 +123,9 @@ class TMainForm : public QWidget {
   // Steps of adding files once the user confirmed; false when an error ended them.
   bool AddSelection(const SelectedFiles& selected);
   void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
-  void EnableListButtonsIfItems();    // the four list buttons, when the list has items
+  // Keeps the list and the run buttons still while a run goes on, and gives them back after.
+  void LockForRun(bool on);
+  void EnableListButtonsIfItems();  // the four list buttons, when the list has items
   template <typename Step>
   bool ShowingErrors(Step step);
   template <typename Step>
@@ -141,6 +143,8 @@ class TMainForm : public QWidget {
   TJobListModel* job_list_model_ = nullptr;
   bool running_ = false;
   bool close_after_run_ = false;
+  static constexpr std::size_t kLockedButtons = 6;
+  bool locked_for_run_[kLockedButtons] = {};  // their state before the run
   CatalogueChoice last_catalogue_;
   std::string last_target_;
 };

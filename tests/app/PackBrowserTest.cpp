@@ -215,7 +215,7 @@ TEST_F(PackBrowserTest, ExtractSelectedWritesTheChosenEntriesAndNullForTheRest) 
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(PackBrowserTest, CancelledTargetWritesNothing) {
+TEST_F(PackBrowserTest, CancelledTargetOrNoDataWritesNothing) {
   ASSERT_TRUE(browser.Open(pack));
   Select({"readme"});
   dialogs.directory.reset();
@@ -223,6 +223,12 @@ TEST_F(PackBrowserTest, CancelledTargetWritesNothing) {
   EXPECT_TRUE(dialogs.completion_boxes.empty());
   EXPECT_EQ(dialogs.chooser_starts.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir / "game/data/TXT"));
+
+  Select({"empty.dat"});
+  browser.ExtractSelected->click();
+  EXPECT_EQ(dialogs.chooser_starts.size(), 1u) << "nothing to extract: no target asked";
+  EXPECT_EQ(dialogs.boxes.back(),
+            "Extract selected|None of the selected entries holds data to extract.");
 }
 
 TEST_F(PackBrowserTest, PreviewShowsPicturesTextsAndBytes) {
@@ -358,6 +364,40 @@ TEST_F(BrowsePackTest, DoubleClickOnALogOpensNothing) {
   ASSERT_EQ(form.Session().JobList.size(), 1u);
   emit form.LogList->doubleClicked(form.JobListModel().index(0));
   EXPECT_TRUE(OpenBrowsers().empty());
+}
+
+}  // namespace
+}  // namespace quorrin::test
+
+namespace quorrin::test {
+namespace {
+
+// One run at a time: the browser's extraction holds the main window's run buttons, and the
+// browser does not start while the main window runs.
+TEST_F(BrowsePackTest, ExtractionInTheBrowserLocksTheMainWindow) {
+  app::TPackBrowser* browser = form.OpenBrowser(dir / "a.wga");
+  ASSERT_NE(browser, nullptr);
+  browser->Tree->selectAll();
+  bool locked_during_run = false;
+  dialogs.on_choose = [&] {
+    locked_during_run = form.Running() && !form.BProcess->isEnabled() && !form.BAddLog->isEnabled();
+  };
+  dialogs.directory = dir / "out";
+  browser->ExtractSelected->click();
+  EXPECT_TRUE(locked_during_run);
+  EXPECT_FALSE(form.Running());
+  EXPECT_TRUE(form.BProcess->isEnabled()) << "the buttons come back as they were";
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/result.log"));
+
+  // The main window's run asks for its target while the browser tries to start one.
+  std::filesystem::remove_all(dir / "out");
+  dialogs.on_choose = [&] { browser->ExtractSelected->click(); };
+  dialogs.directory.reset();
+  form.BProcessClick();
+  EXPECT_NE(std::find(dialogs.boxes.begin(), dialogs.boxes.end(),
+                      "Extract selected|Another run is going on; extract when it has ended."),
+            dialogs.boxes.end());
+  EXPECT_EQ(dialogs.chooser_starts.size(), 2u) << "the browser asked for no target";
 }
 
 }  // namespace
