@@ -11,6 +11,7 @@
 
 #include "FormFont.h"
 #include "JobListCaption.h"
+#include "PackBrowser.h"
 #include "QtFormDialogs.h"
 #include "QtText.h"
 #include "RunSummary.h"
@@ -89,6 +90,10 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   connect(job_list_model_, &TJobListModel::modelReset, this, &TMainForm::UpdateListCaption);
 
   connect(LogList, &TJobListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
+  connect(LogList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (session_->JobKind == jkDataPack && index.isValid())
+      OpenBrowser(session_->JobList.at(static_cast<std::size_t>(index.row())));
+  });
   connect(LogList, &TJobListView::DeletePressed, this, [this] {
     if (BRemLog->isEnabled()) BRemLogClick();
   });
@@ -152,6 +157,7 @@ void TMainForm::BuildToolBar() {
   BGrow->setCheckable(true);
   BExportPo = add_button("BExportPo", kImageSheetOut, true, &TMainForm::BExportPoClick);
   BImportPo = add_button("BImportPo", kImageSheetIn, true, &TMainForm::BImportPoClick);
+  BBrowse = add_button("BBrowse", kImageMagnifier, true, &TMainForm::BBrowseClick);
 }
 
 void TMainForm::BuildShortcuts() {
@@ -179,6 +185,8 @@ void TMainForm::BuildShortcuts() {
        QKeySequence(Qt::CTRL | Qt::Key_E)},
       {BImportPo, "Import translations…: a translated PO catalogue into the logs' texts",
        QKeySequence(Qt::CTRL | Qt::Key_I)},
+      {BBrowse, "Browse pack…: see inside a data pack and extract only what you choose",
+       QKeySequence(Qt::CTRL | Qt::Key_B)},
   };
   for (const ButtonKey& k : keys) {
     SetTip(k.button, k.text, k.key);
@@ -494,15 +502,7 @@ void TMainForm::BGrowToggled(bool on) {
 
 void TMainForm::BProcessClick() {
   if (running_) return;
-  // While the run pumps messages the list must stay as it is: the buttons that change it or
-  // start another run are off until the run is over.
-  QToolButton* const locked[] = {BAddLog, ProcessDir, BSaveList, BRemLog, BClearAll, BProcess};
-  bool was_enabled[std::size(locked)];
-  for (std::size_t i = 0; i < std::size(locked); ++i) {
-    was_enabled[i] = locked[i]->isEnabled();
-    locked[i]->setEnabled(false);
-  }
-  running_ = true;
+  LockForRun(true);
   run_dialogs_.Hold();
   std::optional<std::string> error;
   try {
@@ -516,8 +516,20 @@ void TMainForm::BProcessClick() {
   } else if (box) {
     FinishRun(*box, run_dialogs_.HeldTitle());
   }
-  running_ = false;
-  for (std::size_t i = 0; i < std::size(locked); ++i) locked[i]->setEnabled(was_enabled[i]);
+  LockForRun(false);
+}
+
+void TMainForm::LockForRun(bool on) {
+  // While a run pumps messages the list must stay as it is: the buttons that change it or
+  // start another run are off until the run is over.
+  QToolButton* const locked[kLockedButtons] = {BAddLog, ProcessDir, BSaveList,
+                                               BRemLog, BClearAll,  BProcess};
+  for (std::size_t i = 0; i < std::size(locked); ++i) {
+    if (on) locked_for_run_[i] = locked[i]->isEnabled();
+    locked[i]->setEnabled(on ? false : locked_for_run_[i]);
+  }
+  running_ = on;
+  if (on) return;
   UpdateListCaption();
   if (close_after_run_) close();
 }
@@ -561,6 +573,34 @@ void TMainForm::FinishRun(const std::string& box_text, const std::string& box_ti
 
 void TMainForm::OpenTargetFolder() {
   if (!last_target_.empty()) dialogs_.OpenFolder(last_target_);
+}
+
+void TMainForm::BBrowseClick() {
+  const QModelIndex current = LogList->currentIndex();
+  if (session_->JobKind == jkDataPack && current.isValid()) {
+    OpenBrowser(session_->JobList.at(static_cast<std::size_t>(current.row())));
+    return;
+  }
+  int pack_filter = 1;
+  for (std::size_t i = 0; i < kFileTypeCount; ++i) {
+    if (kFileTypes[i].kind == jkDataPack) pack_filter = static_cast<int>(i) + 1;
+  }
+  const std::optional<SelectedFiles> selected = dialogs_.SelectLog(SelectLogFilter, pack_filter);
+  if (selected && !selected->files.empty()) OpenBrowser(selected->files.front());
+}
+
+TPackBrowser* TMainForm::OpenBrowser(const std::string& pack_path) {
+  auto* browser = new TPackBrowser(dialogs_, this);
+  browser->setAttribute(Qt::WA_DeleteOnClose);
+  // One run at a time in the whole program: the browser's extraction locks this window too.
+  browser->MayRun = [this] { return !running_; };
+  connect(browser, &TPackBrowser::RunningChanged, this, &TMainForm::LockForRun);
+  if (!browser->Open(pack_path)) {
+    delete browser;
+    return nullptr;
+  }
+  browser->show();
+  return browser;
 }
 
 void TMainForm::ProcessDirClick() {

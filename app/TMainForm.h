@@ -27,6 +27,7 @@
 namespace quorrin::app {
 
 class QtFormDialogs;
+class TPackBrowser;
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -59,6 +60,7 @@ class TMainForm : public QWidget {
   QToolButton* BGrow;  // checkable: edited pack entries that grow are moved to the pack's end
   QToolButton* BExportPo;
   QToolButton* BImportPo;
+  QToolButton* BBrowse;  // opens a pack in the browser
   TJobListView* LogList;
   QPlainTextEdit* Results;
   QGroupBox* GroupBox1;
@@ -97,6 +99,10 @@ class TMainForm : public QWidget {
   // Files dropped onto the job list: added as if picked with the file type of their extension.
   void AddDroppedFiles(const QStringList& paths);
   void OpenTargetFolder();
+  // The pack current in the job list, or one chosen in the open dialog, in a browser window.
+  void BBrowseClick();
+  // A browser window of the pack; nullptr, after telling the user, when it cannot be read.
+  TPackBrowser* OpenBrowser(const std::string& pack_path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -117,7 +123,9 @@ class TMainForm : public QWidget {
   // Steps of adding files once the user confirmed; false when an error ended them.
   bool AddSelection(const SelectedFiles& selected);
   void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
-  void EnableListButtonsIfItems();    // the four list buttons, when the list has items
+  // Keeps the list and the run buttons still while a run goes on, and gives them back after.
+  void LockForRun(bool on);
+  void EnableListButtonsIfItems();  // the four list buttons, when the list has items
   template <typename Step>
   bool ShowingErrors(Step step);
   template <typename Step>
@@ -135,6 +143,8 @@ class TMainForm : public QWidget {
   TJobListModel* job_list_model_ = nullptr;
   bool running_ = false;
   bool close_after_run_ = false;
+  static constexpr std::size_t kLockedButtons = 6;
+  bool locked_for_run_[kLockedButtons] = {};  // their state before the run
   CatalogueChoice last_catalogue_;
   std::string last_target_;
 };

@@ -182,12 +182,30 @@ QPixmap SheetArrow(bool outward) {
   return image;
 }
 
+// A magnifying glass over a brown box: look inside a pack.
+QPixmap Magnifier() {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(QColor(96, 56, 16));
+  p.setBrush(QColor(208, 152, 80));
+  p.drawRect(1, 6, 10, 8);
+  p.drawLine(1, 9, 11, 9);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(32, 32, 32), 2));
+  p.drawLine(QPointF(11.5, 11.5), QPointF(14.5, 14.5));
+  p.setPen(QPen(QColor(32, 32, 32), 1.2));
+  p.setBrush(QColor(200, 230, 255, 220));
+  p.drawEllipse(QPointF(9.5, 6.5), 4, 4);
+  return image;
+}
+
 }  // namespace
 
 QList<QPixmap> EnabledImages() {
   return {OpenFolder(), Disk(),         RecycleBin(false), RecycleBin(true),
           Window(),     ClosedFolder(), PenOnSheet(),      UndoArrow(),
-          CheckMark(),  GrowBar(),      SheetArrow(true),  SheetArrow(false)};
+          CheckMark(),  GrowBar(),      SheetArrow(true),  SheetArrow(false),
+          Magnifier()};
 }
 
 QPixmap GreyImage(const QPixmap& image) {

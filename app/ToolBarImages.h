@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the tool bar, drawn by the program itself: the Enabled list (twelve 16 x
+// The pictures of the tool bar, drawn by the program itself: the Enabled list (thirteen 16 x
 // 16 images) and the Disabled list (grey versions of the first six).
 #include <QList>
 #include <QPixmap>
@@ -17,8 +17,9 @@ enum ToolBarImage {
   kImageUndoArrow = 7,
   kImageCheckMark = 8,
   kImageGrowBar = 9,
-  kImageSheetOut = 10,  // a sheet with an arrow leaving it: export for translation
-  kImageSheetIn = 11,   // a sheet with an arrow coming in: import translations
+  kImageSheetOut = 10,   // a sheet with an arrow leaving it: export for translation
+  kImageSheetIn = 11,    // a sheet with an arrow coming in: import translations
+  kImageMagnifier = 12,  // a magnifying glass over a pack: browse a pack
 };
 
 QList<QPixmap> EnabledImages();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Misc.h"
@@ -125,14 +126,16 @@ constexpr std::size_t kWritePiece = 1 << 20;
 // Reads the rows of the file into the image. Rows the file does not reach are black; a row
 // it reaches only in part keeps the bytes it has. The rows are read in one go when the image
 // keeps them without padding, and put in order afterwards.
-void ReadRows(FileStream& file, QImage& image, int pixel_bytes, bool bottom_up) {
+using ReadBytes = std::function<std::size_t(void* buffer, std::size_t count)>;
+
+void ReadRows(const ReadBytes& read, QImage& image, int pixel_bytes, bool bottom_up) {
   const auto row_bytes = static_cast<std::size_t>(image.width()) * pixel_bytes;
   const auto line = static_cast<std::size_t>(image.bytesPerLine());
   const int height = image.height();
   auto file_row = [&](int i) { return image.scanLine(bottom_up ? height - 1 - i : i); };
   int reached = 0;  // rows of the file met, the last one maybe in part
   if (line == row_bytes) {
-    const std::size_t got = file.ReadSome(image.bits(), row_bytes * height);
+    const std::size_t got = read(image.bits(), row_bytes * height);
     const std::size_t part = got % row_bytes;
     reached = static_cast<int>(got / row_bytes) + (part > 0 ? 1 : 0);
     if (part > 0) std::memset(image.scanLine(reached - 1) + part, 0, row_bytes - part);
@@ -153,7 +156,7 @@ void ReadRows(FileStream& file, QImage& image, int pixel_bytes, bool bottom_up) 
   } else {
     for (; reached < height; ++reached) {
       std::uint8_t* row = file_row(reached);
-      const std::size_t got = file.ReadSome(row, row_bytes);
+      const std::size_t got = read(row, row_bytes);
       std::memset(row + got, 0, line - got);
       if (got != row_bytes) {
         if (got > 0) ++reached;
@@ -261,14 +264,31 @@ void TTarga::ReverseColors() {
 // as it was.
 void TTarga::LoadFromFile(const std::string& path) {
   FileStream file(path, FileStream::Mode::Read);
+  Load([&](void* buffer, std::size_t count) { return file.ReadSome(buffer, count); }, path);
+}
+
+void TTarga::LoadFromMemory(std::string_view bytes, const std::string& what) {
+  std::size_t position = 0;
+  Load(
+      [&](void* buffer, std::size_t count) {
+        const std::size_t got = std::min(count, bytes.size() - position);
+        std::memcpy(buffer, bytes.data() + position, got);
+        position += got;
+        return got;
+      },
+      what);
+}
+
+void TTarga::Load(const std::function<std::size_t(void*, std::size_t)>& read,
+                  const std::string& what) {
   std::array<std::uint8_t, kHeaderSize> header{};
-  if (file.ReadSome(header.data(), header.size()) != header.size())
-    throw Error("Not a TGA image (shorter than its header): " + path);
-  CheckLoadable(header, path);
+  if (read(header.data(), header.size()) != header.size())
+    throw Error("Not a TGA image (shorter than its header): " + what);
+  CheckLoadable(header, what);
 
   // Missing ID bytes stay zero so that the ID keeps the length the header announces.
   std::string id(header[kIdLengthByte], '\0');
-  file.ReadSome(id.data(), id.size());
+  read(id.data(), id.size());
 
   const int width = ReadWord(header, kWidthWord);
   const int height = ReadWord(header, kHeightWord);
@@ -277,11 +297,11 @@ void TTarga::LoadFromFile(const std::string& path) {
   try {
     image = MakeImage(width, height, depth);
   } catch (const Error& e) {
-    throw Error(std::string(e.what()) + ": " + path);
+    throw Error(std::string(e.what()) + ": " + what);
   }
 
   const bool bottom_up = (header[kDescriptorByte] & kTopRowFirst) == 0;
-  if (!image.isNull()) ReadRows(file, image, BytesPerPixel(depth), bottom_up);
+  if (!image.isNull()) ReadRows(read, image, BytesPerPixel(depth), bottom_up);
 
   header_ = header;
   image_id_ = std::move(id);

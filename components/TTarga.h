@@ -2,8 +2,10 @@
 // Holds one picture and reads and writes it as an uncompressed true-colour TGA file.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QImage>
 
@@ -36,6 +38,8 @@ class TTarga {
   std::uint8_t* GetScanLine(int row);
   void ReverseColors();
   void LoadFromFile(const std::string& path);
+  // The same from bytes already read (a pack entry); what names them in errors.
+  void LoadFromMemory(std::string_view bytes, const std::string& what);
   void SaveToFile(const std::string& path);
 
   const std::array<std::uint8_t, kHeaderSize>& Header() const { return header_; }
@@ -48,6 +52,7 @@ class TTarga {
   static int BytesPerPixel(int depth) { return (depth + 7) / 8; }
 
  private:
+  void Load(const std::function<std::size_t(void*, std::size_t)>& read, const std::string& what);
   void SetHeaderWord(std::size_t offset, std::uint16_t value);
   void SetSize(std::uint16_t width, std::uint16_t height);
 

@@ -11,17 +11,6 @@ namespace quorrin {
 
 namespace {
 
-// Folder name of an entry: its extension without the ".", ASCII letters upper-cased.
-std::string ExtensionFolder(const std::string& file_name) {
-  const std::size_t dot = file_name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = file_name.substr(dot + 1);
-  for (char& c : ext) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return ext;
-}
-
 std::string FileNumberText(std::int64_t number) {
   char text[24];
   std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(number));
@@ -33,6 +22,16 @@ std::string SplitBase(const JobSession& session, const std::string& source_path)
 }
 
 }  // namespace
+
+std::string ExtensionFolder(const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = file_name.substr(dot + 1);
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return ext;
+}
 
 std::string PackBaseOf(const std::string& pack_path) {
   const std::string name = FileNamePart(pack_path);

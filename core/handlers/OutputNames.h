@@ -10,6 +10,9 @@ namespace quorrin {
 
 class JobSession;
 
+// The folder of an entry's kind: the file name's extension without the ".", ASCII letters
+// upper-cased; empty when it has none.
+std::string ExtensionFolder(const std::string& file_name);
 // A pack's folder: its file-name part before the first "."; empty when it has none.
 std::string PackBaseOf(const std::string& pack_path);
 // Where an entry with data lands, relative to the pack's output directory:

@@ -549,7 +549,7 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
                                              "BClearAll", "BProcess", "BExit", "BUndo", "BCheck",
-                                             "BGrow", "BExportPo", "BImportPo"}));
+                                             "BGrow", "BExportPo", "BImportPo", "BBrowse"}));
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory (Ctrl+D)");
   EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {

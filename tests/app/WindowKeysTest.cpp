@@ -52,6 +52,8 @@ TEST_F(WindowKeysTest, EveryButtonNamesItsKeyInItsToolTip) {
       {form.BExportPo, "Export for translation…: the logs' texts to a PO catalogue (Ctrl+E)"},
       {form.BImportPo,
        "Import translations…: a translated PO catalogue into the logs' texts (Ctrl+I)"},
+      {form.BBrowse,
+       "Browse pack…: see inside a data pack and extract only what you choose (Ctrl+B)"},
       {form.SaveLog, "Save results (Ctrl+Shift+S)"},
       {form.Stop, "Stop after the current item (Esc)"},
   };
@@ -69,7 +71,7 @@ TEST_F(WindowKeysTest, KeysClickTheirButtonsWhereverTheFocusIs) {
       {"BProcess", QKeySequence("F5")},      {"BExit", QKeySequence("Ctrl+Q")},
       {"BUndo", QKeySequence("Ctrl+Alt+Z")}, {"BCheck", QKeySequence("F6")},
       {"BGrow", QKeySequence("Ctrl+G")},     {"BExportPo", QKeySequence("Ctrl+E")},
-      {"BImportPo", QKeySequence("Ctrl+I")},
+      {"BImportPo", QKeySequence("Ctrl+I")}, {"BBrowse", QKeySequence("Ctrl+B")},
   };
   for (const bool in_results : {true, false}) {
     for (const auto& c : cases) {

@@ -532,5 +532,41 @@ TEST(TTargaTest, ZeroWidthImageSavesHeaderAndFooterOnly) {
   EXPECT_EQ(ReadFile(dir / "empty.tga"), TgaHeaderBytes({0, 256, 32, 32}) + TgaFooterBytes());
 }
 
+// Bytes in memory load exactly as the same bytes in a file: whole, cut short, or refused.
+TEST(TTargaTest, LoadFromMemoryMatchesLoadFromFile) {
+  TempDir dir;
+  const std::string pixels = PatternBytes(2 * 3 * 4);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"whole", TgaHeaderBytes({2, 3, 32, 8}) + pixels + TgaFooterBytes()},
+      {"top row first", TgaHeaderBytes({2, 3, 32, 32}) + pixels},
+      {"cut short", TgaHeaderBytes({2, 3, 32, 8}) + pixels.substr(0, 11)},
+      {"header only", TgaHeaderBytes({2, 3, 24, 8})},
+      {"shorter than a header", std::string("\0\0\2", 3)},
+      {"colour mapped", TgaHeaderBytes({2, 2, 8, 8, 1})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "in.tga";
+    WriteFile(path, c.bytes);
+    TTarga from_file;
+    const std::string file_message = LoadMessage(from_file, path);
+    TTarga from_memory;
+    std::string memory_message = "(no error)";
+    try {
+      from_memory.LoadFromMemory(c.bytes, path);
+    } catch (const Error& e) {
+      memory_message = e.what();
+    }
+    EXPECT_EQ(memory_message, file_message);
+    EXPECT_EQ(HeaderText(from_memory), HeaderText(from_file));
+    ASSERT_EQ(from_memory.Image() != nullptr, from_file.Image() != nullptr);
+    for (int row = 0; row < from_file.Height(); ++row)
+      EXPECT_EQ(Row(from_memory, row), Row(from_file, row)) << "row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace quorrin
