@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 
 #include "CommandHelp.h"
 #include "ConsoleStatus.h"
@@ -11,6 +10,7 @@
 #include "common/PathText.h"
 #include "handlers/PackChoice.h"
 #include "jobs/DirectoryScan.h"
+#include "jobs/ExtractionSummary.h"
 #include "jobs/FileTypes.h"
 #include "jobs/ProcessingRun.h"
 #include "jobs/ProjectList.h"
@@ -75,22 +75,6 @@ std::vector<std::string> PathsOfOtherKinds(const std::vector<std::string>& paths
     if (type && kFileTypes[*type].kind != kind) others.push_back(path);
   }
   return others;
-}
-
-// The last lines of an extraction: how much it wrote, where, and where the list of it is.
-std::string ExtractionSummary(const JobSession& session) {
-  // A script without strings is listed, but has no dump: only files that are there count.
-  std::set<std::string> files;
-  std::uintmax_t bytes = 0;
-  for (const std::string& line : session.ResultLog) {
-    if (line.empty() || line.front() == '#' || line == "NULL") continue;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(line, error);
-    if (!error && files.insert(line).second) bytes += size;
-  }
-  return std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") + " (" +
-         std::to_string(bytes) + " bytes) extracted into " + session.TargetDir + ", listed in " +
-         JoinPath(session.TargetDir, kResultLogName) + "\n";
 }
 
 int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, std::ostream& err) {
@@ -163,7 +147,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
                  status.StartItem(item, extraction ? SizeOrZero(item) : 0);
                  DispatchJob(run, kind, item);
                });
-    if (extraction) out << ExtractionSummary(session) << std::flush;
+    if (extraction) out << ExtractionSummaryText(session) << "\n" << std::flush;
     if (session.ChoosePackEntry) {
       out << session.PackEntriesChosen << " of " << session.PackEntriesSeen
           << (session.PackEntriesSeen == 1 ? " entry" : " entries")

@@ -1,0 +1,26 @@
+#include "jobs/ExtractionSummary.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+
+#include "common/PathText.h"
+#include "jobs/ProcessingRun.h"
+
+namespace quorrin {
+
+std::string ExtractionSummaryText(const JobSession& session) {
+  std::set<std::string> files;
+  std::uintmax_t bytes = 0;
+  for (const std::string& line : session.ResultLog) {
+    if (line.empty() || line.front() == '#' || line == "NULL") continue;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(line, error);
+    if (!error && files.insert(line).second) bytes += size;
+  }
+  return std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") + " (" +
+         std::to_string(bytes) + " bytes) extracted into " + session.TargetDir + ", listed in " +
+         JoinPath(session.TargetDir, kResultLogName);
+}
+
+}  // namespace quorrin
