@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "catalogue/CodePage.h"
 #include "catalogue/ScratchDirectory.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
@@ -146,7 +147,30 @@ PoCatalogue ReadPoCatalogue(const std::string& path) {
   return catalogue;
 }
 
+// The library aborts the whole process on a string that is not UTF-8, and cuts a string at a
+// zero byte: both are refused before it sees them.
+void CheckWritable(const std::string& path, const PoCatalogue& catalogue) {
+  const CodePage utf8("UTF-8");
+  const auto check = [&](const std::string& text, const std::string& where) {
+    if (text.find('\0') != std::string::npos)
+      throw Error(StreamWriteError(path) + ": " + where + " holds a zero byte");
+    utf8.ToUtf8(text, where + " of " + path);
+  };
+  if (catalogue.header) check(*catalogue.header, "the header");
+  for (const PoMessage& message : catalogue.messages) {
+    const std::string where = "the message " + message.context.value_or(message.id);
+    if (message.context) check(*message.context, where);
+    check(message.id, where);
+    check(message.str, where);
+    if (message.id_plural) check(*message.id_plural, where);
+    for (const std::string& str : message.str_plural) check(str, where);
+    check(message.extracted_comment, where);
+    for (const PoReference& reference : message.references) check(reference.file, where);
+  }
+}
+
 void WritePoCatalogue(const std::string& path, const PoCatalogue& catalogue) {
+  CheckWritable(path, catalogue);
   FileHandle file(po_file_create());
   {
     IteratorHandle iterator(po_message_iterator(file.get(), nullptr));

@@ -38,7 +38,8 @@ struct PoCatalogue {
 // "Damaged catalogue: PATH, line N: what the library says".
 PoCatalogue ReadPoCatalogue(const std::string& path);
 // Writes the catalogue whole in place of path (written beside, then renamed); raises
-// "Cannot create file PATH" or "Stream write error: PATH".
+// "Cannot create file PATH" or "Stream write error: PATH". Every text must be UTF-8 without
+// zero bytes ("Text not valid in UTF-8: ..." otherwise, nothing written).
 void WritePoCatalogue(const std::string& path, const PoCatalogue& catalogue);
 // The value of a header field, as the library reads it.
 std::optional<std::string> PoHeaderField(const std::string& header, const std::string& field);

@@ -130,6 +130,25 @@ TEST(PoCatalogue, WhatIsNoFileIsNotOpened) {
   }
 }
 
+// Texts the library would cut short or abort the process on are refused before it sees them.
+TEST(PoCatalogue, TextsThatAreNotUtf8OrHoldZeroBytesAreNotWritten) {
+  test::TempDir dir;
+  const struct {
+    const char* name;
+    PoCatalogue catalogue;
+  } cases[] = {
+      {"header", {std::string("Content-Type: text/plain; charset=UTF-8\nX-A: \xEE\n"), {}}},
+      {"msgid", {std::nullopt, {Message("a:0", "caf\xE9", "")}}},
+      {"msgstr with a zero byte", {std::nullopt, {Message("a:0", "a", std::string("b\0c", 3))}}},
+      {"context", {std::nullopt, {Message("\xFF:0", "a", "b")}}},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir / "out.po", "old");
+    EXPECT_THROW(WritePoCatalogue(dir / "out.po", c.catalogue), Error) << c.name;
+    EXPECT_EQ(ReadFile(dir / "out.po"), "old") << c.name;
+  }
+}
+
 TEST(PoCatalogue, AFailedWriteLeavesTheOldCatalogue) {
   test::TempDir dir;
   WriteFile(dir / "out.po", "old");
