@@ -1,5 +1,7 @@
 // PO catalogues: reading any bytes gives a catalogue or an Error, and a catalogue that reads
-// is written (or refused with an Error, nothing written) and read again without a crash.
+// is written (or refused with an Error, nothing written) and read again without a crash; one
+// whose texts are plain reads again the same.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +10,47 @@
 #include "fuzz/FuzzSupport.h"
 
 using namespace quorrin;
+
+namespace {
+
+// Texts the library writes as they are: no control byte but the line break.
+bool PlainText(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\n') || byte == 0x7f;
+  });
+}
+
+// References are written "file:line" and split at spaces when read.
+bool PlainReference(const PoReference& reference) {
+  return !reference.file.empty() && PlainText(reference.file) &&
+         reference.file.find_first_of(" \n:,") == std::string::npos;
+}
+
+// A catalogue of the shape our exports have: one context, one id and one translation per
+// message, plain texts and references, no comments.
+bool PlainCatalogue(const PoCatalogue& catalogue) {
+  return std::all_of(catalogue.messages.begin(), catalogue.messages.end(), [](const auto& m) {
+    return m.context && PlainText(*m.context) && !m.id.empty() && PlainText(m.id) &&
+           PlainText(m.str) && !m.id_plural && m.extracted_comment.empty() && !m.obsolete &&
+           std::all_of(m.references.begin(), m.references.end(), PlainReference);
+  });
+}
+
+void CheckSameMessages(const PoCatalogue& written, const PoCatalogue& read) {
+  FUZZ_CHECK(read.messages.size() == written.messages.size(), "message count changed");
+  for (std::size_t i = 0; i < written.messages.size(); ++i) {
+    const PoMessage& a = written.messages[i];
+    const PoMessage& b = read.messages[i];
+    FUZZ_CHECK(a.context == b.context, "context changed");
+    FUZZ_CHECK(a.id == b.id, "msgid changed");
+    FUZZ_CHECK(a.str == b.str, "msgstr changed");
+    FUZZ_CHECK(a.fuzzy == b.fuzzy, "fuzzy flag changed");
+    FUZZ_CHECK(a.references == b.references, "references changed");
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto input = fuzz::PlaceInput(data, size, "in.po");
@@ -26,12 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!fuzz::Exists(copy), "a refused catalogue was written");
     return 0;
   }
-  // What the library writes of a foreign catalogue need not read back the same (it splits
-  // references at spaces and passes control bytes through); ours are checked by the tests.
-  // Reading it again must still end in a catalogue or an Error.
+  // What the library writes of any catalogue need not read back the same (it splits
+  // references at spaces and passes control bytes through), but it must read again or fail
+  // with an Error; a plain one must read back message for message.
+  const bool plain = PlainCatalogue(catalogue);
   try {
-    ReadPoCatalogue(copy);
-  } catch (const Error&) {
+    const PoCatalogue again = ReadPoCatalogue(copy);
+    if (plain) CheckSameMessages(catalogue, again);
+  } catch (const Error& error) {
+    FUZZ_CHECK(!plain, std::string("a plain catalogue did not read again: ") + error.what());
   }
   return 0;
 }
