@@ -11,7 +11,9 @@
 #include <stdio_ext.h>
 #endif
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -39,9 +41,17 @@ std::int64_t TellFile(std::FILE* file) {
 
 struct ExistingFile {
   PathKind kind = PathKind::None;
-  std::FILE* file = nullptr;
+  int fd = -1;  // open only for a regular file
   std::int64_t size = 0;
 };
+
+void CloseQuietly(int fd) {
+#ifdef _WIN32
+  ::_close(fd);
+#else
+  ::close(fd);
+#endif
+}
 
 // Opens an existing path once and tells what it names; only a regular file stays open.
 ExistingFile OpenExisting(const std::string& path, bool write) {
@@ -57,8 +67,8 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
     result.kind = PathKind::Other;
     return result;
   }
-  result.file = std::fopen(path.c_str(), write ? "r+b" : "rb");
-  if (!result.file) throw Error(CannotOpenFile(path));
+  result.fd = ::_open(path.c_str(), (write ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+  if (result.fd < 0) throw Error(CannotOpenFile(path));
 #else
   // Anything but a regular file is told apart without opening it: opening a FIFO would wait
   // for a writer (or release one), and opening a device can have effects of its own.
@@ -85,15 +95,40 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
     throw Error(CannotOpenFile(path));
   }
 #endif
-  result.file = ::fdopen(fd, write ? "r+b" : "rb");
-  if (!result.file) {
-    ::close(fd);
-    throw Error(CannotOpenFile(path));
-  }
+  result.fd = fd;
 #endif
   result.kind = PathKind::RegularFile;
   result.size = static_cast<std::int64_t>(info.st_size);
   return result;
+}
+
+// The stream over an open descriptor; the descriptor is closed on failure.
+std::FILE* StreamOf(int fd, bool write, const std::string& path) {
+#ifdef _WIN32
+  std::FILE* file = ::_fdopen(fd, write ? "r+b" : "rb");
+#else
+  std::FILE* file = ::fdopen(fd, write ? "r+b" : "rb");
+#endif
+  if (!file) {
+    CloseQuietly(fd);
+    throw Error(CannotOpenFile(path));
+  }
+  return file;
+}
+
+// Reads exactly count bytes from the descriptor, or raises "Stream read error: PATH".
+void ReadWhole(int fd, char* out, std::size_t count, const std::string& path) {
+  while (count > 0) {
+#ifdef _WIN32
+    const int got = ::_read(fd, out, static_cast<unsigned>(std::min<std::size_t>(count, 1 << 30)));
+#else
+    const ssize_t got = ::read(fd, out, count);
+    if (got < 0 && errno == EINTR) continue;
+#endif
+    if (got <= 0) throw Error(StreamReadError(path));
+    out += got;
+    count -= static_cast<std::size_t>(got);
+  }
 }
 
 }  // namespace
@@ -104,17 +139,33 @@ FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
     if (!file_) throw Error(CannotCreateFile(path));
     return;
   }
-  const ExistingFile existing = OpenExisting(path, mode == Mode::ReadWrite);
+  const bool write = mode == Mode::ReadWrite;
+  const ExistingFile existing = OpenExisting(path, write);
   if (existing.kind != PathKind::RegularFile) throw Error(CannotOpenFile(path));
-  file_ = existing.file;
+  file_ = StreamOf(existing.fd, write, path);
 }
 
-OpenedPath FileStream::OpenIfRegularFile(const std::string& path) {
+OpenedPath FileStream::OpenIfRegularFile(const std::string& path, std::int64_t read_up_to) {
   const ExistingFile existing = OpenExisting(path, false);
   OpenedPath opened;
   opened.kind = existing.kind;
   opened.size = existing.size;
-  if (existing.file) opened.stream = FileStream(existing.file, path);
+  if (existing.fd < 0) return opened;
+  if (existing.size > read_up_to) {
+    opened.stream = FileStream(StreamOf(existing.fd, false, path), path);
+    return opened;
+  }
+  // Small files are read whole straight from the descriptor: no stream to set up, and the
+  // descriptor is closed before the caller looks at a byte.
+  try {
+    opened.bytes.resize(static_cast<std::size_t>(existing.size));
+    ReadWhole(existing.fd, opened.bytes.data(), opened.bytes.size(), path);
+  } catch (...) {
+    CloseQuietly(existing.fd);
+    throw;
+  }
+  CloseQuietly(existing.fd);
+  opened.read_whole = true;
   return opened;
 }
 
@@ -146,6 +197,10 @@ void FileStream::Close() {
 
 void FileStream::SetBufferSize(std::size_t size) {
   RequireOpen();
+  if (size == 0) {
+    if (std::setvbuf(file_, nullptr, _IONBF, 0) == 0) buffer_.reset();
+    return;
+  }
   auto buffer = std::make_unique<char[]>(size);
   if (std::setvbuf(file_, buffer.get(), _IOFBF, size) != 0) return;  // keeps the one it has
   buffer_ = std::move(buffer);

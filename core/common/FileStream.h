@@ -37,7 +37,10 @@ class FileStream {
   // Opens path for reading only when it names a regular file; what it names and its size come
   // from the one open handle. A path that names nothing (missing, too long, a link loop) gives
   // PathKind::None; one that exists but cannot be opened raises "Cannot open file %s".
-  static OpenedPath OpenIfRegularFile(const std::string& path);
+  // A regular file of at most read_up_to bytes is read whole into the result's bytes and
+  // closed again ("Stream read error: PATH" when it ends before its size); a larger one is left
+  // open as the result's stream.
+  static OpenedPath OpenIfRegularFile(const std::string& path, std::int64_t read_up_to = -1);
 
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -51,8 +54,9 @@ class FileStream {
   void Write(const void* buffer, std::size_t count);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
 
-  // Gives the stream a buffer of its own of size bytes, for many small writes in a row; only
-  // before the first read or write.
+  // Gives the stream a buffer of its own of size bytes, for many small writes in a row, or none
+  // at all for size 0, for writes already gathered by the caller; only before the first read
+  // or write.
   void SetBufferSize(std::size_t size);
 
   void Seek(std::int64_t position);
@@ -78,8 +82,10 @@ class FileStream {
 
 struct OpenedPath {
   PathKind kind = PathKind::None;
-  FileStream stream;  // open only for a regular file
+  FileStream stream;  // open for a regular file that was not read whole
   std::int64_t size = 0;
+  bool read_whole = false;
+  std::string bytes;  // the whole file, when read_whole
 };
 
 // The whole contents of a regular file, read to its end.

@@ -21,12 +21,18 @@ namespace {
 constexpr char kPadByte = 0x70;  // 'p', over the rest of a data area behind a shorter file
 constexpr const char* kNoFileLine = "NULL";
 
+// Edited files up to this size are read whole while the pack is planned and written from
+// memory, so that a small file costs one open; larger ones, and any past the budget of bytes
+// held, are opened again to be written.
+constexpr std::int64_t kReadWholeUpTo = std::int64_t{1} << 20;
+constexpr std::int64_t kHeldBudget = std::int64_t{64} << 20;
+
 // The file a log line names, opened once: what it is and its size come from the open handle,
 // so an existing file costs one open, one status query, its reads and one close. "NULL"
 // stands for an entry without data, even if a file of that name lies around.
-OpenedPath OpenEditedFile(const std::string& line) {
+OpenedPath OpenEditedFile(const std::string& line, std::int64_t read_up_to = -1) {
   if (line.empty() || line == kNoFileLine) return {};
-  return FileStream::OpenIfRegularFile(line);
+  return FileStream::OpenIfRegularFile(line, read_up_to);
 }
 
 void WritePadding(FileStream& pack, std::int64_t count) {
@@ -47,6 +53,10 @@ class PackWriter {
   void MoveTo(std::int64_t position) {
     if (position != position_) pack_.Seek(position);
     position_ = position;
+  }
+  void Write(const std::string& bytes) {
+    pack_.Write(bytes);
+    position_ += static_cast<std::int64_t>(bytes.size());
   }
   void CopyFrom(FileStream& from, std::int64_t count) {
     CopyBytes(from, pack_, count);
@@ -81,6 +91,8 @@ struct PlannedEntry {
   // file), the file's size when it grows into fill bytes or moves to the end of the pack.
   std::int64_t room;
   bool moved;  // to the end of the pack: DataOffset changes too
+  // The file's bytes, when they were read whole while planning and kept for the write.
+  std::optional<std::string> held = std::nullopt;
 };
 
 // Offsets are 32-bit: no byte of a pack may lie past 4 GiB.
@@ -94,17 +106,24 @@ struct CompareBuffers {
   std::vector<char> file = std::vector<char>(kPiece);
 };
 
-// Whether count bytes of the pack from offset equal the next count bytes of the file. The pack
-// is read through a buffer: entries compared one after another cost one read per buffer.
-bool SameBytes(BufferedFileReader& pack, std::int64_t offset, FileStream& file, std::int64_t count,
+// Whether the pack's bytes from offset equal the whole file. The pack is read through a
+// buffer: entries compared one after another cost one read per buffer.
+bool SameBytes(BufferedFileReader& pack, std::int64_t offset, OpenedPath& file,
                CompareBuffers& buffers) {
+  std::int64_t count = file.size;
+  std::size_t done = 0;
   while (count > 0) {
     const std::size_t piece =
         static_cast<std::size_t>(std::min<std::int64_t>(count, CompareBuffers::kPiece));
     pack.ReadAt(offset, buffers.pack.data(), piece);
-    file.ReadExact(buffers.file.data(), piece);
-    if (std::memcmp(buffers.pack.data(), buffers.file.data(), piece) != 0) return false;
+    const char* mine = buffers.file.data();
+    if (file.read_whole)
+      mine = file.bytes.data() + done;
+    else
+      file.stream.ReadExact(buffers.file.data(), piece);
+    if (std::memcmp(buffers.pack.data(), mine, piece) != 0) return false;
     offset += static_cast<std::int64_t>(piece);
+    done += piece;
     count -= static_cast<std::int64_t>(piece);
   }
   return true;
@@ -246,7 +265,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
   // An area that an earlier entry's write covers (entries may share data) is written again, as
   // writing every entry in turn would.
   if (size == room && !plan.written.Overlaps(entry.data_offset, entry.data_offset + room)) {
-    if (SameBytes(plan.reader, entry.data_offset, edited.stream, size, plan.buffers)) {
+    if (SameBytes(plan.reader, entry.data_offset, edited, plan.buffers)) {
       ++session.Tally.unchanged;
       return std::nullopt;
     }
@@ -262,13 +281,17 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
 
 // Puts one planned file into its entry's data area, padding the rest of the area.
 void PutFileBack(JobSession& session, PackWriter& pack, const PlannedEntry& planned) {
-  const std::string& line = LineAt(session.InsertLog, planned.line);
-  OpenedPath edited = OpenEditedFile(line);
-  // The plan, and the record of what it overwrites, hold only for the file as it was planned.
-  if (edited.kind != PathKind::RegularFile || edited.size != planned.new_size)
-    throw Error(line + " changed while it was being inserted: " + session.InsertTarget);
   pack.MoveTo(planned.write_offset);
-  pack.CopyFrom(edited.stream, edited.size);
+  if (planned.held) {
+    pack.Write(*planned.held);
+  } else {
+    const std::string& line = LineAt(session.InsertLog, planned.line);
+    OpenedPath edited = OpenEditedFile(line);
+    // The plan, and the record of what it overwrites, hold only for the file as it was planned.
+    if (edited.kind != PathKind::RegularFile || edited.size != planned.new_size)
+      throw Error(line + " changed while it was being inserted: " + session.InsertTarget);
+    pack.CopyFrom(edited.stream, edited.size);
+  }
   if (planned.room > planned.new_size) pack.Pad(planned.room - planned.new_size);
   if (planned.moved)
     pack.WriteU32At(planned.data_field_position, static_cast<std::uint32_t>(planned.write_offset));
@@ -321,9 +344,10 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   PackPlan pack_plan{
       pack, reader, directory.Size(), directory.FileSize(), entries, directory.FileSize()};
   std::vector<PlannedEntry> plan;
+  std::int64_t held_bytes = 0;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const std::string& line = LineAt(session.InsertLog, entries[e].line);
-    OpenedPath edited = OpenEditedFile(line);
+    OpenedPath edited = OpenEditedFile(line, kReadWholeUpTo);
     switch (edited.kind) {
       case PathKind::None:
         continue;
@@ -341,7 +365,11 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     if (auto planned = PlanEntry(session, pack_plan, e, line, edited)) {
       if (!planned->moved)
         pack_plan.written.Add(planned->write_offset, planned->write_offset + planned->room);
-      plan.push_back(*planned);
+      if (edited.read_whole && !session.CheckOnly && held_bytes + edited.size <= kHeldBudget) {
+        held_bytes += edited.size;
+        planned->held = std::move(edited.bytes);
+      }
+      plan.push_back(std::move(*planned));
     }
   }
 

@@ -106,6 +106,38 @@ TEST(FileStream, OpenIfRegularFileTellsWhatAPathNames) {
   EXPECT_EQ(std::string(bytes, 5), "12345");
 }
 
+// Up to the given size a regular file comes back read whole and closed; past it, open as a
+// stream. Whatever is not a regular file is told apart the same way as without a size.
+TEST(FileStream, OpenIfRegularFileReadsSmallFilesWhole) {
+  test::TempDir dir;
+  test::WriteFile(dir / "empty", "");
+  test::WriteFile(dir / "four", "abcd");
+  test::WriteFile(dir / "five", "abcde");
+  std::filesystem::create_directory(dir / "folder");
+  const struct {
+    std::string name;
+    PathKind kind;
+    bool whole;
+  } cases[] = {
+      {"empty", PathKind::RegularFile, true}, {"four", PathKind::RegularFile, true},
+      {"five", PathKind::RegularFile, false}, {"folder", PathKind::Directory, false},
+      {"missing", PathKind::None, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedPath opened = FileStream::OpenIfRegularFile(dir / c.name, 4);
+    EXPECT_EQ(opened.kind, c.kind);
+    EXPECT_EQ(opened.read_whole, c.whole);
+    EXPECT_EQ(opened.stream.IsOpen(), c.kind == PathKind::RegularFile && !c.whole);
+    if (c.whole) {
+      EXPECT_EQ(opened.bytes, test::ReadFile(dir / c.name));
+      EXPECT_EQ(opened.size, static_cast<std::int64_t>(opened.bytes.size()));
+    }
+  }
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(FileStream::OpenIfRegularFile(dir / "fifo", 4).kind, PathKind::Other);
+}
+
 // A buffer of the stream's own goes with the stream when it moves, and what was written into it
 // reaches the file when the stream closes, in place and at the end alike.
 TEST(FileStream, WritesThroughABufferOfItsOwn) {

@@ -130,6 +130,30 @@ TEST_F(PackInsertTest, PairsEntriesAndLinesByPositionOnly) {
   EXPECT_EQ(after.substr(after.size() - 8), "BBBBAAAA");
 }
 
+// Small edited files are read once and written from memory, large ones are streamed from the
+// file again: both kinds, edited and unchanged, side by side in one pack.
+TEST_F(PackInsertTest, SmallAndLargeFilesGoInAlike) {
+  const std::int64_t large = (std::int64_t{1} << 20) + 7;
+  const std::string big_old(static_cast<std::size_t>(large), 'o');
+  const std::string pack = WritePack(
+      "data.wga",
+      BuildPack(
+          {{{{"a.bin", "aaaa"}, {"b.bin", big_old}, {"c.bin", "cccc"}, {"d.bin", big_old}}}}));
+  std::string big_new = big_old;
+  big_new[big_new.size() / 2] = 'N';
+  const std::string a = Edited("a.bin", "AAAA");
+  const std::string b = Edited("b.bin", big_new);
+  const std::string c = Edited("c.bin", "cccc");
+  const std::string d = Edited("d.bin", big_old);
+  session.Tally = {};
+  Insert(pack, {a, b, c, d});
+  EXPECT_EQ(session.Tally.put_back, 2);
+  EXPECT_EQ(session.Tally.unchanged, 2);
+  const std::string after = ReadFile(pack);
+  EXPECT_EQ(after.substr(after.size() - big_old.size() * 2 - 8),
+            "AAAA" + big_new + "cccc" + big_old);
+}
+
 TEST_F(PackInsertTest, EmptyGroupsConsumeNoLines) {
   const std::string pack =
       WritePack("data.wga", BuildPack({{}, {{{"a.tga", "aa"}}}, {}, {}, {{{"b.tga", "bb"}}}}));
