@@ -81,6 +81,8 @@ struct Journal {
 Journal ReadJournal(FileStream& journal) {
   Journal read;
   std::vector<JournalEntry>& entries = read.entries;
+  // Thousands of entries of a few KiB each: read by the MiB, not by the page.
+  journal.SetBufferSize(1 << 20);
   const std::int64_t size = journal.Size();
   std::string header(kJournalHeader.size(), '\0');
   header.resize(journal.ReadSome(header.data(), header.size()));
@@ -200,7 +202,7 @@ UndoRecord::UndoRecord(std::string record_dir)
 }
 
 void UndoRecord::AppendEntry(char kind, const std::string& path, std::int64_t a, std::int64_t b,
-                             FileStream* data, std::int64_t data_count) {
+                             BufferedFileReader* data, std::int64_t data_count) {
   std::string head(1, kind);
   PutU64(head, path.size());
   head += path;
@@ -211,9 +213,11 @@ void UndoRecord::AppendEntry(char kind, const std::string& path, std::int64_t a,
   sum.Add(head.data(), head.size());
   journal_.Write(head);
   char buffer[1 << 16];
+  std::int64_t at = a;  // the data are the bytes of the area from its offset
   for (std::int64_t left = data_count; left > 0;) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
-    data->ReadExact(buffer, piece);
+    data->ReadAt(at, buffer, piece);
+    at += static_cast<std::int64_t>(piece);
     sum.Add(buffer, piece);
     journal_.Write(buffer, piece);
     left -= static_cast<std::int64_t>(piece);
@@ -256,13 +260,17 @@ void UndoRecord::BeforeOverwrite(FileStream& file, std::int64_t offset, std::int
   // A pack is told about once per entry: its absolute path is worked out once.
   if (file.Path() != last_given_) {
     last_given_ = file.Path();
+    area_reader_.reset();
     last_absolute_ = AbsolutePath(last_given_);
   }
   const std::string& path = last_absolute_;
   touched_.insert(path);
-  const std::int64_t size = file.Size();
-  file.Seek(offset);
-  AppendEntry(kArea, path, offset, size, &file, count);
+  if (&file != area_file_ || !area_reader_) {
+    area_file_ = &file;
+    area_file_size_ = file.Size();
+    area_reader_ = std::make_unique<BufferedFileReader>(file, 1 << 20);
+  }
+  AppendEntry(kArea, path, offset, area_file_size_, area_reader_.get(), count);
 }
 
 void UndoRecord::AfterCreatingTemporary(const std::string& path) {
@@ -273,6 +281,8 @@ void UndoRecord::AfterCreatingTemporary(const std::string& path) {
 }
 
 void UndoRecord::Sync() {
+  area_file_ = nullptr;
+  area_reader_.reset();
   journal_.Flush();
   SyncFile(journal_path_);
   for (const std::string& kept : unsynced_files_) SyncFile(kept);

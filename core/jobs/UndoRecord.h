@@ -3,10 +3,12 @@
 // kept (and synced) before it is overwritten, so that the run can be undone after it ended,
 // failed or was killed.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/BufferedFileReader.h"
 #include "common/ChangeJournal.h"
 #include "common/FileStream.h"
 
@@ -38,7 +40,7 @@ class UndoRecord : public ChangeJournal {
 
  private:
   void AppendEntry(char kind, const std::string& path, std::int64_t a, std::int64_t b,
-                   FileStream* data, std::int64_t data_count);
+                   BufferedFileReader* data, std::int64_t data_count);
 
   std::string dir_;
   std::string journal_path_;
@@ -51,6 +53,12 @@ class UndoRecord : public ChangeJournal {
   std::int64_t size_ = 0;
   std::string last_given_;  // the last path BeforeOverwrite was given, and its absolute form
   std::string last_absolute_;
+  // The file whose areas are being told, read through one buffer. Nothing writes it before
+  // the next Sync, so its size and bytes hold till then: areas told one after another cost
+  // one read per buffer, not a seek, a size query and a read each.
+  FileStream* area_file_ = nullptr;
+  std::int64_t area_file_size_ = 0;
+  std::unique_ptr<BufferedFileReader> area_reader_;
 };
 
 struct RollBackReport {

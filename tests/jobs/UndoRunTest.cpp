@@ -129,6 +129,40 @@ TEST_F(UndoTest, TheNextRunRollsBackAnInterruptedOneFirst) {
   EXPECT_TRUE(UndoRecordDirs(target).empty());
 }
 
+// The areas of one file told before a sync are read through one buffer: in any order, across
+// the buffer's edges, overlapping, and again after a sync once the file has changed and grown,
+// each is kept as the file held it then.
+TEST_F(UndoTest, AreasToldInAnyOrderComeBack) {
+  std::string bytes(3 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  const std::string path = temp / "game/large.bin";
+  WriteFile(path, bytes);
+  const std::int64_t mib = 1 << 20;
+  const std::pair<std::int64_t, std::int64_t> first[] = {
+      {5 * mib / 2, 100}, {10, 5}, {mib - 3, 10}, {5 * mib / 2 + 50, 100}, {0, 2 * mib + 1}};
+  UndoRecord record(NextUndoRecordDir(target));
+  {
+    FileStream file(path, FileStream::Mode::ReadWrite);
+    for (const auto& [offset, count] : first) record.BeforeOverwrite(file, offset, count);
+    record.Sync();
+    for (const auto& [offset, count] : first) {
+      file.Seek(offset);
+      file.Write(std::string(static_cast<std::size_t>(count), 'w'));
+    }
+    // A second step of the same run: the file as the first step left it, then grown.
+    record.BeforeOverwrite(file, mib - 8, 16);
+    record.BeforeOverwrite(file, static_cast<std::int64_t>(bytes.size()) - 4, 4);
+    record.Sync();
+    file.Seek(mib - 8);
+    file.Write(std::string(16, 'v'));
+    file.Seek(static_cast<std::int64_t>(bytes.size()) - 4);
+    file.Write("end and more");
+  }
+  record.Complete();
+  ASSERT_TRUE(UndoLastInsertion(target));
+  EXPECT_TRUE(ReadFile(path) == bytes);
+}
+
 // A record damaged after it was written would undo only part of a run: it is refused, kept,
 // and no game file changes. A tail torn by a crash is no damage: what it held was never
 // written to a game file.
