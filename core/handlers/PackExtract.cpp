@@ -54,6 +54,9 @@ void ExtractPack(JobSession& session, const std::string& path) {
         const std::string target = BuildTargetPath(session, path, rel_name);
         if (made_dirs.insert(DirectoryPart(target)).second) CreateDirectoriesOf(target);
         FileStream output(target, FileStream::Mode::Create);
+        // The bytes come in large pieces from the pack's buffer: a stream buffer would only
+        // copy them once more and ask the system for a block size first.
+        output.SetBufferSize(0);
         data.CopyTo(entry.data_offset, entry.data_size, output);
         output.Close();
         session.TotalExtracted += entry.data_size;

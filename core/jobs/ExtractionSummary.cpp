@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "common/PathText.h"
 #include "jobs/ProcessingRun.h"
@@ -10,13 +11,18 @@
 namespace quorrin {
 
 std::string ExtractionSummaryText(const JobSession& session) {
-  std::set<std::string> files;
+  // The log's lines outlive the set: a pack of many small entries costs no copy of each path.
+  std::unordered_set<std::string_view> files;
   std::uintmax_t bytes = 0;
   for (const std::string& line : session.ResultLog) {
     if (line.empty() || line.front() == '#' || line == "NULL") continue;
+    if (files.contains(line)) continue;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(line, error);
-    if (!error && files.insert(line).second) bytes += size;
+    if (!error) {
+      files.insert(line);
+      bytes += size;
+    }
   }
   return std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") + " (" +
          std::to_string(bytes) + " bytes) extracted into " + session.TargetDir + ", listed in " +

@@ -1,6 +1,7 @@
 #include "jobs/OutputCheck.h"
 
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,57 +18,89 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNothingWritten = ". Nothing was written.";
 
+// Whether a path is absolute and already in normal form: no ".", "..", doubled or trailing
+// separator. Such a path needs no work to be split into its directory and name.
+bool IsNormalAbsolute(std::string_view path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  if (path.size() < 2 || path.front() != '/') return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+#endif
+}
+
 // One text per file: absolute, without "." and ".." or doubled separators, and with the links
 // of the existing part resolved. A directory is resolved once for all the outputs in it.
 class FileKeys {
  public:
   std::string Key(const std::string& path) {
+    const Split split = SplitPath(path);
+    const Dir& dir = DirOf(split.dir);
     std::error_code error;
-    fs::path full = fs::absolute(fs::path(path), error);
-    if (error) full = fs::path(path);
-    full = full.lexically_normal();
-    std::string key;
-    const Dir& dir = DirOf(full);
-    if (dir.exists && fs::symlink_status(full, error).type() != fs::file_type::not_found &&
+    if (dir.exists && fs::symlink_status(split.full, error).type() != fs::file_type::not_found &&
         !error) {
       // An existing file may itself be a link to a job item.
-      key = Resolved(full).string();
-    } else {
-      key = (dir.resolved / full.filename()).string();
+      return Folded(Resolved(split.full).string());
     }
-#ifdef _WIN32
-    for (char& c : key) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-#endif
-    return key;
+    std::string key = dir.resolved;
+    if (key.empty() || key.back() != '/') key += '/';
+    key += split.name;
+    return Folded(std::move(key));
   }
 
   // False when path's directory does not exist, so that neither can path: outputs into a new
   // folder cost no look-up each.
-  bool MayExist(const std::string& path) {
-    std::error_code error;
-    fs::path full = fs::absolute(fs::path(path), error);
-    if (error) return true;
-    return DirOf(full.lexically_normal()).exists;
-  }
+  bool MayExist(const std::string& path) { return DirOf(SplitPath(path).dir).exists; }
 
  private:
+  struct Split {
+    std::string full;  // absolute and normal
+    std::string dir;
+    std::string name;
+  };
   struct Dir {
-    fs::path resolved;
+    std::string resolved;
     bool exists;
   };
 
-  // The directory of a normalised absolute path, looked at once.
-  const Dir& DirOf(const fs::path& full) {
-    const std::string dir = full.parent_path().string();
+  // Outputs are mostly absolute and normal already: only the others go through the library.
+  static Split SplitPath(const std::string& path) {
+    Split split;
+    if (IsNormalAbsolute(path)) {
+      split.full = path;
+    } else {
+      std::error_code error;
+      fs::path full = fs::absolute(fs::path(path), error);
+      if (error) full = fs::path(path);
+      split.full = full.lexically_normal().string();
+    }
+    const std::size_t slash = split.full.find_last_of('/');
+    if (slash == std::string::npos) {
+      split.name = split.full;
+    } else {
+      split.dir = slash == 0 ? "/" : split.full.substr(0, slash);
+      split.name = split.full.substr(slash + 1);
+    }
+    return split;
+  }
+
+  // A directory, looked at once.
+  const Dir& DirOf(const std::string& dir) {
     auto found = dirs_.find(dir);
     if (found == dirs_.end()) {
       std::error_code error;
-      const fs::file_status status = fs::status(full.parent_path(), error);
+      const fs::file_status status = fs::status(dir, error);
       // Anything but a clear "not found" counts as existing: the files are then looked at.
       const bool missing = status.type() == fs::file_type::not_found;
-      found = dirs_.emplace(dir, Dir{Resolved(full.parent_path()), !missing}).first;
+      found = dirs_.emplace(dir, Dir{Resolved(dir).string(), !missing}).first;
     }
     return found->second;
   }
@@ -76,6 +109,15 @@ class FileKeys {
     std::error_code error;
     fs::path resolved = fs::weakly_canonical(path, error);
     return error ? path : resolved;
+  }
+
+  static std::string Folded(std::string key) {
+#ifdef _WIN32
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+#endif
+    return key;
   }
 
   std::unordered_map<std::string, Dir> dirs_;
