@@ -76,19 +76,25 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
     const SplitIndexSection& section = sections[n];
     session.StartFile("Merging " + FileNamePart(section.dump_path) + "...");
     const std::string key = FileKey(section.dump_path);
-    // A later section naming the same dump decides what it holds.
+    // A dump of no blocks is left as it is: a section of none leaves what an earlier section
+    // naming the same dump wrote, as writing the dumps one after another would.
+    const std::size_t count = section.numbers.size();
+    if (count == 0) {
+      ++session.Tally.unchanged;
+      continue;
+    }
+    // Otherwise the later section decides what the dump holds.
     if (const auto earlier = pending_of_file.find(key); earlier != pending_of_file.end()) {
       pending[earlier->second].reset();
       pending_of_file.erase(earlier);
     }
-    // A dump of no blocks is left as it is, as is one that already holds these blocks.
-    const std::size_t count = section.numbers.size();
+    // One that already holds these blocks is left as it is too.
     bytes.clear();
     for (std::size_t block = 0; block < count; ++block) {
       AppendIniBlock(bytes, static_cast<std::uint32_t>(block), pool[section.numbers[block]]);
       session.OnFileProgress(static_cast<int>(block * 100 / count));
     }
-    if (count == 0 || HoldsExactly(section.dump_path, bytes)) {
+    if (HoldsExactly(section.dump_path, bytes)) {
       ++session.Tally.unchanged;
       continue;
     }

@@ -160,6 +160,33 @@ TEST_F(TextSplitMergeTest, CountZeroLeavesTheDumpUntouched) {
   EXPECT_EQ(ReadFile(a), "old dump");
 }
 
+// Sections naming one dump twice rebuild it as writing them one after another would: the later
+// section decides, unless it has no blocks and leaves the dump to the earlier one.
+TEST_F(TextSplitMergeTest, ADumpNamedTwiceHoldsWhatTheLastSectionWithBlocksGives) {
+  const struct {
+    const char* name;
+    StringList index;
+    StringList pool;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"later decides", {a, "1", "00000001", a, "1", "00000002"}, {"old", "one", "two"}, {"two"}},
+      {"later has none", {a, "1", "00000001", a, "0"}, {"old", "one"}, {"one"}},
+      {"later holds the old text",
+       {a, "1", "00000001", a, "1", "00000000"},
+       {"old", "one"},
+       {"old"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(split, JoinStringListText({a, a}));
+    SaveStringList(pool_path, c.pool);
+    SaveStringList(index_path, c.index);
+    WriteDump(a, {"old"});
+    Merge();
+    EXPECT_EQ(ReadDump(a), c.expected);
+  }
+}
+
 // Every section is checked before the first dump is written: a bad later section leaves the
 // dumps of the earlier ones as they were too.
 TEST_F(TextSplitMergeTest, BadSectionLeavesEveryDumpUntouched) {
