@@ -1,12 +1,13 @@
 // Text-split merge: the input is an index file, a line "%%", then a pool file; "$" at the start
 // of an index line stands for the folder of the game's files. The text split lists two dumps of
 // the game. A failed merge leaves both dumps as they were; a merge that ends leaves every dump
-// holding as many blocks as its section of the index names, with the pool's texts.
+// holding the blocks of the section that decides it, with the pool's texts.
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
@@ -94,13 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  // The last section naming a dump decides what it holds.
+  // Only as many sections as the split lists dumps are merged, from the first; of those, the
+  // last one with blocks naming a dump decides what it holds.
   const StringList pool = LoadStringList(pool_path);
+  const std::vector<SplitIndexSection> sections =
+      ReadSplitIndex(index, index_path, 2, pool.size(), pool_path);
   std::map<std::string, SplitIndexSection> last;
-  for (std::size_t line = 0; line < index.size();) {
-    SplitIndexSection section = ReadSplitIndexSection(index, index_path, line, 0xFFFFFFFFu);
-    if (section.numbers.empty()) continue;
-    last[std::filesystem::weakly_canonical(section.dump_path).string()] = section;
+  for (std::size_t n = 0; n < 2; ++n) {
+    if (sections[n].numbers.empty()) continue;
+    last[std::filesystem::weakly_canonical(sections[n].dump_path).string()] = sections[n];
   }
   for (const auto& [path, section] : last) {
     if (path != a && path != b) continue;
