@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -85,6 +86,22 @@ TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "out.tga"));
+}
+
+// The conversion lives in a module of its own, loaded only by this command: one that cannot be
+// loaded is an error naming it, and nothing is written.
+TEST(TgaCommandTest, AnImageModuleThatCannotBeLoadedIsNamed) {
+  TempDir dir;
+  WriteFile(dir / "not-a-module.so", "not a library");
+  for (const std::string& module : {dir / "missing.so", dir / "not-a-module.so"}) {
+    ASSERT_EQ(setenv("QUORRIN_TGA_MODULE", module.c_str(), 1), 0);
+    const CliResult result = Cli({"tga", InputFile(dir), dir / "out.tga"});
+    unsetenv("QUORRIN_TGA_MODULE");
+    EXPECT_EQ(result.status, kExitFailed);
+    EXPECT_EQ(result.err.rfind("Cannot load the image module " + module + ": ", 0), 0u)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.tga"));
+  }
 }
 
 TEST(TgaCommandTest, MissingArgumentsAreUsageErrors) {
