@@ -2,6 +2,8 @@
 """Writes the inputs of bench/speed_bench.sh.
 
 usage: speed_shapes.py script PATH          8.9 MB script with 200,000 quoted strings
+       speed_shapes.py long-script PATH     18 MB script with 200,000 quoted strings between
+                                            commands and fillers
        speed_shapes.py split DIR            1,000,000 blocks in 100 dumps, 200,000 distinct
                                             texts (DIR/big.rsc, DIR/texts.txt one per line)
        speed_shapes.py tga PATH W H         uncompressed 32-bit TGA of W x H
@@ -26,6 +28,14 @@ def script(path):
     with open(path, "w", encoding="utf-8", newline="") as out:
         for i in range(200_000):
             out.write(f'#S{i % 13}: "{text(i)}"\r\n')
+
+
+def long_script(path):
+    rng = random.Random(5)
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        for i in range(200_000):
+            filler = "x" * rng.randint(0, 60)
+            out.write(f'set flag{i % 97} 1 ; {filler}\r\n#Speaker{i % 13}: "{text(i)}"\r\n')
 
 
 def split(work):
@@ -78,6 +88,8 @@ if __name__ == "__main__":
     kind = sys.argv[1]
     if kind == "script":
         script(sys.argv[2])
+    elif kind == "long-script":
+        long_script(sys.argv[2])
     elif kind == "split":
         split(sys.argv[2])
     elif kind == "tga":

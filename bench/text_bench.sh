@@ -2,7 +2,8 @@
 # Times the script and text-split handlers of quorrin-cli:
 #   (a) text-split extraction of 1,000,000 blocks over 100 dumps holding 200,000 distinct
 #       texts, against awk '!seen[tolower($0)]++' over the same texts one per line;
-#   (b) extraction and reinsertion of a 20 MB script with 200,000 strings, in strings per second.
+#   (b) extraction and reinsertion of an 18 MB script with 200,000 strings, in strings per second.
+# The shapes are those of bench/speed_shapes.py.
 #
 # usage: bench/text_bench.sh [QUORRIN_CLI] [WORK_DIR]
 # Needs about 200 MB free below WORK_DIR (default: a fresh directory under /tmp), which is
@@ -18,48 +19,8 @@ trap 'rm -rf "$work"' EXIT
 
 source "$here/timing.sh"
 
-python3 - "$work" <<'PY'
-import os, random, sys
-
-work = sys.argv[1]
-rng = random.Random(5)
-words = ["lantern", "hollow", "river", "stone", "ember", "quiet", "road", "north", "Mira",
-         "Tobin", "keeper", "dusk", "rope", "oil", "pine", "gate", "tower", "\u00e9t\u00e9",
-         "\u0437\u0438\u043c\u0430"]
-
-def text(i):
-    r = random.Random(i)
-    return f"{i}: " + " ".join(r.choice(words) for _ in range(r.randint(3, 9)))
-
-# (a) 200,000 distinct texts, each met at least once, over 1,000,000 blocks in 100 dumps;
-# one repeat in ten changes the letter case of its ASCII letters.
-distinct, blocks, dumps = 200_000, 1_000_000, 100
-order = list(range(distinct)) + [rng.randrange(distinct) for _ in range(blocks - distinct)]
-rng.shuffle(order)
-lists = os.path.join(work, "split")
-os.makedirs(lists, exist_ok=True)
-per_dump = blocks // dumps
-paths = []
-with open(os.path.join(work, "texts.txt"), "w", encoding="utf-8", newline="") as flat:
-    for d in range(dumps):
-        path = os.path.join(lists, f"dump{d:03d}.txt")
-        paths.append(path)
-        with open(path, "w", encoding="utf-8", newline="") as dump:
-            for b in range(per_dump):
-                t = text(order[d * per_dump + b])
-                if rng.random() < 0.1:
-                    t = t.upper() if rng.random() < 0.5 else t.swapcase()
-                dump.write(f"[0x{b:08X}]\r\n{t}\r\n")
-                flat.write(t + "\n")
-with open(os.path.join(work, "big.rsc"), "w", newline="") as rsc:
-    rsc.write("".join(p + "\r\n" for p in paths))
-
-# (b) a 20 MB script with 200,000 strings: one per line, with commands and speakers around.
-with open(os.path.join(work, "big.txt"), "w", encoding="utf-8", newline="") as script:
-    for i in range(200_000):
-        filler = "x" * (rng.randint(0, 60))
-        script.write(f'set flag{i % 97} 1 ; {filler}\r\n#Speaker{i % 13}: "{text(i)}"\r\n')
-PY
+python3 "$here/speed_shapes.py" split "$work"
+python3 "$here/speed_shapes.py" long-script "$work/big.txt"
 
 echo "== (a) text split: 1,000,000 blocks, 100 dumps, 200,000 distinct texts"
 q_split=$(best_of "rm -rf '$work/out-split'" "$cli" run --type rsc --target "$work/out-split" "$work/big.rsc")
