@@ -212,6 +212,16 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
   const std::int64_t k = plan.entries[self].line;
   const std::int64_t size = edited.size;
   const std::int64_t room = entry.data_size;
+  // The file written at write_offset over overwritten bytes: itself and any padding behind it.
+  auto planned = [&](std::int64_t write_offset, std::int64_t overwritten, bool moved) {
+    return PlannedEntry{k,
+                        entry.data_field_position,
+                        write_offset,
+                        entry.data_size,
+                        static_cast<std::uint32_t>(size),
+                        overwritten,
+                        moved};
+  };
   if (session.CheckVerbose)
     session.Status.AddResult(line + ": " + std::to_string(size) + " bytes, area " +
                              std::to_string(room) + " bytes, headroom " +
@@ -235,13 +245,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
           session.Status.AddResult(line + " grew by " + std::to_string(size - room) +
                                    " bytes into the fill bytes behind it, at offset " +
                                    std::to_string(entry.data_offset) + ".");
-        return PlannedEntry{k,
-                            entry.data_field_position,
-                            entry.data_offset,
-                            entry.data_size,
-                            static_cast<std::uint32_t>(size),
-                            size,
-                            false};
+        return planned(entry.data_offset, size, false);
       }
     }
     if (plan.end + size > kPackLimit) {
@@ -254,13 +258,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
     if (!session.CheckOnly)
       session.Status.AddResult(line + " grew by " + std::to_string(size - room) +
                                " bytes and moved to offset " + std::to_string(offset) + ".");
-    return PlannedEntry{k,
-                        entry.data_field_position,
-                        offset,
-                        entry.data_size,
-                        static_cast<std::uint32_t>(size),
-                        size,
-                        true};
+    return planned(offset, size, true);
   }
   // An area that an earlier entry's write covers (entries may share data) is written again, as
   // writing every entry in turn would.
@@ -270,13 +268,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
       return std::nullopt;
     }
   }
-  return PlannedEntry{k,
-                      entry.data_field_position,
-                      entry.data_offset,
-                      entry.data_size,
-                      static_cast<std::uint32_t>(size),
-                      room,
-                      false};
+  return planned(entry.data_offset, room, false);
 }
 
 // Puts one planned file into its entry's data area, padding the rest of the area.
