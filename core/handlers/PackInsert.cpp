@@ -58,8 +58,10 @@ class PackWriter {
     pack_.Write(bytes);
     position_ += static_cast<std::int64_t>(bytes.size());
   }
+  // Copies count bytes of a freshly opened file; large files are copied by the system.
   void CopyFrom(FileStream& from, std::int64_t count) {
-    CopyBytes(from, pack_, count);
+    if (count < BufferedFileReader::kSystemCopyFrom || !pack_.CopyInSystem(from, 0, count))
+      CopyBytes(from, pack_, count);
     position_ += count;
   }
   void Pad(std::int64_t count) {
