@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
+#include "common/ReplacementFile.h"
 #include "handlers/OutputNames.h"
 #include "handlers/ScriptScan.h"
 #include "handlers/TargetPath.h"
@@ -33,23 +34,26 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
 
   session.StartFile("Processing " + file_name + "...");
 
-  StringList listing;
+  // The listing's lines, gathered as the file will hold them: one text and a line break each.
+  std::string listing;
   const std::string_view scanned = ScannedPart(data);
   WalkScriptLines(
       data,
       [&](ScriptLine line) {
         if (!line.ended) return;
         const bool closed = ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
-          std::string text(scanned.substr(found.begin, found.end - found.begin));
+          const std::string_view text = scanned.substr(found.begin, found.end - found.begin);
           dump.Write(text);
-          listing.push_back(std::move(text));
+          listing += text;
+          listing += "\r\n";
         });
         if (!closed) session.LeaveOut(source_path + ": text brackets not closed!");
       },
       [&](int percent) { session.OnFileProgress(percent); });
   dump.Finish();
 
-  SaveStringList(WrittenListingPath(dump_path, session.ResultLog), listing);
+  // Written beside and renamed, as every string list is.
+  ReplaceFileContents(WrittenListingPath(dump_path, session.ResultLog), listing);
 }
 
 }  // namespace quorrin
