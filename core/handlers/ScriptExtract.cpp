@@ -36,6 +36,8 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
 
   // The listing's lines, gathered as the file will hold them: one text and a line break each.
   std::string listing;
+  // Never more than the script: every text stood between two quotes there.
+  listing.reserve(data.size());
   const std::string_view scanned = ScannedPart(data);
   WalkScriptLines(
       data,
