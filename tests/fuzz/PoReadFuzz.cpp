@@ -3,7 +3,9 @@
 // whose texts are plain reads again the same.
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "catalogue/PoCatalogue.h"
 #include "common/Errors.h"
@@ -28,11 +30,15 @@ bool PlainReference(const PoReference& reference) {
 }
 
 // A catalogue of the shape our exports have: one context, one id and one translation per
-// message, plain texts and references, no comments.
+// message, each context and id once (the library writes every domain into one), fuzzy only
+// when translated (the library drops the flag of an untranslated message), plain texts and
+// references, no comments.
 bool PlainCatalogue(const PoCatalogue& catalogue) {
-  return std::all_of(catalogue.messages.begin(), catalogue.messages.end(), [](const auto& m) {
+  std::set<std::pair<std::string, std::string>> seen;
+  return std::all_of(catalogue.messages.begin(), catalogue.messages.end(), [&](const auto& m) {
     return m.context && PlainText(*m.context) && !m.id.empty() && PlainText(m.id) &&
            PlainText(m.str) && !m.id_plural && m.extracted_comment.empty() && !m.obsolete &&
+           (!m.fuzzy || !m.str.empty()) && seen.emplace(*m.context, m.id).second &&
            std::all_of(m.references.begin(), m.references.end(), PlainReference);
   });
 }
