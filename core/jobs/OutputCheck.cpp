@@ -1,5 +1,6 @@
 #include "jobs/OutputCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
@@ -48,7 +49,7 @@ class FileKeys {
     if (dir.exists && fs::symlink_status(split.full, error).type() != fs::file_type::not_found &&
         !error) {
       // An existing file may itself be a link to a job item.
-      return Folded(Resolved(split.full).string());
+      return Folded(Resolved(split.full).generic_string());
     }
     std::string key = dir.resolved;
     if (key.empty() || key.back() != '/') key += '/';
@@ -80,7 +81,15 @@ class FileKeys {
       std::error_code error;
       fs::path full = fs::absolute(fs::path(path), error);
       if (error) full = fs::path(path);
-      split.full = full.lexically_normal().string();
+      // ".." behind a link leads to the parent of where the link leads, which the text alone
+      // does not tell: such a path is resolved on the disk as far as it exists.
+      const bool climbs =
+          std::any_of(full.begin(), full.end(), [](const fs::path& part) { return part == ".."; });
+      if (climbs) {
+        fs::path resolved = fs::weakly_canonical(full, error);
+        if (!error) full = std::move(resolved);
+      }
+      split.full = full.lexically_normal().generic_string();
     }
     const std::size_t slash = split.full.find_last_of('/');
     if (slash == std::string::npos) {
@@ -100,7 +109,7 @@ class FileKeys {
       const fs::file_status status = fs::status(dir, error);
       // Anything but a clear "not found" counts as existing: the files are then looked at.
       const bool missing = status.type() == fs::file_type::not_found;
-      found = dirs_.emplace(dir, Dir{Resolved(dir).string(), !missing}).first;
+      found = dirs_.emplace(dir, Dir{Resolved(dir).generic_string(), !missing}).first;
     }
     return found->second;
   }

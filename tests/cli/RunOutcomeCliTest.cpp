@@ -204,6 +204,28 @@ const RunCase kCases[] = {
      [](const TempDir& dir) {
        EXPECT_EQ(ReadFile(dir / "game/q.wga"), OnePack({{"y.tga", "YYYY"}}));
      }},
+    {"PackWhoseEntryLandsOnAnotherItemThroughALinkAndDotDot",
+     [](const TempDir& dir) -> std::vector<std::string> {
+       // other/up leads to game, so other/up/.. is the folder above game, not other.
+       WriteFile(dir / "game/p.wga", OnePack({{"x.tga", "DATA"}}));
+       WriteFile(dir / "game/p/TGA/0000_x.tga", OnePack({{"y.tga", "YYYY"}}));
+       fs::create_directories(dir / "other");
+       fs::create_directory_symlink("../game", dir / "other/up");
+       return {"run",
+               "--type",
+               "wga",
+               "--target",
+               dir / "other/up/../game",
+               dir / "game/p.wga",
+               dir / "game/p/TGA/0000_x.tga"};
+     },
+     1,
+     {"Extracting @/game/p.wga would write @/other/up/../game/p/TGA/0000_x.tga over "
+      "@/game/p/TGA/0000_x.tga, another job item."},
+     {},
+     [](const TempDir& dir) {
+       EXPECT_EQ(ReadFile(dir / "game/p/TGA/0000_x.tga"), OnePack({{"y.tga", "YYYY"}}));
+     }},
     {"PackWhoseEntryLandsOnALinkToItself",
      [](const TempDir& dir) -> std::vector<std::string> {
        WriteFile(dir / "game/p.wga", OnePack({{"x.tga", "DATA"}}));
