@@ -66,6 +66,18 @@ bool PathExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
 }
 
+std::string AbsolutePathOnDisk(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path full = fs::absolute(fs::path(path), error);
+  if (error) full = fs::path(path);
+  if (std::any_of(full.begin(), full.end(), [](const fs::path& part) { return part == ".."; })) {
+    fs::path resolved = fs::weakly_canonical(full, error);
+    if (!error) full = std::move(resolved);
+  }
+  return full.lexically_normal().generic_string();
+}
+
 std::size_t LongestPathElement(const std::string& path) {
   std::size_t longest = 0;
   std::size_t run = 0;

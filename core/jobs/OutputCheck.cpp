@@ -1,6 +1,5 @@
 #include "jobs/OutputCheck.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
@@ -78,18 +77,7 @@ class FileKeys {
     if (IsNormalAbsolute(path)) {
       split.full = path;
     } else {
-      std::error_code error;
-      fs::path full = fs::absolute(fs::path(path), error);
-      if (error) full = fs::path(path);
-      // ".." behind a link leads to the parent of where the link leads, which the text alone
-      // does not tell: such a path is resolved on the disk as far as it exists.
-      const bool climbs =
-          std::any_of(full.begin(), full.end(), [](const fs::path& part) { return part == ".."; });
-      if (climbs) {
-        fs::path resolved = fs::weakly_canonical(full, error);
-        if (!error) full = std::move(resolved);
-      }
-      split.full = full.lexically_normal().generic_string();
+      split.full = AbsolutePathOnDisk(path);
     }
     const std::size_t slash = split.full.find_last_of('/');
     if (slash == std::string::npos) {

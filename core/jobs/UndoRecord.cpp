@@ -44,15 +44,14 @@ std::string KeptName(std::int64_t number) {
 
 // Game files are named absolutely: the undo runs from wherever the user is.
 std::string AbsolutePath(const std::string& path) {
-  std::error_code error;
-  fs::path absolute = fs::absolute(path, error);
-  if (error) return path;
+  const std::string absolute = AbsolutePathOnDisk(path);
   // A link is kept pointing at its file; the file it names is what changes.
+  std::error_code error;
   if (fs::is_symlink(fs::symlink_status(absolute, error))) {
     fs::path resolved = fs::canonical(absolute, error);
     if (!error) return resolved.string();
   }
-  return absolute.lexically_normal().string();
+  return absolute;
 }
 
 std::string ParentOf(const std::string& path) {

@@ -163,6 +163,30 @@ TEST_F(UndoTest, AreasToldInAnyOrderComeBack) {
   EXPECT_TRUE(ReadFile(path) == bytes);
 }
 
+// A game file named through a link and ".." is kept under the name of the file that changed:
+// the undo puts the bytes back there, not into the file the text alone would name.
+TEST_F(UndoTest, AFileNamedThroughALinkAndDotDotComesBackInPlace) {
+  fs::create_directories(temp / "real/sub");
+  fs::create_directories(temp / "other");
+  fs::create_directory_symlink(temp / "real/sub", temp / "other/up");
+  WriteFile(temp / "real/f.bin", "original");
+  WriteFile(temp / "other/f.bin", "decoy");  // where other/up/../f.bin leads by its text
+  const std::string climbing = temp / "other/up/../f.bin";
+  UndoRecord record(NextUndoRecordDir(target));
+  {
+    FileStream file(climbing, FileStream::Mode::ReadWrite);
+    record.BeforeOverwrite(file, 0, 8);
+    record.Sync();
+    file.Seek(0);
+    file.Write("CHANGED!");
+  }
+  record.Complete();
+  ASSERT_EQ(ReadFile(temp / "real/f.bin"), "CHANGED!");
+  ASSERT_TRUE(UndoLastInsertion(target));
+  EXPECT_EQ(ReadFile(temp / "real/f.bin"), "original");
+  EXPECT_EQ(ReadFile(temp / "other/f.bin"), "decoy");
+}
+
 // A record damaged after it was written would undo only part of a run: it is refused, kept,
 // and no game file changes. A tail torn by a crash is no damage: what it held was never
 // written to a game file.
