@@ -1,16 +1,12 @@
 #include "TgaCommand.h"
 
 #include <charconv>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <dlfcn.h>
-
 #include "ExitStatus.h"
-#include "TgaConversion.h"
+#include "TgaModuleLoader.h"
 
 namespace quorrin::cli {
 
@@ -23,41 +19,15 @@ struct TgaOptions {
   bool swap_rb = false;
 };
 
-// The image module beside the program: QUORRIN_MODULE_DIR below the folder above the program's,
-// as both the build tree and an installation lay it out; QUORRIN_TGA_MODULE names another.
-std::string TgaModulePath() {
-  if (const char* given = std::getenv("QUORRIN_TGA_MODULE"); given && *given) return given;
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return kTgaModuleName;
-  return (program.parent_path().parent_path() / QUORRIN_MODULE_DIR / kTgaModuleName).string();
-}
-
-// Loaded for the one conversion and left loaded: the process ends soon after.
-TgaConvertFunction LoadTgaModule(std::ostream& err) {
-  const std::string path = TgaModulePath();
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    const char* why = ::dlerror();
-    err << "Cannot load the image module " << path << ": " << (why ? why : "unknown error") << '\n';
-    return nullptr;
-  }
-  auto convert = reinterpret_cast<TgaConvertFunction>(::dlsym(module, kTgaConvertSymbol));
-  if (!convert) err << "Cannot load the image module " << path << ": it has no converter\n";
-  return convert;
-}
-
 int ConvertTga(const TgaOptions& options, std::ostream& err) {
   const TgaConvertFunction convert = LoadTgaModule(err);
   if (!convert) return kExitFailed;
   const TgaConversion conversion{options.input.c_str(), options.output.c_str(),
                                  options.depth.value_or(0), options.swap_rb ? 1 : 0};
-  char error[4096];
-  if (convert(&conversion, error, sizeof error) != 0) {
-    err << error << '\n';
-    return kExitFailed;
-  }
-  return kExitOk;
+  const TgaReportFunction report = [](void* context, const char* message) {
+    *static_cast<std::ostream*>(context) << message << '\n';
+  };
+  return convert(&conversion, report, &err) == 0 ? kExitOk : kExitFailed;
 }
 
 // CLI11 puts the option's name in front of the message.

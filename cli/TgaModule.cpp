@@ -1,16 +1,21 @@
 // The image module: the tga command's conversion, built as a library of its own that links Qt.
-#include <algorithm>
-#include <cstring>
 #include <exception>
 #include <string>
 
 #include "TTarga.h"
 #include "TgaConversion.h"
 
-using quorrin::cli::TgaConversion;
+#ifdef _WIN32
+#define QUORRIN_MODULE_EXPORT __declspec(dllexport)
+#else
+#define QUORRIN_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
 
-extern "C" __attribute__((visibility("default"))) int quorrin_tga_convert(
-    const TgaConversion* conversion, char* error, std::size_t error_size) {
+using quorrin::cli::TgaConversion;
+using quorrin::cli::TgaReportFunction;
+
+extern "C" QUORRIN_MODULE_EXPORT int quorrin_tga_convert(const TgaConversion* conversion,
+                                                         TgaReportFunction report, void* context) {
   std::string message;
   try {
     quorrin::TTarga targa;
@@ -27,10 +32,6 @@ extern "C" __attribute__((visibility("default"))) int quorrin_tga_convert(
   } catch (...) {
     message = "Unknown error";
   }
-  if (error_size > 0) {
-    const std::size_t length = std::min(message.size(), error_size - 1);
-    std::memcpy(error, message.data(), length);
-    error[length] = '\0';
-  }
+  report(context, message.c_str());
   return 1;
 }

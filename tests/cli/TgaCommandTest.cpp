@@ -67,6 +67,9 @@ TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
   const std::string in = InputFile(dir);
   WriteFile(dir / "rle.tga", TgaHeaderBytes({2, 1, 32, 8, 10}) + kPixels);
   WriteFile(dir / "notes.tga", "Some notes of a translator, saved with the wrong name.\n");
+  std::string deep = dir / "in";
+  while (deep.size() < 5000) deep += "/folder";
+  deep += "/in.tga";
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -78,6 +81,8 @@ TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
       {{"tga", in, dir / "out.tga", "--depth", "8"}, "Unsupported TGA colour depth 8"},
       {{"tga", in, dir / "no-dir/out.tga"}, "Cannot create file " + (dir / "no-dir/out.tga")},
       {{"tga", dir / "notes.tga", dir / "out.tga"}, (dir / "notes.tga") + " is not a TGA image"},
+      // The image module hands its message over whole, however long.
+      {{"tga", deep, dir / "out.tga"}, "Cannot open file " + deep},
   };
   for (const Case& c : cases) {
     const CliResult result = Cli(c.args);
