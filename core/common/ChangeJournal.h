@@ -16,6 +16,9 @@ class ChangeJournal {
   // be kept before this returns.
   virtual void BeforeReplace(const std::string& path) = 0;
   // count bytes of file from offset are about to be overwritten in place; they must be kept.
+  // Between the first call for a file and the next Sync nothing writes that file and the stream
+  // stays open, so that a journal may read the areas of one file through one buffer. The
+  // stream's position is left anywhere.
   virtual void BeforeOverwrite(FileStream& file, std::int64_t offset, std::int64_t count) = 0;
   // A file of the program's own was just created beside a game file, to take its place later; a
   // killed run leaves it behind, and undoing the run removes it.

@@ -269,7 +269,14 @@ void UndoRecord::BeforeOverwrite(FileStream& file, std::int64_t offset, std::int
     area_file_size_ = file.Size();
     area_reader_ = std::make_unique<BufferedFileReader>(file, 1 << 20);
   }
-  AppendEntry(kArea, path, offset, area_file_size_, area_reader_.get(), count);
+  try {
+    AppendEntry(kArea, path, offset, area_file_size_, area_reader_.get(), count);
+  } catch (...) {
+    // The caller may close the stream before the record is synced.
+    area_file_ = nullptr;
+    area_reader_.reset();
+    throw;
+  }
 }
 
 void UndoRecord::AfterCreatingTemporary(const std::string& path) {

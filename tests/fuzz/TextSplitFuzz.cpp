@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Errors.h"
@@ -117,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string read = reader.Read();
       if (IsPlain(text)) FUZZ_CHECK(read == text, "a merged dump reads back another text: " + path);
     }
+  }
+  // A dump that no section with blocks names is left as it was.
+  for (const auto& [path, bytes] : {std::pair{a, a_bytes}, std::pair{b, b_bytes}}) {
+    if (!last.contains(path))
+      FUZZ_CHECK(fuzz::ReadBytes(path) == bytes, "a dump no section gave blocks changed: " + path);
   }
   return 0;
 }
