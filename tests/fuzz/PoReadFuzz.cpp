@@ -23,10 +23,12 @@ bool PlainText(const std::string& text) {
   });
 }
 
-// References are written "file:line" and split at spaces when read.
+// References are written "file:line" and split at spaces when read; the library drops a
+// leading "./" when it writes one, and a backslash at the end of the line joins the next.
 bool PlainReference(const PoReference& reference) {
-  return !reference.file.empty() && PlainText(reference.file) &&
-         reference.file.find_first_of(" \n:,") == std::string::npos;
+  const std::string& file = reference.file;
+  return !file.empty() && PlainText(file) && file.find_first_of(" \n:,\\") == std::string::npos &&
+         !file.starts_with("./");
 }
 
 // A catalogue of the shape our exports have: one context, one id and one translation per
