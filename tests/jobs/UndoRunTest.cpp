@@ -2,6 +2,7 @@
 // the records, run by run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,15 @@ bool HasLineStartingWith(const StringList& lines, const std::string& start) {
   return false;
 }
 
+// What an insertion does to a file under its record: tell the area, sync, then overwrite it.
+void OverwriteUnderRecord(UndoRecord& record, const std::string& path, const std::string& bytes) {
+  FileStream file(path, FileStream::Mode::ReadWrite);
+  record.BeforeOverwrite(file, 0, static_cast<std::int64_t>(bytes.size()));
+  record.Sync();
+  file.Seek(0);
+  file.Write(bytes);
+  file.Close();
+}
 TEST_F(UndoTest, TwoRunsAndTwoUndosGiveBackTheOriginalBytes) {
   const auto original = Game();
   Edit("aaaaa", "bb", "Hallo");
@@ -111,13 +121,8 @@ TEST_F(UndoTest, TheNextRunRollsBackAnInterruptedOneFirst) {
   {
     // A run that was killed after its record was synced and half of its changes were made.
     UndoRecord record(NextUndoRecordDir(target));
-    FileStream file(pack, FileStream::Mode::ReadWrite);
-    record.BeforeOverwrite(file, 0, 8);
     record.BeforeReplace(script);
-    record.Sync();
-    file.Seek(0);
-    file.Write("damaged!");
-    file.Close();
+    OverwriteUnderRecord(record, pack, "damaged!");
   }
   ASSERT_NE(Game(), original);
   Edit("AAAAA", "BBB", "Hello");  // a run that itself changes nothing
@@ -173,13 +178,7 @@ TEST_F(UndoTest, AFileNamedThroughALinkAndDotDotComesBackInPlace) {
   WriteFile(temp / "other/f.bin", "decoy");  // where other/up/../f.bin leads by its text
   const std::string climbing = temp / "other/up/../f.bin";
   UndoRecord record(NextUndoRecordDir(target));
-  {
-    FileStream file(climbing, FileStream::Mode::ReadWrite);
-    record.BeforeOverwrite(file, 0, 8);
-    record.Sync();
-    file.Seek(0);
-    file.Write("CHANGED!");
-  }
+  OverwriteUnderRecord(record, climbing, "CHANGED!");
   record.Complete();
   ASSERT_EQ(ReadFile(temp / "real/f.bin"), "CHANGED!");
   ASSERT_TRUE(UndoLastInsertion(target));
@@ -255,12 +254,7 @@ TEST_F(UndoTest, AKilledRunLeavesNoFileOfItsOwnAfterUndo) {
   const std::string stray = script + ".quorrin-1.tmp";
   {
     UndoRecord record(NextUndoRecordDir(target));
-    FileStream file(pack, FileStream::Mode::ReadWrite);
-    record.BeforeOverwrite(file, 0, 8);
-    record.Sync();
-    file.Seek(0);
-    file.Write("damaged!");
-    file.Close();
+    OverwriteUnderRecord(record, pack, "damaged!");
     WriteFile(stray, "half a scri");
     record.AfterCreatingTemporary(stray);
   }  // killed: the record never completed
