@@ -34,8 +34,12 @@ bool PlainReference(const PoReference& reference) {
 // A catalogue of the shape our exports have: one context, one id and one translation per
 // message, each context and id once (the library writes every domain into one), fuzzy only
 // when translated (the library drops the flag of an untranslated message), plain texts and
-// references, no comments.
+// references, no comments, under a UTF-8 header.
 bool PlainCatalogue(const PoCatalogue& catalogue) {
+  // Other charsets change how the library reads escapes inside multibyte characters.
+  if (!catalogue.header ||
+      PoHeaderField(*catalogue.header, "Content-Type") != "text/plain; charset=UTF-8")
+    return false;
   std::set<std::pair<std::string, std::string>> seen;
   return std::all_of(catalogue.messages.begin(), catalogue.messages.end(), [&](const auto& m) {
     return m.context && PlainText(*m.context) && !m.id.empty() && PlainText(m.id) &&
