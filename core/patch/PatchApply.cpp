@@ -78,6 +78,8 @@ void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked&
                UndoRecord& record) {
   const PatchFileEntry& entry = *checked.entry;
   if (entry.absent_before) {
+    // A folder made for a new file stays when the patch is taken off; it holds nothing then.
+    CreateDirectoriesOf(checked.path);
     ReplacementFile out(checked.path, &record);
     for (const PatchArea& area : entry.areas)
       UnpackArea(patch, patch_file, area, [&out](const char* bytes, std::size_t count) {
