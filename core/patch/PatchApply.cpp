@@ -77,7 +77,9 @@ std::string Refusal(const Checked& checked) {
 void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked& checked,
                UndoRecord& record) {
   const PatchFileEntry& entry = *checked.entry;
-  if (entry.absent_before) {
+  // A new or empty file is written beside and put in its place: the record notes what stood
+  // there, where an overwrite in place would have no byte to keep.
+  if (entry.absent_before || entry.size_before == 0) {
     // A folder made for a new file stays when the patch is taken off; it holds nothing then.
     CreateDirectoriesOf(checked.path);
     ReplacementFile out(checked.path, &record);
@@ -89,9 +91,9 @@ void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked&
     return;
   }
   FileStream file(checked.path, FileStream::Mode::ReadWrite);
-  // Told as the insertion runs tell theirs: a longer file as an area of no bytes at the old
-  // end, a shorter one by keeping the bytes past the new end.
-  if (entry.size_after > entry.size_before) record.BeforeOverwrite(file, entry.size_before, 0);
+  // A record notes a file's length with the bytes it keeps: a longer file keeps its last byte
+  // (so that undo cuts it back), a shorter one the bytes past its new end.
+  if (entry.size_after > entry.size_before) record.BeforeOverwrite(file, entry.size_before - 1, 1);
   if (entry.size_after < entry.size_before)
     record.BeforeOverwrite(file, entry.size_after, entry.size_before - entry.size_after);
   for (const PatchArea& area : entry.areas) {

@@ -157,6 +157,7 @@ void UndoHistory::AddTarget(const std::string& target_dir) {
           file.size_after_runs = entry.b < 0 ? std::nullopt : std::optional<std::int64_t>(entry.b);
         continue;
       }
+      file.size_known = true;
       if (entry.kind == kArea) {
         file.size_before = entry.b;
         if (entry.data_count > 0)
@@ -177,6 +178,9 @@ void UndoHistory::AddTarget(const std::string& target_dir) {
     }
   }
   for (auto& [path, file] : found) {
+    if (!file.size_known)
+      throw Error(Unusable(JoinPath(target_dir, kUndoDirName),
+                           "does not tell the size " + path + " had before"));
     const auto [owner, fresh] = owner_.emplace(path, target_dir);
     if (!fresh)
       throw Error(path + " was changed by insertion runs into two target folders, " +

@@ -22,6 +22,7 @@ struct FileBeforeRuns {
   Base base = Base::Current;
   std::string kept_path;  // for Base::Kept
   std::int64_t size_before = 0;
+  bool size_known = false;                      // some entry told the size before
   std::optional<std::int64_t> size_after_runs;  // what the last run left (nullopt: missing)
   // Bytes of the file before the runs, each taken from a journal, none overlapping.
   struct Piece {

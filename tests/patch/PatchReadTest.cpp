@@ -82,6 +82,33 @@ TEST_F(PatchRead, ShrinkingPatchCutsTheFileAndUndoGivesItsEndBack) {
   EXPECT_EQ(ReadFile(dir / "game/talk.txt"), kBefore);
 }
 
+// A write that fails half-way (here the folder of a new file is a file) puts back what was
+// written before it, the length of a file that only grew included.
+TEST_F(PatchRead, AFailedWriteIsRolledBack) {
+  PatchFileEntry created = EntryFor("new/file.bin", "", "fresh");
+  created.absent_before = true;
+  const std::string grown = kBefore + " More.";
+  test::WriteTestPatch(dir / "p.qpatch", {EntryFor("talk.txt", kBefore, grown), created},
+                       {{{static_cast<std::int64_t>(kBefore.size()), " More."}}, {{0, "fresh"}}});
+  MakeGame();
+  WriteFile(dir / "game/new", "in the way");
+  EXPECT_THROW(ApplyPatch(dir / "p.qpatch", dir / "game"), Error);
+  EXPECT_EQ(ReadFile(dir / "game/talk.txt"), kBefore);
+  EXPECT_EQ(ReadFile(dir / "game/new"), "in the way");
+  EXPECT_FALSE(fs::exists(dir / "game/.quorrin-undo"));
+}
+
+TEST_F(PatchRead, AnEmptyFileGrowsAndUndoEmptiesIt) {
+  test::WriteTestPatch(dir / "p.qpatch", {EntryFor("empty.txt", "", "now full")},
+                       {{{0, "now full"}}});
+  MakeGame();
+  WriteFile(dir / "game/empty.txt", "");
+  ApplyPatch(dir / "p.qpatch", dir / "game");
+  EXPECT_EQ(ReadFile(dir / "game/empty.txt"), "now full");
+  ASSERT_TRUE(UndoLastInsertion(dir / "game"));
+  EXPECT_EQ(ReadFile(dir / "game/empty.txt"), "");
+}
+
 TEST_F(PatchRead, CutAtEveryOffsetIsRefused) {
   const std::string bytes = MakeSoundPatch();
   MakeGame();
