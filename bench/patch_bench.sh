@@ -25,6 +25,7 @@ source "$here/timing.sh"
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 
 cd "$work"
+mkdir -p game
 python3 "$here/make_pack.py" game/data.wga files 2048 131072 131072 > /dev/null
 rm -rf files
 mkdir -p original && cp game/data.wga original/data.wga
