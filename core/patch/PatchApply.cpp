@@ -1,7 +1,11 @@
 #include "patch/PatchApply.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "common/Errors.h"
 #include "common/FileSync.h"
@@ -35,7 +39,56 @@ std::string Expected(std::int64_t size, const Sha256Digest& sha) {
   return std::to_string(size) + " bytes, SHA-256 " + DigestText(sha);
 }
 
-Checked Check(const PatchFileEntry& entry, const std::string& path) {
+constexpr std::size_t kChunk = 4 << 20;
+
+// The SHA-256 of a file as it is and of what the patch would make of it, in one pass: the two
+// sums run side by side, so that the check costs one read and about one hash of the file.
+struct TwoSums {
+  Sha256Digest now;
+  Sha256Digest patched;
+};
+
+TwoSums HashNowAndPatched(const CheckedPatch& patch, const PatchFileEntry& entry,
+                          const std::string& path) {
+  FileStream file(path, FileStream::Mode::Read);
+  file.SetBufferSize(0);
+  const std::int64_t size_now = entry.size_before;
+  std::vector<char> now(kChunk);
+  std::vector<char> patched(kChunk);
+  Sha256 sum_now;
+  Sha256 sum_patched;
+  std::vector<std::unique_ptr<AreaReader>> readers(entry.areas.size());
+  std::size_t next_area = 0;
+  const std::int64_t both = std::max(size_now, entry.size_after);
+  for (std::int64_t at = 0; at < both; at += static_cast<std::int64_t>(kChunk)) {
+    const std::int64_t chunk = std::min<std::int64_t>(kChunk, both - at);
+    const std::size_t now_count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(size_now - at, 0, chunk));
+    const std::size_t patched_count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_after - at, 0, chunk));
+    file.ReadExact(now.data(), now_count);
+    std::memcpy(patched.data(), now.data(), std::min(now_count, patched_count));
+    const std::int64_t end = at + static_cast<std::int64_t>(patched_count);
+    for (std::size_t k = next_area; k < entry.areas.size(); ++k) {
+      const PatchArea& area = entry.areas[k];
+      if (area.offset >= end) break;
+      const std::int64_t start = std::max(area.offset, at);
+      const std::int64_t stop = std::min(area.offset + area.length, end);
+      if (!readers[k]) readers[k] = std::make_unique<AreaReader>(patch, area);
+      readers[k]->Read(patched.data() + (start - at), static_cast<std::size_t>(stop - start));
+      if (area.offset + area.length <= end) {
+        readers[k].reset();
+        next_area = k + 1;
+      }
+    }
+    std::thread beside([&] { sum_now.Add(now.data(), now_count); });
+    sum_patched.Add(patched.data(), patched_count);
+    beside.join();
+  }
+  return {sum_now.Finish(), sum_patched.Finish()};
+}
+
+Checked Check(const CheckedPatch& patch, const PatchFileEntry& entry, const std::string& path) {
   Checked checked;
   checked.entry = &entry;
   checked.path = path;
@@ -51,12 +104,23 @@ Checked Check(const PatchFileEntry& entry, const std::string& path) {
   const bool may_be_before = !entry.absent_before && checked.size == entry.size_before;
   const bool may_be_after = checked.size == entry.size_after;
   if (!may_be_before && !may_be_after) return checked;
-  checked.sha = FileSha256(path);
-  checked.hashed = true;
-  if (may_be_before && checked.sha == entry.sha_before)
-    checked.state = State::Before;
-  else if (may_be_after && checked.sha == entry.sha_after)
-    checked.state = State::After;
+  if (may_be_before) {
+    const TwoSums sums = HashNowAndPatched(patch, entry, path);
+    checked.sha = sums.now;
+    checked.hashed = true;
+    if (checked.sha == entry.sha_before) {
+      // The areas must give the file the patch promises before anything is written.
+      if (sums.patched != entry.sha_after)
+        throw Error(patch.path + " is damaged (its areas do not give " + entry.path +
+                    " as it should be); no game file was changed.");
+      checked.state = State::Before;
+      return checked;
+    }
+  } else {
+    checked.sha = FileSha256(path);
+    checked.hashed = true;
+  }
+  if (may_be_after && checked.sha == entry.sha_after) checked.state = State::After;
   return checked;
 }
 
@@ -118,6 +182,28 @@ void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked&
   }
 }
 
+// Whether path has the size after and holds every area of the patch.
+bool HoldsAreas(const CheckedPatch& patch, FileStream& patch_file, const PatchFileEntry& entry,
+                const std::string& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error || static_cast<std::int64_t>(size) != entry.size_after) return false;
+  if (entry.absent_before || entry.size_before == 0) return FileSha256(path) == entry.sha_after;
+  FileStream file(path, FileStream::Mode::Read);
+  file.SetBufferSize(1 << 18);
+  bool same = true;
+  std::vector<char> written;
+  for (const PatchArea& area : entry.areas) {
+    file.Seek(area.offset);
+    UnpackArea(patch, patch_file, area, [&](const char* bytes, std::size_t count) {
+      written.resize(count);
+      file.ReadExact(written.data(), count);
+      same = same && std::memcmp(written.data(), bytes, count) == 0;
+    });
+  }
+  return same;
+}
+
 }  // namespace
 
 PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& given_game_dir,
@@ -134,7 +220,7 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   for (const PatchFileEntry& entry : patch.manifest.files) {
     const std::string path = GamePath(game_dir, entry.path);
     if (progress) progress(path);
-    Checked checked = Check(entry, path);
+    Checked checked = Check(patch, entry, path);
     if (checked.state == State::After)
       ++report.files_already;
     else if (checked.state == State::Before)
@@ -162,12 +248,11 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
       WriteFile(patch, patch_file, checked, record);
       report.bytes_written += checked.entry->BytesWritten();
     }
+    // The check showed that these bytes over the file as it was give its SHA-256 after; read
+    // back, they show that the file now holds them.
     for (const Checked& checked : to_write) {
       const PatchFileEntry& entry = *checked.entry;
-      std::error_code size_error;
-      const auto size = fs::file_size(checked.path, size_error);
-      if (size_error || static_cast<std::int64_t>(size) != entry.size_after ||
-          FileSha256(checked.path) != entry.sha_after)
+      if (!HoldsAreas(patch, patch_file, entry, checked.path))
         failure = checked.path + " does not hold what the patch should leave (" +
                   Expected(entry.size_after, entry.sha_after) + ")";
     }

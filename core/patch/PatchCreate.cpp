@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "common/Errors.h"
 #include "common/PathText.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kChunk = 4 << 20;
 // Changed bytes are found by blocks; blocks this close together make one area, so that a
 // patch does not spend a manifest entry on every few bytes of an edited text.
 constexpr std::int64_t kBlock = 64;
@@ -213,20 +214,32 @@ Planned PlanFromHistory(UndoHistory& history, const std::string& path, const Fil
     const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(kChunk, both - at));
     const std::size_t now_count =
         static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_after - at, 0, count));
-    const std::size_t then_count =
+    std::size_t then_count =
         static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_before - at, 0, count));
     if (now_count > 0) {
       current.Seek(at);
       current.ReadExact(now_bytes.data(), now_count);
-      sum_after.Add(now_bytes.data(), now_count);
     }
-    if (then_count > 0 && !entry.absent_before) {
-      before.Read(at, then_bytes.data(), then_count, path, now_bytes.data());
-      sum_before.Add(then_bytes.data(), then_count);
+    if (entry.absent_before) then_count = 0;
+    if (then_count > 0) before.Read(at, then_bytes.data(), then_count, path, now_bytes.data());
+    // The two sums side by side: the check of a large pack costs about one hash of it.
+    std::thread beside([&] { sum_before.Add(then_bytes.data(), then_count); });
+    sum_after.Add(now_bytes.data(), now_count);
+    beside.join();
+    // Over a file as it is now, only the kept pieces can differ.
+    const std::int64_t common = at + static_cast<std::int64_t>(std::min(now_count, then_count));
+    if (same_base) {
+      auto it = file.pieces.upper_bound(at);
+      if (it != file.pieces.begin()) --it;
+      for (; it != file.pieces.end() && it->second.start < common; ++it) {
+        const std::int64_t start = std::max(it->second.start, at);
+        const std::int64_t stop = std::min(it->second.end, common);
+        if (start < stop)
+          AddDifferences(planned.areas, then_bytes.data() + (start - at),
+                         now_bytes.data() + (start - at), static_cast<std::size_t>(stop - start),
+                         start);
+      }
     }
-    if (same_base)
-      AddDifferences(planned.areas, then_bytes.data(), now_bytes.data(),
-                     std::min(now_count, then_count), at);
   }
   entry.sha_before = sum_before.Finish();
   entry.sha_after = sum_after.Finish();
@@ -260,8 +273,9 @@ Planned PlanFromOriginal(const std::string& path, const std::string& original) {
         static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_before - at, 0, count));
     now_file.ReadExact(now_bytes.data(), now_count);
     then_file.ReadExact(then_bytes.data(), then_count);
+    std::thread beside([&] { sum_before.Add(then_bytes.data(), then_count); });
     sum_after.Add(now_bytes.data(), now_count);
-    sum_before.Add(then_bytes.data(), then_count);
+    beside.join();
     AddDifferences(planned.areas, then_bytes.data(), now_bytes.data(),
                    std::min(now_count, then_count), at);
   }

@@ -286,6 +286,48 @@ void UnpackArea(const CheckedPatch& patch, FileStream& file, const PatchArea& ar
   if (produced != area.length || stream.avail_in != 0 || packed_left != 0) throw fail();
 }
 
+struct AreaReader::Inflater {
+  z_stream stream{};
+  std::vector<unsigned char> in = std::vector<unsigned char>(1 << 16);
+  bool ended = false;
+  ~Inflater() { inflateEnd(&stream); }
+};
+
+AreaReader::AreaReader(const CheckedPatch& patch, const PatchArea& area)
+    : patch_(patch),
+      file_(patch.path, FileStream::Mode::Read),
+      inflater_(std::make_unique<Inflater>()),
+      packed_left_(area.packed_length) {
+  file_.SetBufferSize(0);
+  if (inflateInit(&inflater_->stream) != Z_OK) throw Error("zlib cannot start");
+  file_.Seek(patch.data_start + area.packed_offset);
+}
+
+AreaReader::~AreaReader() = default;
+
+void AreaReader::Read(char* out, std::size_t count) {
+  z_stream& stream = inflater_->stream;
+  stream.next_out = reinterpret_cast<unsigned char*>(out);
+  stream.avail_out = static_cast<uInt>(count);
+  while (stream.avail_out > 0) {
+    if (inflater_->ended)
+      throw Error(Damaged(patch_.path, "an area does not unpack to its length"));
+    if (stream.avail_in == 0 && packed_left_ > 0) {
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::int64_t>(packed_left_, inflater_->in.size()));
+      file_.ReadExact(inflater_->in.data(), piece);
+      packed_left_ -= static_cast<std::int64_t>(piece);
+      stream.next_in = inflater_->in.data();
+      stream.avail_in = static_cast<uInt>(piece);
+    }
+    const int result = inflate(&stream, Z_NO_FLUSH);
+    if (result == Z_STREAM_END)
+      inflater_->ended = true;
+    else if (result != Z_OK)
+      throw Error(Damaged(patch_.path, "an area does not unpack to its length"));
+  }
+}
+
 struct PatchWriter::Compressor {
   z_stream stream{};
   bool open = false;

@@ -74,6 +74,25 @@ using ByteSink = std::function<void(const char* bytes, std::size_t count)>;
 void UnpackArea(const CheckedPatch& patch, FileStream& file, const PatchArea& area,
                 const ByteSink& sink);
 
+// Unpacks one area of a checked patch piece by piece, through a stream of its own, for a
+// reader that takes the bytes as it needs them. Raises "PATH is damaged (...)" as UnpackArea.
+class AreaReader {
+ public:
+  AreaReader(const CheckedPatch& patch, const PatchArea& area);
+  ~AreaReader();
+  AreaReader(const AreaReader&) = delete;
+  AreaReader& operator=(const AreaReader&) = delete;
+  // Exactly count bytes, the next of the area.
+  void Read(char* out, std::size_t count);
+
+ private:
+  struct Inflater;
+  const CheckedPatch& patch_;
+  FileStream file_;
+  std::unique_ptr<Inflater> inflater_;
+  std::int64_t packed_left_;
+};
+
 // Writes a patch: the areas' bytes first, each area compressed on its own, then the manifest
 // that names them. The file appears at its path only in Finish; until then it is a temporary
 // file beside it, removed when the writer goes without Finish.

@@ -182,6 +182,14 @@ TEST_F(PatchRead, AreasOutsideTheFileAreRefused) {
   }
 }
 
+TEST_F(PatchRead, AreasThatDoNotGiveTheSumAfterAreRefused) {
+  MakeGame();
+  const std::string after = "The LANTERN" + kBefore.substr(11);
+  test::WriteTestPatch(dir / "p.qpatch", {EntryFor("talk.txt", kBefore, after)},
+                       {{{4, "lantern"}}});
+  ExpectRefused(ReadFile(dir / "p.qpatch"), "its areas do not give talk.txt");
+}
+
 TEST_F(PatchRead, OneFileNamedTwiceIsRefused) {
   MakeGame();
   test::WriteTestPatch(dir / "p.qpatch",
