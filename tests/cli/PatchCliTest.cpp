@@ -126,6 +126,17 @@ TEST_F(PatchCli, AppliedToAnUntouchedCopyGivesTheTranslatorsFiles) {
   EXPECT_FALSE(fs::exists(player + "/.quorrin-undo"));
 }
 
+TEST_F(PatchCli, AProjectListNamesTheLogs) {
+  MakeGame();
+  Translate();
+  WriteFile(dir / "out/all.lst", "pack/result.log\nscripts/result.log\nlang/result.log\n");
+  const auto created = Run({"patch", "create", "--out", dir / "de.qpatch", dir / "out/all.lst"});
+  ASSERT_EQ(created.status, 0) << created.err;
+  const std::string player = Player("player");
+  ASSERT_EQ(Run({"patch", "apply", dir / "de.qpatch", "--game", player}).status, 0);
+  EXPECT_EQ(Tree(player), Tree(dir / "game"));
+}
+
 TEST_F(PatchCli, PatchHoldsOnlyRelativePathsAndChangedBytes) {
   MakeGame();
   Translate();
