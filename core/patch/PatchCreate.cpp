@@ -89,7 +89,7 @@ std::string CommonFolder(const std::vector<std::string>& paths) {
 std::string RelativeInside(const std::string& path, const std::string& game_dir) {
   const fs::path relative = fs::path(path).lexically_relative(game_dir);
   const std::string text = relative.generic_string();
-  if (relative.empty() || PatchPathProblem(text) != "")
+  if (relative.empty() || !PatchPathProblem(text).empty())
     throw Error(path + " lies outside the game folder " + game_dir +
                 "; give --game a folder that holds every changed game file.");
   return text;
