@@ -12,6 +12,7 @@
 #include "CommandNames.h"
 #include "HelpCommand.h"
 #include "ListCommand.h"
+#include "PatchCommand.h"
 #include "PoCommand.h"
 #include "RunCommand.h"
 #include "TgaCommand.h"
@@ -36,6 +37,7 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
   AddCheckCommand(app, out, err, action);
   AddListCommand(app, out, err, action);
   AddPoCommand(app, out, err, action);
+  AddPatchCommand(app, out, err, action);
   AddTgaCommand(app, out, err, action);
   AddUndoCommand(app, out, err, action);
   AddHelpCommand(app, out, err, action);

@@ -2,8 +2,10 @@
 """Writes the seed corpus of every fuzz target: a few tiny valid inputs and damaged ones.
 Run from anywhere; rewrites tests/fuzz/corpus/. Regressions are never touched."""
 import pathlib
+import hashlib
 import shutil
 import struct
+import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 CORPUS = HERE / "corpus"
@@ -39,6 +41,24 @@ def tga(width, height, depth, descriptor=32, image_type=2, footer=False):
     pixels = bytes((i * 37 + 5) & 0xFF for i in range(width * height * ((depth + 7) // 8)))
     tail = bytes(8) + b"TRUEVISION-XFILE.\0" if footer else b""
     return header + pixels + tail
+
+
+def qpatch(files, title=b"Test", notes=b""):
+    """A translation patch: files are (path, flags, before, after, [(offset, bytes)...])."""
+    data = b""
+    manifest = u32(len(title)) + title + u32(len(notes)) + notes + u32(len(files))
+    for path, flags, before, after, areas in files:
+        manifest += u32(len(path)) + path + bytes([flags])
+        manifest += struct.pack("<Q", len(before)) + hashlib.sha256(before).digest()
+        manifest += struct.pack("<Q", len(after)) + hashlib.sha256(after).digest()
+        manifest += u32(len(areas))
+        for offset, area in areas:
+            packed = zlib.compress(area)
+            manifest += struct.pack("<QQQ", offset, len(area), len(packed))
+            data += packed
+    body = b"QRNPATCH" + u32(1) + u32(0) + data + manifest
+    body += struct.pack("<QQ", len(data), len(manifest))
+    return body + hashlib.sha256(body).digest()
 
 
 def seeds():
@@ -106,6 +126,19 @@ def seeds():
         "unclosed": header + b'msgctxt "a:0"\nmsgid "open\nmsgstr ""\n',
         "duplicate": header + b'msgid "a"\nmsgstr ""\n\nmsgid "a"\nmsgstr "b"\n',
         "no_header": b'msgid "a"\nmsgstr "b"\n',
+    }
+    talk = b"The lantern went out again."
+    yield "patch_read", {
+        # The fuzz target's game folder holds talk.txt as above.
+        "applies": qpatch([(b"talk.txt", 0, talk, b"Die Laterne went out again!",
+                            [(0, b"Die Laterne"), (26, b"!")])]),
+        "grows_and_creates": qpatch([(b"talk.txt", 0, talk, talk + b" More.", [(27, b" More.")]),
+                                     (b"new/file.bin", 1, b"", b"fresh", [(0, b"fresh")])],
+                                    notes=b"Notes\n"),
+        "shrinks": qpatch([(b"talk.txt", 0, talk, talk[:11], [])]),
+        "climbs": qpatch([(b"../talk.txt", 0, talk, talk, [])]),
+        "other_version": qpatch([(b"talk.txt", 0, b"other", b"OTHER", [(0, b"OTHER")])]),
+        "cut": qpatch([(b"talk.txt", 0, talk, talk, [(0, b"The")])])[:-40],
     }
     yield "tga", {
         "rgba_top_down": tga(2, 2, 32),

@@ -1,0 +1,297 @@
+#include "patch/PatchApply.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "common/Errors.h"
+#include "common/FileSync.h"
+#include "common/PathText.h"
+#include "common/ReplacementFile.h"
+#include "jobs/UndoRecord.h"
+#include "jobs/UndoStore.h"
+
+namespace quorrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class State { Before, After, Missing, Other };
+
+struct Checked {
+  const PatchFileEntry* entry = nullptr;
+  std::string path;
+  State state = State::Other;
+  std::optional<std::int64_t> size;
+  bool hashed = false;
+  Sha256Digest sha{};
+};
+
+std::string GamePath(const std::string& game_dir, const std::string& relative) {
+  return (fs::path(game_dir) / fs::path(relative)).lexically_normal().string();
+}
+
+std::string Expected(std::int64_t size, const Sha256Digest& sha) {
+  return std::to_string(size) + " bytes, SHA-256 " + DigestText(sha);
+}
+
+constexpr std::size_t kChunk = 4 << 20;
+
+// The SHA-256 of a file as it is and of what the patch would make of it, in one pass: the two
+// sums run side by side, so that the check costs one read and about one hash of the file.
+struct TwoSums {
+  Sha256Digest now;
+  Sha256Digest patched;
+};
+
+TwoSums HashNowAndPatched(const CheckedPatch& patch, const PatchFileEntry& entry,
+                          const std::string& path) {
+  FileStream file(path, FileStream::Mode::Read);
+  file.SetBufferSize(0);
+  const std::int64_t size_now = entry.size_before;
+  std::vector<char> now(kChunk);
+  std::vector<char> patched(kChunk);
+  Sha256 sum_now;
+  Sha256 sum_patched;
+  std::vector<std::unique_ptr<AreaReader>> readers(entry.areas.size());
+  std::size_t next_area = 0;
+  const std::int64_t both = std::max(size_now, entry.size_after);
+  for (std::int64_t at = 0; at < both; at += static_cast<std::int64_t>(kChunk)) {
+    const std::int64_t chunk = std::min<std::int64_t>(kChunk, both - at);
+    const std::size_t now_count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(size_now - at, 0, chunk));
+    const std::size_t patched_count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_after - at, 0, chunk));
+    file.ReadExact(now.data(), now_count);
+    std::memcpy(patched.data(), now.data(), std::min(now_count, patched_count));
+    const std::int64_t end = at + static_cast<std::int64_t>(patched_count);
+    for (std::size_t k = next_area; k < entry.areas.size(); ++k) {
+      const PatchArea& area = entry.areas[k];
+      if (area.offset >= end) break;
+      const std::int64_t start = std::max(area.offset, at);
+      const std::int64_t stop = std::min(area.offset + area.length, end);
+      if (!readers[k]) readers[k] = std::make_unique<AreaReader>(patch, area);
+      readers[k]->Read(patched.data() + (start - at), static_cast<std::size_t>(stop - start));
+      if (area.offset + area.length <= end) {
+        readers[k].reset();
+        next_area = k + 1;
+      }
+    }
+    std::thread beside([&] { sum_now.Add(now.data(), now_count); });
+    sum_patched.Add(patched.data(), patched_count);
+    beside.join();
+  }
+  return {sum_now.Finish(), sum_patched.Finish()};
+}
+
+Checked Check(const CheckedPatch& patch, const PatchFileEntry& entry, const std::string& path) {
+  Checked checked;
+  checked.entry = &entry;
+  checked.path = path;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) {
+    checked.state = entry.absent_before ? State::Before : State::Missing;
+    return checked;
+  }
+  if (!fs::is_regular_file(status)) return checked;
+  checked.size = static_cast<std::int64_t>(fs::file_size(path, error));
+  // Sizes first: a file of neither size is another version without reading it.
+  const bool may_be_before = !entry.absent_before && checked.size == entry.size_before;
+  const bool may_be_after = checked.size == entry.size_after;
+  if (!may_be_before && !may_be_after) return checked;
+  if (may_be_before) {
+    const TwoSums sums = HashNowAndPatched(patch, entry, path);
+    checked.sha = sums.now;
+    checked.hashed = true;
+    if (checked.sha == entry.sha_before) {
+      // The areas must give the file the patch promises before anything is written.
+      if (sums.patched != entry.sha_after)
+        throw Error(patch.path + " is damaged (its areas do not give " + entry.path +
+                    " as it should be); no game file was changed.");
+      checked.state = State::Before;
+      return checked;
+    }
+  } else {
+    checked.sha = FileSha256(path);
+    checked.hashed = true;
+  }
+  if (may_be_after && checked.sha == entry.sha_after) checked.state = State::After;
+  return checked;
+}
+
+std::string Refusal(const Checked& checked) {
+  const PatchFileEntry& entry = *checked.entry;
+  const std::string expected =
+      entry.absent_before ? "no such file" : Expected(entry.size_before, entry.sha_before);
+  if (checked.state == State::Missing)
+    return checked.path + " is missing; the patch expects " + expected + ".";
+  std::string found = "not a regular file";
+  if (checked.size)
+    found = checked.hashed ? Expected(*checked.size, checked.sha)
+                           : std::to_string(*checked.size) + " bytes";
+  return checked.path + " is another version of the file (" + found + "); the patch expects " +
+         expected + ".";
+}
+
+void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked& checked,
+               UndoRecord& record) {
+  const PatchFileEntry& entry = *checked.entry;
+  // A new or empty file is written beside and put in its place: the record notes what stood
+  // there, where an overwrite in place would have no byte to keep.
+  if (entry.absent_before || entry.size_before == 0) {
+    // A folder made for a new file stays when the patch is taken off; it holds nothing then.
+    CreateDirectoriesOf(checked.path);
+    ReplacementFile out(checked.path, &record);
+    for (const PatchArea& area : entry.areas)
+      UnpackArea(patch, patch_file, area, [&out](const char* bytes, std::size_t count) {
+        out.Write(std::string_view(bytes, count));
+      });
+    out.Commit();
+    return;
+  }
+  FileStream file(checked.path, FileStream::Mode::ReadWrite);
+  // A record notes a file's length with the bytes it keeps: a longer file keeps its last byte
+  // (so that undo cuts it back), a shorter one the bytes past its new end.
+  if (entry.size_after > entry.size_before) record.BeforeOverwrite(file, entry.size_before - 1, 1);
+  if (entry.size_after < entry.size_before)
+    record.BeforeOverwrite(file, entry.size_after, entry.size_before - entry.size_after);
+  for (const PatchArea& area : entry.areas) {
+    if (area.offset < entry.size_before)
+      record.BeforeOverwrite(file, area.offset,
+                             std::min(area.length, entry.size_before - area.offset));
+  }
+  record.Sync();
+  FileStream out(checked.path, FileStream::Mode::ReadWrite);
+  out.SetBufferSize(1 << 18);
+  for (const PatchArea& area : entry.areas) {
+    out.Seek(area.offset);
+    UnpackArea(patch, patch_file, area,
+               [&out](const char* bytes, std::size_t count) { out.Write(bytes, count); });
+  }
+  out.Close();
+  file.Close();
+  if (entry.size_after < entry.size_before) {
+    std::error_code error;
+    fs::resize_file(checked.path, static_cast<std::uintmax_t>(entry.size_after), error);
+    if (error) throw Error(StreamWriteError(checked.path));
+  }
+}
+
+// Whether path has the size after and holds every area of the patch.
+bool HoldsAreas(const CheckedPatch& patch, FileStream& patch_file, const PatchFileEntry& entry,
+                const std::string& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error || static_cast<std::int64_t>(size) != entry.size_after) return false;
+  if (entry.absent_before || entry.size_before == 0) return FileSha256(path) == entry.sha_after;
+  FileStream file(path, FileStream::Mode::Read);
+  file.SetBufferSize(1 << 18);
+  bool same = true;
+  std::vector<char> written;
+  for (const PatchArea& area : entry.areas) {
+    file.Seek(area.offset);
+    UnpackArea(patch, patch_file, area, [&](const char* bytes, std::size_t count) {
+      written.resize(count);
+      file.ReadExact(written.data(), count);
+      same = same && std::memcmp(written.data(), bytes, count) == 0;
+    });
+  }
+  return same;
+}
+
+}  // namespace
+
+PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& given_game_dir,
+                            const std::function<void(const std::string&)>& progress) {
+  const CheckedPatch patch = ReadPatch(patch_path);
+  const std::string game_dir = AbsolutePathOnDisk(given_game_dir);
+  std::error_code error;
+  if (!fs::is_directory(game_dir, error))
+    throw Error("No game folder " + game_dir + "; no game file was changed.");
+
+  PatchApplyReport report;
+  std::vector<Checked> to_write;
+  std::string refusals;
+  for (const PatchFileEntry& entry : patch.manifest.files) {
+    const std::string path = GamePath(game_dir, entry.path);
+    if (progress) progress(path);
+    Checked checked = Check(patch, entry, path);
+    if (checked.state == State::After)
+      ++report.files_already;
+    else if (checked.state == State::Before)
+      to_write.push_back(std::move(checked));
+    else
+      refusals += Refusal(checked) + "\n";
+  }
+  if (!refusals.empty())
+    throw Error(refusals + "The patch does not fit this game; no game file was changed.");
+  if (to_write.empty()) {
+    report.already_applied = true;
+    return report;
+  }
+
+  // Like an insertion run: whatever an interrupted run left goes back first.
+  const std::vector<std::string> dirs = UndoRecordDirs(game_dir);
+  if (!dirs.empty() && !UndoRecordIsComplete(dirs.back())) RollBackUndoRecord(dirs.back());
+  UndoRecord record(NextUndoRecordDir(game_dir));
+  FileStream patch_file(patch.path, FileStream::Mode::Read);
+  patch_file.SetBufferSize(0);
+  std::string failure;
+  try {
+    for (const Checked& checked : to_write) {
+      if (progress) progress(checked.path);
+      WriteFile(patch, patch_file, checked, record);
+      report.bytes_written += checked.entry->BytesWritten();
+    }
+    // The check showed that these bytes over the file as it was give its SHA-256 after; read
+    // back, they show that the file now holds them.
+    for (const Checked& checked : to_write) {
+      const PatchFileEntry& entry = *checked.entry;
+      if (!HoldsAreas(patch, patch_file, entry, checked.path))
+        failure = checked.path + " does not hold what the patch should leave (" +
+                  Expected(entry.size_after, entry.sha_after) + ")";
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  record.Complete();
+  if (!failure.empty()) {
+    RollBackUndoRecord(record.Dir());
+    throw Error(failure + "; every game file was put back as it was.");
+  }
+  report.files_changed = static_cast<std::int64_t>(to_write.size());
+  report.undo_record = record.Dir();
+  return report;
+}
+
+std::string PatchInfoText(const CheckedPatch& patch) {
+  const PatchManifest& manifest = patch.manifest;
+  std::string text = "Title: " + (manifest.title.empty() ? "(none)" : manifest.title) + "\n";
+  if (!manifest.notes.empty()) {
+    text += "Notes:\n" + manifest.notes;
+    if (manifest.notes.back() != '\n') text += "\n";
+  }
+  std::int64_t total = 0;
+  text += "Files (" + std::to_string(manifest.files.size()) + "):\n";
+  for (const PatchFileEntry& file : manifest.files) {
+    const std::string before =
+        file.absent_before ? "new" : std::to_string(file.size_before) + " bytes";
+    text += "  " + file.path + ": " + before + " -> " + std::to_string(file.size_after) +
+            " bytes, writes " + std::to_string(file.BytesWritten()) + " bytes in " +
+            std::to_string(file.areas.size()) + (file.areas.size() == 1 ? " area\n" : " areas\n");
+    text += "    before SHA-256 " +
+            (file.absent_before ? std::string("-") : DigestText(file.sha_before)) +
+            "\n    after  SHA-256 " + DigestText(file.sha_after) + "\n";
+    total += file.BytesWritten();
+  }
+  text += "Writes " + std::to_string(total) + " bytes; the patch is " + std::to_string(patch.size) +
+          " bytes.\n";
+  return text;
+}
+
+}  // namespace quorrin
