@@ -469,7 +469,9 @@ void TMainForm::BExportPoClick() {
   ReportingErrors([&] {
     const ExportSummary summary =
         ExportCatalogue(session_->JobList, chosen->path, chosen->encoding);
-    const std::string done = "Exported " + std::to_string(summary.messages) + " texts (" +
+    if (const auto note = WithoutSourcesLine(summary)) status_->AddResult(*note);
+    const std::string done = "Exported " + std::to_string(summary.messages) +
+                             (summary.messages == 1 ? " text (" : " texts (") +
                              std::to_string(summary.translated) + " translated) to " +
                              summary.catalogue_path + ".";
     status_->AddResult(done);
@@ -484,9 +486,11 @@ void TMainForm::BImportPoClick() {
   ReportingErrors([&] {
     const ImportSummary summary =
         ImportCatalogue(session_->JobList, chosen->path, chosen->encoding);
-    for (const std::string& warning : summary.warnings) status_->AddResult(warning);
-    const std::string done = "Imported " + std::to_string(summary.applied) + " translations into " +
-                             std::to_string(summary.files_written) + " files (" +
+    if (const auto passed_over = PassedOverLine(summary)) status_->AddResult(*passed_over);
+    const std::string done = "Imported " + std::to_string(summary.applied) +
+                             (summary.applied == 1 ? " translation into " : " translations into ") +
+                             std::to_string(summary.files_written) +
+                             (summary.files_written == 1 ? " file (" : " files (") +
                              std::to_string(summary.untranslated) + " untranslated and " +
                              std::to_string(summary.fuzzy) +
                              " fuzzy passed over). Process the logs to put them "

@@ -15,6 +15,7 @@ namespace {
 
 struct PoOptions {
   std::string encoding = "UTF-8";
+  bool template_only = false;
   std::vector<std::string> paths;  // the logs, then the catalogue
 };
 
@@ -29,6 +30,7 @@ int Usage(std::ostream& err, const CLI::App& command, const std::string& problem
   return kExitUsage;
 }
 
+// work returns whether everything it was given was taken.
 template <typename Work>
 int RunPo(const PoOptions& options, const CLI::App& command, std::ostream& err, Work&& work) {
   if (options.paths.size() < 2)
@@ -37,20 +39,22 @@ int RunPo(const PoOptions& options, const CLI::App& command, std::ostream& err, 
   for (std::size_t i = 0; i + 1 < options.paths.size(); ++i)
     logs.push_back(Absolute(options.paths[i]));
   try {
-    work(logs, Absolute(options.paths.back()));
+    return work(logs, Absolute(options.paths.back())) ? kExitOk : kExitIncomplete;
   } catch (const std::exception& e) {
     err << e.what() << "\n";
     return kExitFailed;
   }
-  return kExitOk;
 }
 
 int Export(const PoOptions& options, const CLI::App& command, std::ostream& out,
            std::ostream& err) {
   return RunPo(options, command, err, [&](const StringList& logs, const std::string& po) {
-    const ExportSummary summary = ExportCatalogue(logs, po, options.encoding);
-    out << "Exported " << summary.messages << " messages (" << summary.translated
-        << " translated) to " << summary.catalogue_path << ".\n";
+    const ExportSummary summary = ExportCatalogue(
+        logs, po, options.encoding,
+        options.template_only ? CatalogueKind::Template : CatalogueKind::Translation);
+    if (const auto note = WithoutSourcesLine(summary)) out << *note << "\n";
+    out << ExportSummaryLine(summary) << "\n";
+    return true;
   });
 }
 
@@ -58,10 +62,10 @@ int Import(const PoOptions& options, const CLI::App& command, std::ostream& out,
            std::ostream& err) {
   return RunPo(options, command, err, [&](const StringList& logs, const std::string& po) {
     const ImportSummary summary = ImportCatalogue(logs, po, options.encoding);
-    for (const std::string& warning : summary.warnings) out << warning << "\n";
-    out << "Imported " << summary.applied << " messages into " << summary.files_written
-        << " files; passed over " << summary.untranslated << " untranslated and " << summary.fuzzy
-        << " fuzzy; " << summary.warnings.size() << " warnings.\n";
+    out << ImportSummaryLine(summary) << "\n";
+    const auto passed_over = PassedOverLine(summary);
+    if (passed_over) out << *passed_over << "\n";
+    return !passed_over;
   });
 }
 
@@ -88,6 +92,9 @@ void AddPoCommand(CLI::App& app, std::ostream& out, std::ostream& err,
               "Write a PO catalogue of every script string and pool text of the logs (or "
               "project lists).",
               export_options, "LOG... OUT.po: the logs or project lists, then the catalogue");
+  export_part->add_flag("--template", export_options->template_only,
+                        "Write a template (POT): every msgstr empty, for translation platforms and "
+                        "msgmerge");
   export_part->callback([&action, export_options, export_part, &out, &err] {
     action = [export_options, export_part, &out, &err] {
       return Export(*export_options, *export_part, out, err);
@@ -97,7 +104,8 @@ void AddPoCommand(CLI::App& app, std::ostream& out, std::ostream& err,
   CLI::App* import_part =
       AddPart(*po, "import",
               "Put the translations of a PO catalogue into the dumps and pools of the logs; then "
-              "replay the logs (run --type log) to put them into the game.",
+              "replay the logs (run --type log) to put them into the game. A message whose msgid "
+              "is not the source text of its string is passed over and listed (exit 3).",
               import_options, "LOG... IN.po: the logs or project lists, then the catalogue");
   import_part->callback([&action, import_options, import_part, &out, &err] {
     action = [import_options, import_part, &out, &err] {

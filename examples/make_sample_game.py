@@ -8,7 +8,11 @@
   DIR/game/lang/items.txt
   DIR/game/lang/ui.rsc         ... and the text split that lists them (absolute paths)
 
-usage: make_sample_game.py DIR
+With --version 2 it writes the game's update instead (over version 1 or on its own): a line
+added at the top of intro.txt, one string of it removed and one changed, and a text more in
+menu.txt; everything else as in version 1.
+
+usage: make_sample_game.py [--version 2] DIR
 """
 import os
 import struct
@@ -35,7 +39,20 @@ SHOP = [
     "shop close",
 ]
 
+# Version 2: a line added at the top, "Mind the roots." removed, the last string changed.
+INTRO_2 = [
+    '; Intro scene of "Lantern Hollow"',
+    "scene intro",
+    '#Narrator: "A year has passed."',
+    '#Mira: "The lantern went out again."',
+    '#Old Tobin: "Then we walk by starlight."',
+    "wait 30",
+    '#"Press any key to start."',
+    "end",
+]
+
 MENU = ["New game", "Continue", "Options", "Quit"]
+MENU_2 = ["New game", "Continue", "Load game", "Options", "Quit"]
 # "OPTIONS" differs from "Options" only in letter case, so both share one pool line; the
 # last text has two lines.
 ITEMS = ["Rope", "Lamp oil", "OPTIONS", "Press E to use\r\nPress Q to drop"]
@@ -73,9 +90,14 @@ def write(path, data):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    version = 1
+    if len(args) == 3 and args[0] == "--version" and args[1] in ("1", "2"):
+        version = int(args[1])
+        args = args[2:]
+    if len(args) != 1:
         sys.exit(__doc__)
-    game = os.path.join(os.path.abspath(sys.argv[1]), "game")
+    game = os.path.join(os.path.abspath(args[0]), "game")
     # A 2 x 1 picture: TGA header (uncompressed true colour, 24 bits) and two pixels.
     title = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 2, 1, 24, 0) + bytes(
         [40, 90, 200, 30, 60, 120])
@@ -84,14 +106,14 @@ def main():
           pack_bytes([("gfx\\title.tga", title, len(title)),
                       ("text\\credits.txt", credits, 96),
                       ("sound\\empty.wav", b"", 0)]))
-    write(os.path.join(game, "scripts", "intro.txt"), script_bytes(INTRO))
+    write(os.path.join(game, "scripts", "intro.txt"), script_bytes(INTRO if version == 1 else INTRO_2))
     write(os.path.join(game, "scripts", "shop.txt"), script_bytes(SHOP))
     menu = os.path.join(game, "lang", "menu.txt")
     items = os.path.join(game, "lang", "items.txt")
-    write(menu, dump_bytes(MENU))
+    write(menu, dump_bytes(MENU if version == 1 else MENU_2))
     write(items, dump_bytes(ITEMS))
     write(os.path.join(game, "lang", "ui.rsc"), (menu + CRLF + items + CRLF).encode())
-    print(f"sample game written to {game}")
+    print(f"sample game (version {version}) written to {game}")
 
 
 if __name__ == "__main__":

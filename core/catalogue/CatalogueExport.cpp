@@ -21,13 +21,21 @@ std::string RevisionDate() {
   return text;
 }
 
-std::string Header(const std::string& encoding) {
+// A template leaves the translation's fields to the tool that starts a translation from it, and
+// is marked fuzzy as GNU xgettext marks its own.
+std::string Header(const std::string& encoding, CatalogueKind kind) {
+  const bool template_only = kind == CatalogueKind::Template;
   return "Project-Id-Version: game texts\n"
-         "PO-Revision-Date: " +
+         "POT-Creation-Date: " +
          RevisionDate() +
+         "\nPO-Revision-Date: " + (template_only ? "YEAR-MO-DA HO:MI+ZONE" : RevisionDate()) +
          "\n"
-         "Last-Translator: \n"
-         "Language-Team: \n"
+         "Last-Translator: " +
+         (template_only ? "FULL NAME <EMAIL@ADDRESS>" : "") +
+         "\n"
+         "Language-Team: " +
+         (template_only ? "LANGUAGE <LL@li.org>" : "") +
+         "\n"
          "Language: \n"
          "MIME-Version: 1.0\n"
          "Content-Type: text/plain; charset=UTF-8\n"
@@ -55,28 +63,34 @@ void RefuseCatalogueOverInput(const std::string& catalogue_path, const Translati
   };
   for (const std::string& log : log_paths) refuse(log);
   for (const TextStore& store : set.stores) refuse(store.path);
-  for (const TranslationUnit& unit : set.units) refuse(unit.reference_file);
+  for (const TranslationUnit& unit : set.units) refuse(unit.reference_path);
 }
 
 }  // namespace
 
 ExportSummary ExportCatalogue(const StringList& log_paths, const std::string& catalogue_path,
-                              const std::string& encoding) {
+                              const std::string& encoding, CatalogueKind kind) {
   const CodePage code_page(encoding);
   const CodePage utf8("UTF-8");
   const TranslationSet set = CollectTranslationUnits(ExpandLogPaths(log_paths));
 
   PoCatalogue catalogue;
-  catalogue.header = Header(encoding);
+  catalogue.header = Header(encoding, kind);
+  catalogue.header_fuzzy = kind == CatalogueKind::Template;
   ExportSummary summary;
   summary.catalogue_path = catalogue_path;
+  summary.template_only = kind == CatalogueKind::Template;
+  summary.without_sources = set.without_sources;
   for (const TranslationUnit& unit : set.units) {
     if (!unit.exported) continue;
-    const std::string where = unit.context + " (" + set.stores[unit.store].path + ")";
+    const TextStore& store = set.stores[unit.store];
+    // The number tells the text from the other ones of the file that share its context.
+    const std::string where =
+        store.name + ":" + std::to_string(unit.slot) + " (" + store.path + ")";
     PoMessage message;
-    message.context = utf8.ToUtf8(unit.context, "the name of " + set.stores[unit.store].path);
+    message.context = utf8.ToUtf8(unit.context, "the name of " + store.path);
     message.id = code_page.ToUtf8(unit.original, where);
-    if (unit.current != unit.original) {
+    if (kind == CatalogueKind::Translation && unit.current != unit.original) {
       message.str = code_page.ToUtf8(unit.current, where);
       if (!message.str.empty()) {
         ++summary.translated;
@@ -84,9 +98,9 @@ ExportSummary ExportCatalogue(const StringList& log_paths, const std::string& ca
       }
     }
     message.references.push_back(
-        {utf8.ToUtf8(unit.reference_file, "the name of " + unit.reference_file),
+        {utf8.ToUtf8(unit.reference_file, "the name of " + unit.reference_path),
          unit.reference_line});
-    message.extracted_comment = utf8.ToUtf8(unit.comment, "the name of " + unit.reference_file);
+    message.extracted_comment = utf8.ToUtf8(unit.comment, "the name of " + unit.reference_path);
     catalogue.messages.push_back(std::move(message));
   }
   summary.messages = catalogue.messages.size();

@@ -73,33 +73,36 @@ ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& ca
       continue;
     }
     const std::string context = message.context.value_or("");
-    const std::string named = "message \"" + context + "\" of " + catalogue_path;
+    const std::string named =
+        "message \"" + context + "\" (msgid \"" + message.id + "\") of " + catalogue_path;
     if (message.id_plural) throw Error("Plural forms are not game texts: " + named);
     if (message.str.empty()) {
       ++summary.untranslated;
       continue;
     }
-    const auto found =
-        message.context ? set.unit_of_context.find(context) : set.unit_of_context.end();
-    if (found == set.unit_of_context.end())
+    // The source text as the game would hold it; a msgid the code page cannot hold is the
+    // source of no game text.
+    std::optional<std::string> source;
+    try {
+      source = code_page.FromUtf8(message.id, named);
+    } catch (const Error&) {
+    }
+    const SourceMatch match = message.context ? MatchSource(set, context, source) : SourceMatch{};
+    if (match.kind == SourceMatch::Kind::Unknown)
       throw Error("Unknown message context: " + named +
                   " names no script string or pool text of the logs given.");
-    const TranslationUnit& unit = set.units[found->second];
+    if (match.kind == SourceMatch::Kind::Mismatch) {
+      summary.passed_over.push_back(context + " \"" + message.id + "\"");
+      continue;
+    }
+    const TranslationUnit& unit = set.units[match.unit];
     std::string text = code_page.FromUtf8(message.str, named);
     if (set.stores[unit.store].kind == TextStore::Kind::ScriptDump) {
       if (const char* why = WhyNotForScript(text))
         throw Error("Translation cannot go into a script string: " + named + " " + why);
     }
-    bool same_source = false;
-    try {
-      same_source = code_page.ToUtf8(unit.original, named) == message.id;
-    } catch (const Error&) {
-    }
-    if (!same_source)
-      summary.warnings.push_back("Warning: " + named +
-                                 ": its msgid is not the game's text any more; imported anyway.");
     ++summary.applied;
-    changes[unit.store][unit.slot] = Change{found->second, std::move(text)};
+    changes[unit.store][unit.slot] = Change{match.unit, std::move(text)};
   }
 
   // Every new file is built, and every new dump read back as the insertion will read it,

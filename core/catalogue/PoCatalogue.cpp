@@ -139,6 +139,7 @@ PoCatalogue ReadPoCatalogue(const std::string& path) {
       PoMessage read = ReadMessage(message);
       if (!read.context && read.id.empty() && !read.obsolete && !catalogue.header) {
         catalogue.header = read.str;
+        catalogue.header_fuzzy = read.fuzzy;
         continue;
       }
       catalogue.messages.push_back(std::move(read));
@@ -177,6 +178,7 @@ void WritePoCatalogue(const std::string& path, const PoCatalogue& catalogue) {
     if (catalogue.header) {
       PoMessage header;
       header.str = *catalogue.header;
+      header.fuzzy = catalogue.header_fuzzy;
       po_message_insert(iterator.get(), MakeMessage(header));
     }
     for (const PoMessage& message : catalogue.messages)

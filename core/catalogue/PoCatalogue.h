@@ -32,6 +32,7 @@ struct PoMessage {
 struct PoCatalogue {
   std::optional<std::string> header;  // the header entry's msgstr
   std::vector<PoMessage> messages;    // every other message, in file order
+  bool header_fuzzy = false;          // as a template's header is
 };
 
 // Raises "Cannot open file PATH" and, for a file the library finds damaged,

@@ -47,13 +47,29 @@ struct LogPlace {
     if (line.empty() || !fs::path(line).is_relative()) return line;
     return (folder / line).string();
   }
-  std::string ContextOf(const std::string& file, std::size_t number) const {
+  // A file's name relative to the log's folder; a file on another drive (where no relative
+  // name leads) by its name alone, so that no path of this machine goes into a catalogue.
+  std::string NameOf(const std::string& file) const {
     const fs::path relative = Absolute(file).lexically_relative(folder);
-    const std::string name =
-        relative.empty() ? Absolute(file).generic_string() : relative.generic_string();
-    return name + ":" + std::to_string(number);
+    return relative.empty() ? FileNamePart(file) : relative.generic_string();
   }
 };
+
+// The entries of a script's listing: every string followed by CR LF. A script string never
+// holds CR LF (it ends the script's line), so this gives strings with other line breaks back
+// whole; nothing when the file is not such a list.
+std::optional<StringList> ReadListing(const std::string& listing_path) {
+  const std::string data = ReadWholeFile(listing_path);
+  StringList entries;
+  std::size_t start = 0;
+  while (start < data.size()) {
+    const std::size_t end = data.find("\r\n", start);
+    if (end == std::string::npos) return std::nullopt;
+    entries.push_back(data.substr(start, end - start));
+    start = end + 2;
+  }
+  return entries;
+}
 
 struct ScannedString {
   std::string text;
@@ -125,24 +141,35 @@ class Collector {
 
  private:
   std::set<std::string> seen_files_;
-  std::map<std::string, std::string> file_of_context_base_;
 
   // A new store, or none when its file came before.
   std::optional<std::size_t> NewStore(TextStore::Kind kind, const std::string& path,
                                       const LogPlace& place) {
     if (!seen_files_.insert(FileKey(path)).second) return std::nullopt;
-    const std::string base = place.ContextOf(path, 0);
-    const auto [earlier, added] = file_of_context_base_.emplace(base, path);
+    const std::string name = place.NameOf(path);
+    const auto [earlier, added] = set.store_of_name.emplace(name, set.stores.size());
     if (!added)
-      throw Error("Two files give the same message contexts: " + earlier->second + " and " + path +
-                  "; export their logs separately.");
-    set.stores.push_back(TextStore{kind, path, {}});
+      throw Error("Two files give the same message contexts: " + set.stores[earlier->second].path +
+                  " and " + path + "; export their logs separately.");
+    set.stores.push_back(TextStore{kind, path, name, {}, set.units.size()});
     return set.stores.size() - 1;
   }
 
-  void AddUnit(TranslationUnit unit) {
-    set.unit_of_context.emplace(unit.context, set.units.size());
-    set.units.push_back(std::move(unit));
+  // Gives the store's exported units their contexts: the file's name, with the number of the
+  // occurrence among equal texts from the second on.
+  void NameUnits(std::size_t store_number) {
+    const TextStore& store = set.stores[store_number];
+    std::map<std::string, std::size_t> seen;
+    for (std::size_t i = store.first_unit; i < set.units.size(); ++i) {
+      TranslationUnit& unit = set.units[i];
+      if (!unit.exported) {
+        unit.context = store.name + ":" + std::to_string(unit.slot);
+        continue;
+      }
+      const std::size_t occurrence = ++seen[unit.original];
+      unit.context = occurrence == 1 ? store.name : store.name + " #" + std::to_string(occurrence);
+      set.unit_of_source.emplace(std::make_pair(unit.context, unit.original), i);
+    }
   }
 
   void AddScript(const LogPlace& place, const StringList& log, const std::string& script,
@@ -153,14 +180,15 @@ class Collector {
     const std::size_t count = blocks.size();
 
     // The listing keeps the strings as extracted after an insertion has put translations into
-    // the script; a string with a line break in it cannot be a listing line, hence the count.
+    // the script; one of another count belongs to no extraction of this dump.
     std::optional<StringList> listing;
     const std::string listing_path = WrittenListingPath(dump, log);
     std::error_code error;
     if (fs::is_regular_file(listing_path, error)) {
-      StringList lines = LoadStringList(listing_path);
-      if (lines.size() == count) listing = std::move(lines);
+      listing = ReadListing(listing_path);
+      if (listing && listing->size() != count) listing.reset();
     }
+    if (!listing && count > 0) set.without_sources.push_back(dump);
     std::vector<ScannedString> strings;
     if (!listing || PathExists(script)) strings = ScanScript(script);
     if (!listing && strings.size() != count)
@@ -171,8 +199,8 @@ class Collector {
     const std::string script_name = FileNamePart(script);
     for (std::size_t block = 0; block < count; ++block) {
       TranslationUnit unit;
-      unit.context = place.ContextOf(dump, block);
-      unit.reference_file = script;
+      unit.reference_path = script;
+      unit.reference_file = place.NameOf(script);
       unit.reference_line = lines_known ? strings[block].line : kNoLine;
       unit.comment = "script string " + std::to_string(block + 1) + " of " + script_name;
       unit.original = listing ? (*listing)[block] : strings[block].text;
@@ -180,9 +208,10 @@ class Collector {
       unit.store = *store;
       unit.slot = block;
       unit.exported = !unit.original.empty();
-      AddUnit(std::move(unit));
+      set.units.push_back(std::move(unit));
     }
     set.stores[*store].entries = std::move(blocks);
+    NameUnits(*store);
   }
 
   void AddSplit(const LogPlace& place, const std::string& split, const std::string& index_path,
@@ -217,25 +246,77 @@ class Collector {
       }
     }
 
+    // The pool as split keeps the texts as extracted after an insertion has put translations
+    // into the game's dumps; one of another count belongs to no extraction of this pool.
+    std::optional<StringList> originals;
+    const std::string originals_path = SplitOriginalPoolPath(pool_path);
+    std::error_code error;
+    if (fs::is_regular_file(originals_path, error)) {
+      originals = LoadStringList(originals_path);
+      if (originals->size() != pool.size()) originals.reset();
+    }
+    if (!originals && !pool.empty()) set.without_sources.push_back(pool_path);
+
     const std::string split_name = FileNamePart(split);
     for (std::size_t k = 0; k < pool.size(); ++k) {
       TranslationUnit unit;
-      unit.context = place.ContextOf(pool_path, k);
-      unit.reference_file = uses[k].found ? uses[k].dump : pool_path;
+      unit.reference_path = uses[k].found ? uses[k].dump : pool_path;
+      unit.reference_file = place.NameOf(unit.reference_path);
       unit.reference_line = uses[k].found ? uses[k].block : k;
       unit.comment = "text " + std::to_string(k) + " of " + split_name;
       unit.current = UnescapePoolText(pool[k]);
-      unit.original = uses[k].found ? uses[k].text : unit.current;
+      unit.original = originals       ? UnescapePoolText((*originals)[k])
+                      : uses[k].found ? uses[k].text
+                                      : unit.current;
       unit.store = *store;
       unit.slot = k;
       unit.exported = uses[k].found && !unit.original.empty();
-      AddUnit(std::move(unit));
+      set.units.push_back(std::move(unit));
     }
     set.stores[*store].entries = std::move(pool);
+    NameUnits(*store);
   }
 };
 
 }  // namespace
+
+SourceMatch MatchSource(const TranslationSet& set, const std::string& context,
+                        const std::optional<std::string>& source) {
+  const auto by_source = [&](const std::string& known_context) {
+    if (source) {
+      const auto found = set.unit_of_source.find({known_context, *source});
+      if (found != set.unit_of_source.end())
+        return SourceMatch{SourceMatch::Kind::Found, found->second};
+    }
+    return SourceMatch{SourceMatch::Kind::Mismatch, 0};
+  };
+  if (set.store_of_name.contains(context)) return by_source(context);
+  const auto number_after = [&](std::size_t mark) -> std::optional<std::size_t> {
+    const std::string digits = context.substr(mark);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(digits));
+  };
+  // "FILE #N": the N-th of equal texts.
+  if (const std::size_t hash = context.rfind(" #"); hash != std::string::npos) {
+    const std::optional<std::size_t> n = number_after(hash + 2);
+    if (n && *n >= 2 && set.store_of_name.contains(context.substr(0, hash)))
+      return by_source(context);
+  }
+  // "FILE:NUMBER" of earlier exports: the block or pool line of that number.
+  if (const std::size_t colon = context.rfind(':'); colon != std::string::npos) {
+    const auto store = set.store_of_name.find(context.substr(0, colon));
+    const std::optional<std::size_t> n = number_after(colon + 1);
+    if (store != set.store_of_name.end() && n) {
+      const TextStore& file = set.stores[store->second];
+      if (*n < file.entries.size() && source && set.units[file.first_unit + *n].original == *source)
+        return SourceMatch{SourceMatch::Kind::Found, file.first_unit + *n};
+      return SourceMatch{SourceMatch::Kind::Mismatch, 0};
+    }
+  }
+  return SourceMatch{};
+}
 
 StringList ExpandLogPaths(const StringList& paths) {
   StringList logs;

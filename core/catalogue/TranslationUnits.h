@@ -4,7 +4,9 @@
 // (dumps and pools) in which the translations are stored.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/StringList.h"
@@ -17,16 +19,23 @@ struct TextStore {
   enum class Kind { ScriptDump, SplitPool };
   Kind kind = Kind::ScriptDump;
   std::string path;
+  // The file's name relative to its log's folder: the first part of its messages' contexts.
+  std::string name;
   // Dumps: the block texts as read. Pools: the lines as they stand in the file.
   StringList entries;
+  std::size_t first_unit = 0;  // its units are [first_unit, first_unit + entries.size())
 };
 
 struct TranslationUnit {
-  std::string context;  // "<file relative to its log's folder>:<block or string number>"
-  std::string reference_file;
+  // The file's name when the text occurs once in it, else the name, " #" and which of the equal
+  // texts it is (counted from 1, the first has the name alone): a string keeps its context
+  // whatever is added, removed or changed around it.
+  std::string context;
+  std::string reference_path;      // the file the reference names, as found
+  std::string reference_file;      // its name relative to its log's folder
   std::size_t reference_line = 0;  // kNoLine when not known
   std::string comment;
-  std::string original;  // the text as the game has it, in the game's code page
+  std::string original;  // the text as extracted from the game, in the game's code page
   std::string current;   // the text as the dump or pool holds it now
   std::size_t store = 0;
   std::size_t slot = 0;  // block of the dump, or line of the pool
@@ -36,8 +45,29 @@ struct TranslationUnit {
 struct TranslationSet {
   std::vector<TextStore> stores;
   std::vector<TranslationUnit> units;
-  std::map<std::string, std::size_t> unit_of_context;
+  std::map<std::string, std::size_t> store_of_name;
+  // Exported units by context and original text.
+  std::map<std::pair<std::string, std::string>, std::size_t> unit_of_source;
+  // Files extracted by an earlier version, which kept no copy of their texts as extracted:
+  // their units' originals are the texts they hold now.
+  StringList without_sources;
 };
+
+// What a message's context and source text find in a set.
+struct SourceMatch {
+  enum class Kind {
+    Found,     // the unit of that context whose original is the source text
+    Mismatch,  // the context names a file of the set, but no text of it is that source
+    Unknown,   // the context names no file of the set
+  };
+  Kind kind = Kind::Unknown;
+  std::size_t unit = 0;
+};
+// source is the message's msgid in the game's code page, nothing when it cannot be written
+// there. Contexts of earlier exports ("FILE:NUMBER", the block or pool line) are found too
+// when the text at that number is still the source.
+SourceMatch MatchSource(const TranslationSet& set, const std::string& context,
+                        const std::optional<std::string>& source);
 
 // The logs named by the paths given: result logs as they are, project lists (by their file
 // type) as the logs they list.

@@ -34,7 +34,8 @@ std::vector<std::string> ClaimScriptOutputs(const JobSession& session, const std
 }
 
 std::vector<std::string> ClaimSplitOutputs(const JobSession& session, const std::string& path) {
-  return {SplitIndexPath(session, path), SplitPoolPath(session, path)};
+  const std::string pool = SplitPoolPath(session, path);
+  return {SplitIndexPath(session, path), pool, SplitOriginalPoolPath(pool)};
 }
 
 }  // namespace quorrin

@@ -76,4 +76,8 @@ std::string SplitPoolPath(const JobSession& session, const std::string& source_p
   return WithFileExtension(SplitBase(session, source_path), ".txt");
 }
 
+std::string SplitOriginalPoolPath(const std::string& pool_path) {
+  return WithFileExtension(pool_path, ".orig");
+}
+
 }  // namespace quorrin

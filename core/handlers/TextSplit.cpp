@@ -75,6 +75,8 @@ void SplitText(JobSession& session, const std::string& source_path) {
   const std::string pool_path = SplitPoolPath(session, source_path);
   RefuseOutputOverInput(pool_path, source_path, dumps);
   RefuseOutputOverInput(index_path, source_path, dumps);
+  const std::string original_path = SplitOriginalPoolPath(pool_path);
+  RefuseOutputOverInput(original_path, source_path, dumps);
   StringPool pool;
   // What the index file will hold: per dump its path and count, and the string number of
   // every block of every dump in order.
@@ -103,8 +105,13 @@ void SplitText(JobSession& session, const std::string& source_path) {
   }
 
   LineFileWriter pool_file(pool_path);
-  for (const std::string& text : pool.Texts()) pool_file.PoolLine(text);
+  LineFileWriter original_file(original_path);
+  for (const std::string& text : pool.Texts()) {
+    pool_file.PoolLine(text);
+    original_file.PoolLine(text);
+  }
   pool_file.Finish();
+  original_file.Finish();
 
   LineFileWriter index_file(index_path);
   std::size_t next_number = 0;
@@ -115,10 +122,11 @@ void SplitText(JobSession& session, const std::string& source_path) {
       index_file.Line(StringNumberText(numbers[next_number++]));
   }
   index_file.Finish();
-  // Both files are complete before either replaces an earlier one: a pool and an index of
+  // All files are complete before any replaces an earlier one: a pool and an index of
   // different splits must never stand side by side.
   pool_file.Commit();
   index_file.Commit();
+  original_file.Commit();
 
   session.ResultLog.push_back(index_path);
   session.ResultLog.push_back(pool_path);

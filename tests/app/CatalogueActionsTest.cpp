@@ -81,7 +81,7 @@ TEST_F(CatalogueActionsTest, ExportTranslateImportThenProcessPutsTheTranslationI
   EXPECT_EQ(dialogs.catalogue_asks[1].last.path, catalogue);  // the last choice comes back
   EXPECT_EQ(dialogs.catalogue_asks[1].last.encoding, "windows-1252");
   ASSERT_EQ(dialogs.boxes.size(), 2u);
-  EXPECT_NE(dialogs.boxes[1].find("Imported 2 translations into 1 files"), std::string::npos)
+  EXPECT_NE(dialogs.boxes[1].find("Imported 2 translations into 1 file ("), std::string::npos)
       << dialogs.boxes[1];
   EXPECT_EQ(ReadFile(script), kScript);
 

@@ -90,17 +90,21 @@ TEST_F(Catalogue, EveryExportPassesMsgfmt) {
   const std::string text = Export("UTF-8");
   std::string said;
   EXPECT_EQ(test::MsgfmtCheck(po, &said), 0) << said << text;
-  EXPECT_NE(text.find("msgctxt \"talk.txt:2\"\nmsgid \"back\\\\slash \\\\n\"\nmsgstr \"\""),
+  EXPECT_NE(text.find("msgctxt \"talk.txt\"\nmsgid \"back\\\\slash \\\\n\"\nmsgstr \"\""),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("msgid \"Say \\\"hi\\\"\"\nmsgstr \"Sag \\\"hallo\\\"\""), std::string::npos)
       << text;
-  EXPECT_NE(text.find("#, fuzzy\nmsgctxt \"ui.txt:2\""), std::string::npos) << text;
+  EXPECT_NE(text.find("#, fuzzy\nmsgctxt \"ui.txt\"\nmsgid \"\"\n\"\\n\"\n\"leading\""),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("X-Quorrin-Encoding: UTF-8"), std::string::npos);
   // The empty string is not a message: its msgid would be the header's.
-  EXPECT_EQ(text.find("talk.txt:3"), std::string::npos) << text;
-  EXPECT_NE(text.find("#: " + (dir / "game/talk.txt") + ":2\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("#: " + (dir / "game/lang/menu.txt") + ":1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("script string 4 of"), std::string::npos) << text;
+  // References name the files from the log's folder, never by a path of this machine.
+  EXPECT_NE(text.find("#: ../../game/talk.txt:2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("#: ../../game/lang/menu.txt:1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(dir.path().string()), std::string::npos) << text;
 }
 
 struct EncodingCase {
@@ -128,29 +132,34 @@ TEST_F(Catalogue, TranslationsReachTheGameInEveryCodePage) {
   for (const EncodingCase& c : kEncodings) {
     SCOPED_TRACE(c.encoding);
     fs::remove_all(dir.path());
+    const std::string utf8_original = c.encoding == std::string("UTF-8")          ? "Grüße"
+                                      : c.encoding == std::string("windows-1252") ? "Café"
+                                      : c.encoding == std::string("shift_jis") ? "こんにちは"
+                                                                               : "Привет";
     MakeGame("#\"" + c.original + "\" #\"keep\"\r\n",
              Block(0, c.original) + Block(1, "multi\nline") + Block(2, c.original));
     std::string text = Export(c.encoding);
-    test::SetMsgstr(text, "talk.txt:0", c.translation);
-    test::SetMsgstr(text, "ui.txt:0", c.translation);
-    test::SetMsgstr(text, "ui.txt:1", "viele\\nZeilen");
-    const ImportSummary summary = Import(text, c.encoding);
+    WriteFile(po, text);
+    test::TranslateMessages(po, {{"talk.txt", utf8_original, c.translation},
+                                 {"ui.txt", utf8_original, c.translation},
+                                 {"ui.txt", "multi\nline", "viele\nZeilen"}});
+    const ImportSummary summary = ImportCatalogue(logs, po, c.encoding);
     EXPECT_EQ(summary.applied, 3u);
     EXPECT_EQ(summary.files_written, 2u);
     EXPECT_EQ(summary.untranslated, 1u);
-    EXPECT_TRUE(summary.warnings.empty());
+    EXPECT_TRUE(summary.passed_over.empty());
     Insert();
     EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"" + c.translated + "\" #\"keep\"\r\n");
     EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"),
               Block(0, c.translated) + Block(1, "viele\nZeilen") + Block(2, c.translated));
     // A later export still knows the game's own texts, and what they became.
     const std::string again = Export(c.encoding);
-    EXPECT_NE(again.find("msgctxt \"talk.txt:0\"\nmsgid \"" +
-                         std::string(c.encoding == std::string("UTF-8")          ? "Grüße"
-                                     : c.encoding == std::string("windows-1252") ? "Café"
-                                     : c.encoding == std::string("shift_jis")    ? "こんにちは"
-                                                                                 : "Привет") +
-                         "\"\nmsgstr \"" + c.translation + "\""),
+    EXPECT_NE(again.find("msgctxt \"talk.txt\"\nmsgid \"" + utf8_original + "\"\nmsgstr \"" +
+                         c.translation + "\""),
+              std::string::npos)
+        << again;
+    EXPECT_NE(again.find("msgctxt \"ui.txt\"\nmsgid \"" + utf8_original + "\"\nmsgstr \"" +
+                         c.translation + "\""),
               std::string::npos)
         << again;
   }
@@ -158,7 +167,7 @@ TEST_F(Catalogue, TranslationsReachTheGameInEveryCodePage) {
 
 TEST_F(Catalogue, ACharacterTheCodePageLacksWritesNothing) {
   MakeGame("#\"Caf\xE9\"\r\n", Block(0, "Men\xFC"));
-  for (const std::string context : {"talk.txt:0", "ui.txt:0"}) {
+  for (const std::string context : {"talk.txt", "ui.txt"}) {
     SCOPED_TRACE(context);
     std::string text = Export("windows-1252");
     test::SetMsgstr(text, context, "Жук");
@@ -178,13 +187,13 @@ TEST_F(Catalogue, GameBytesOutsideTheCodePageWriteNoCatalogue) {
 
 TEST_F(Catalogue, FuzzyMessagesAndOlderCataloguesLeaveOtherTextsAlone) {
   MakeGame("#\"One\" #\"Two\" #\"Three\"\r\n", Block(0, "Alpha") + Block(1, "Beta"));
-  std::string text = Export("UTF-8");
-  test::SetMsgstr(text, "talk.txt:0", "Eins");
-  test::SetMsgstr(text, "talk.txt:1", "Zwei");
-  test::SetMsgstr(text, "ui.txt:0", "Alfa");
+  Export("UTF-8");
+  test::TranslateMessages(
+      po, {{"talk.txt", "One", "Eins"}, {"talk.txt", "Two", "Zwei"}, {"ui.txt", "Alpha", "Alfa"}});
+  std::string text = ReadFile(po);
   // The translator's tool marks one for review; the older catalogue lacks another; one more was
-  // added by hand.
-  text.replace(text.find("msgctxt \"talk.txt:1\""), 0, "#, fuzzy\n");
+  // added by hand, in the form of contexts of earlier versions (file and number).
+  text.replace(text.find("msgctxt \"talk.txt\"\nmsgid \"Two\""), 0, "#, fuzzy\n");
   for (const char* comment : {"#. script string 3", "#. text 1 of"}) {
     const std::size_t at = text.find(comment);
     ASSERT_NE(at, std::string::npos) << text;
@@ -199,11 +208,11 @@ TEST_F(Catalogue, FuzzyMessagesAndOlderCataloguesLeaveOtherTextsAlone) {
   EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Eins\" #\"Two\" #\"Three\"\r\n");
   EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"), Block(0, "Alfa") + Block(1, "Beta2"));
 
-  // A message added by hand whose context names nothing is refused whole.
-  text += "\nmsgctxt \"ui.txt:7\"\nmsgid \"New\"\nmsgstr \"Neu\"\n";
+  // A message added by hand whose context names no file of the logs is refused whole.
+  text += "\nmsgctxt \"uj.txt:1\"\nmsgid \"Beta\"\nmsgstr \"Neu\"\n";
   WriteFile(po, text);
   ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); },
-                {"Unknown message context", "\"ui.txt:7\"", po});
+                {"Unknown message context", "\"uj.txt:1\"", po});
 }
 
 TEST_F(Catalogue, MessagesThatNameNoGameTextWriteNothing) {
@@ -224,7 +233,7 @@ TEST_F(Catalogue, MessagesThatNameNoGameTextWriteNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = Export("UTF-8");
-    test::SetMsgstr(text, "ui.txt:0", "Hallo");
+    test::SetMsgstr(text, "ui.txt", "Hallo");
     WriteFile(po, text + "\n" + c.message);
     ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); }, {c.said, po});
   }
@@ -243,14 +252,14 @@ TEST_F(Catalogue, ScriptTranslationsThatWouldBreakTheScriptWriteNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.translation);
     std::string text = Export("UTF-8");
-    test::SetMsgstr(text, "ui.txt:0", "Hallo");
-    test::SetMsgstr(text, "talk.txt:0", c.translation);
+    test::SetMsgstr(text, "ui.txt", "Hallo");
+    test::SetMsgstr(text, "talk.txt", c.translation);
     WriteFile(po, text);
-    ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); }, {c.why, "\"talk.txt:0\""});
+    ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); }, {c.why, "\"talk.txt\""});
   }
   // In a pool they are ordinary texts.
   std::string text = Export("UTF-8");
-  test::SetMsgstr(text, "ui.txt:0", "Say \\\"hi\\\"\\r\\n");
+  test::SetMsgstr(text, "ui.txt", "Say \\\"hi\\\"\\r\\n");
   EXPECT_EQ(Import(text, "UTF-8").files_written, 1u);
   Insert();
   EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"), Block(0, "Say \"hi\"\r\n"));
@@ -259,7 +268,7 @@ TEST_F(Catalogue, ScriptTranslationsThatWouldBreakTheScriptWriteNothing) {
 TEST_F(Catalogue, HeadersOfAnotherCharsetOrCodePageAreRefused) {
   MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
   std::string text = Export("windows-1252");
-  test::SetMsgstr(text, "talk.txt:0", "Hallo");
+  test::SetMsgstr(text, "talk.txt", "Hallo");
   const std::string latin = [&] {
     std::string t = text;
     t.replace(t.find("charset=UTF-8"), 13, "charset=ISO-8859-1");
@@ -281,15 +290,44 @@ TEST_F(Catalogue, ADamagedCatalogueIsAnErrorNamingIt) {
   ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); }, {"Damaged catalogue: " + po});
 }
 
-TEST_F(Catalogue, AChangedSourceTextIsImportedWithAWarning) {
-  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+TEST_F(Catalogue, AMessageWhoseSourceIsNotTheGamesIsPassedOverAndListed) {
+  MakeGame("#\"Hello\" #\"Bye\"\r\n", Block(0, "Hi"));
   std::string text = Export("UTF-8");
-  test::SetMsgstr(text, "talk.txt:0", "Hallo");
+  test::SetMsgstr(text, "talk.txt", "Hallo");
+  test::SetMsgstr(text, "ui.txt", "Servus");
   text.replace(text.find("msgid \"Hello\""), 13, "msgid \"Hullo\"");
+  // Contexts of earlier versions: the number names a string whose text is another, or none.
+  text += "\nmsgctxt \"talk.txt:1\"\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n";
+  text += "\nmsgctxt \"ui.txt:7\"\nmsgid \"Hi\"\nmsgstr \"Hallo\"\n";
+  // One of equal texts that the file does not have that many of.
+  text += "\nmsgctxt \"talk.txt #2\"\nmsgid \"Bye\"\nmsgstr \"Tschüss\"\n";
+  const std::string dump = ReadFile(dir / "out/script/talk.txt");
   const ImportSummary summary = Import(text, "UTF-8");
-  ASSERT_EQ(summary.warnings.size(), 1u);
-  EXPECT_NE(summary.warnings[0].find("\"talk.txt:0\""), std::string::npos) << summary.warnings[0];
-  EXPECT_EQ(ReadFile(dir / "out/script/talk.txt"), Block(0, "Hallo"));
+  EXPECT_EQ(summary.passed_over,
+            (std::vector<std::string>{"talk.txt \"Hullo\"", "talk.txt:1 \"Hello\"",
+                                      "ui.txt:7 \"Hi\"", "talk.txt #2 \"Bye\""}));
+  EXPECT_EQ(PassedOverLine(summary).value_or(""),
+            "4 messages whose source text is not the game's were passed over: talk.txt "
+            "\"Hullo\", talk.txt:1 \"Hello\", ui.txt:7 \"Hi\", talk.txt #2 \"Bye\".");
+  EXPECT_EQ(summary.applied, 1u);
+  EXPECT_EQ(summary.files_written, 1u);
+  EXPECT_EQ(ReadFile(dir / "out/script/talk.txt"), dump);
+  EXPECT_EQ(ReadFile(dir / "out/split/ui.txt"), "Servus\r\n");
+}
+
+TEST_F(Catalogue, ContextsOfEarlierVersionsImportWhereTheSourceIsTheGamesText) {
+  MakeGame("#\"Yes\" #\"No\" #\"Yes\"\r\n", Block(0, "Hi") + Block(1, "Ho"));
+  const std::string old_form =
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+      "msgctxt \"talk.txt:0\"\nmsgid \"Yes\"\nmsgstr \"Ja\"\n\n"
+      "msgctxt \"talk.txt:2\"\nmsgid \"Yes\"\nmsgstr \"Jawohl\"\n\n"
+      "msgctxt \"ui.txt:1\"\nmsgid \"Ho\"\nmsgstr \"Hoho\"\n";
+  const ImportSummary summary = Import(old_form, "UTF-8");
+  EXPECT_EQ(summary.applied, 3u);
+  EXPECT_TRUE(summary.passed_over.empty());
+  Insert();
+  EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Ja\" #\"No\" #\"Jawohl\"\r\n");
+  EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"), Block(0, "Hi") + Block(1, "Hoho"));
 }
 
 TEST_F(Catalogue, AFileNamedTwiceGivesItsMessagesOnce) {

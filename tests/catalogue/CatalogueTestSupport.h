@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "catalogue/PoCatalogue.h"
 
 #include "jobs/ProcessingRun.h"
 #include "session/JobKinds.h"
@@ -38,9 +41,42 @@ inline void SetMsgstr(std::string& po, const std::string& context, const std::st
   po.replace(str, empty.size(), "\nmsgstr \"" + escaped + "\"\n");
 }
 
-// Whether msgfmt is there to check catalogues with.
+// A message as a PO tool tells it apart from the others, with its translation.
+using MessageText = std::tuple<std::string, std::string, std::string>;  // context, id, str
+
+// Every message of a catalogue file, with its translation ("fuzzy:" before one marked fuzzy).
+inline std::vector<MessageText> MessagesOf(const std::string& po_path) {
+  std::vector<MessageText> messages;
+  for (const PoMessage& m : ReadPoCatalogue(po_path).messages) {
+    if (m.obsolete) continue;
+    messages.emplace_back(m.context.value_or("(none)"), m.id, (m.fuzzy ? "fuzzy:" : "") + m.str);
+  }
+  return messages;
+}
+
+// Translates the messages of the catalogue file as a PO editor would: found by context and
+// msgid, every other line of the file kept.
+inline void TranslateMessages(const std::string& po_path,
+                              const std::vector<MessageText>& translations) {
+  PoCatalogue catalogue = ReadPoCatalogue(po_path);
+  for (const auto& [context, id, str] : translations) {
+    bool found = false;
+    for (PoMessage& m : catalogue.messages) {
+      if (m.context != context || m.id != id) continue;
+      m.str = str;
+      found = true;
+    }
+    ASSERT_TRUE(found) << context << " / " << id << " not in " << po_path;
+  }
+  WritePoCatalogue(po_path, catalogue);
+}
+
+// Whether msgfmt and msgmerge are there to check and merge catalogues with.
 inline bool HaveMsgfmt() {
   return std::system("msgfmt --version >/dev/null 2>&1") == 0;
+}
+inline bool HaveMsgmerge() {
+  return std::system("msgmerge --version >/dev/null 2>&1") == 0;
 }
 
 // msgfmt -c's verdict and what it said.

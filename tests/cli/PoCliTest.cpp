@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli/CliRunner.h"
 #include "support/TestFiles.h"
@@ -26,8 +27,9 @@ class PoCli : public ::testing::Test {
     WriteFile(dir / "out/all.lst", "result.log\r\nui/result.log\r\n");
   }
 
-  static void Translate(std::string& po, const std::string& context, const std::string& text) {
-    const std::size_t at = po.find("msgctxt \"" + context + "\"\n");
+  // Translates the message that the context and msgid lines given begin.
+  static void Translate(std::string& po, const std::string& message, const std::string& text) {
+    const std::size_t at = po.find("msgctxt \"" + message + "\"\n");
     ASSERT_NE(at, std::string::npos) << po;
     const std::size_t str = po.find("\nmsgstr \"\"\n", at);
     po.replace(str, 11, "\nmsgstr \"" + text + "\"\n");
@@ -47,16 +49,14 @@ TEST_F(PoCli, ExportTranslateImportAndInsert) {
   }
 
   std::string text = ReadFile(po);
-  Translate(text, "talk.txt:0", "Пока");
-  Translate(text, "talk.txt:1", "drei\\nZeilen\\nhier");
-  Translate(text, "ui.txt:0", "Игра!");
+  Translate(text, "talk.txt\"\nmsgid \"Привет", "Пока");
+  Translate(text, "talk.txt\"\nmsgid \"\"\n\"two\\n\"\n\"lines", "drei\\nZeilen\\nhier");
+  Translate(text, "ui.txt", "Игра!");
   WriteFile(po, text);
   auto in = Run({"po", "import", "--encoding", "windows-1251", dir / "out/result.log",
                  dir / "out/ui/result.log", po});
   ASSERT_EQ(in.status, 0) << in.err;
-  EXPECT_EQ(in.out,
-            "Imported 3 messages into 2 files; passed over 0 untranslated and 0 fuzzy; "
-            "0 warnings.\n");
+  EXPECT_EQ(in.out, "Imported 3 messages into 2 files; passed over 0 untranslated and 0 fuzzy.\n");
   // The game is untouched until the insertion run.
   EXPECT_EQ(ReadFile(dir / "game/menu.txt"), "[0x00000000]\r\n\xC8\xE3\xF0\xE0\r\n");
   ASSERT_EQ(Run({"run", "--type", "lst", "--target", dir / "out", dir / "out/all.lst"}).status, 0);
@@ -69,7 +69,7 @@ TEST_F(PoCli, FaultsExitWithOneAndNameTheFile) {
   const std::string po = dir / "game.po";
   ASSERT_EQ(Run({"po", "export", "--encoding", "windows-1251", dir / "out/all.lst", po}).status, 0);
   std::string text = ReadFile(po);
-  Translate(text, "talk.txt:0", "日本");
+  Translate(text, "talk.txt", "日本");
   WriteFile(po, text);
   const std::string dump = ReadFile(dir / "out/talk.txt");
   auto in = Run({"po", "import", "--encoding", "windows-1251", dir / "out/all.lst", po});
@@ -84,6 +84,58 @@ TEST_F(PoCli, FaultsExitWithOneAndNameTheFile) {
   auto missing = Run({"po", "import", dir / "out/all.lst", dir / "nothing.po"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find(dir / "nothing.po"), std::string::npos) << missing.err;
+}
+
+TEST_F(PoCli, ATemplateHasNoTranslations) {
+  Extract();
+  const std::string po = dir / "game.po";
+  ASSERT_EQ(Run({"po", "export", "--encoding", "windows-1251", dir / "out/all.lst", po}).status, 0);
+  std::string text = ReadFile(po);
+  Translate(text, "ui.txt", "Игра!");
+  WriteFile(po, text);
+  ASSERT_EQ(Run({"po", "import", "--encoding", "windows-1251", dir / "out/all.lst", po}).status, 0);
+  const std::string pot = dir / "game.pot";
+  auto out =
+      Run({"po", "export", "--template", "--encoding", "windows-1251", dir / "out/all.lst", pot});
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, "Exported a template of 3 messages to " + pot + ".\n");
+  const std::string written = ReadFile(pot);
+  EXPECT_EQ(written.find("Игра!"), std::string::npos) << written;
+  EXPECT_NE(written.find("#, fuzzy\nmsgid \"\"\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("X-Quorrin-Encoding: windows-1251"), std::string::npos) << written;
+  if (std::system("msgfmt --version >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("msgfmt -c -o /dev/null '" + pot + "' 2>/dev/null").c_str()), 0);
+  }
+}
+
+TEST_F(PoCli, MessagesOfAnotherSourceExitWithThreeAndAreListed) {
+  Extract();
+  const std::string po = dir / "game.po";
+  ASSERT_EQ(Run({"po", "export", "--encoding", "windows-1251", dir / "out/all.lst", po}).status, 0);
+  std::string text = ReadFile(po);
+  Translate(text, "ui.txt", "Игра!");
+  text += "\nmsgctxt \"talk.txt\"\nmsgid \"Gone\"\nmsgstr \"Weg\"\n";
+  WriteFile(po, text);
+  auto in = Run({"po", "import", "--encoding", "windows-1251", dir / "out/all.lst", po});
+  EXPECT_EQ(in.status, 3) << in.err;
+  EXPECT_EQ(in.out,
+            "Imported 1 message into 1 file; passed over 2 untranslated and 0 fuzzy.\n"
+            "1 message whose source text is not the game's was passed over: talk.txt \"Gone\".\n");
+}
+
+TEST_F(PoCli, AnEarlierVersionsTreeExportsItsCurrentTextsAndSaysSoOnce) {
+  Extract();
+  std::filesystem::remove(dir / "out/talk.dmp");
+  std::filesystem::remove(dir / "out/ui/ui.orig");
+  const std::string po = dir / "game.po";
+  auto out = Run({"po", "export", "--encoding", "windows-1251", dir / "out/all.lst", po});
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out,
+            "Note: 2 files were extracted by an earlier version that kept no copy of the "
+            "texts as extracted; their msgids are the texts the files hold now, "
+            "translations where an insertion run put them: " +
+                (dir / "out/talk.txt") + ", " + (dir / "out/ui/ui.txt") +
+                ".\nExported 3 messages (0 translated) to " + po + ".\n");
 }
 
 TEST_F(PoCli, UsageErrorsExitWithTwo) {

@@ -50,6 +50,8 @@ bool PlainCatalogue(const PoCatalogue& catalogue) {
 }
 
 void CheckSameMessages(const PoCatalogue& written, const PoCatalogue& read) {
+  // A template's header is fuzzy, and stays so.
+  FUZZ_CHECK(read.header_fuzzy == written.header_fuzzy, "header fuzzy flag changed");
   FUZZ_CHECK(read.messages.size() == written.messages.size(), "message count changed");
   for (std::size_t i = 0; i < written.messages.size(); ++i) {
     const PoMessage& a = written.messages[i];

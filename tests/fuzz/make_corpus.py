@@ -126,6 +126,9 @@ def seeds():
         "unclosed": header + b'msgctxt "a:0"\nmsgid "open\nmsgstr ""\n',
         "duplicate": header + b'msgid "a"\nmsgstr ""\n\nmsgid "a"\nmsgstr "b"\n',
         "no_header": b'msgid "a"\nmsgstr "b"\n',
+        "template": b'#, fuzzy\n' + header + b'#: ../../game/talk.txt:3\nmsgctxt "talk.txt"\n'
+                    b'msgid "Yes"\nmsgstr ""\n\n#: ../../game/talk.txt:5\nmsgctxt "talk.txt #2"\n'
+                    b'msgid "Yes"\nmsgstr ""\n',
     }
     talk = b"The lantern went out again."
     yield "patch_read", {

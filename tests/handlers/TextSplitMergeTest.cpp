@@ -45,6 +45,8 @@ TEST_F(TextSplitMergeTest, SplitWritesPoolAndIndex) {
   Split({a, b, c});
   EXPECT_EQ(session.ResultLog, (StringList{index_path, pool_path}));
   EXPECT_EQ(LoadStringList(pool_path), (StringList{"p0", "p1", "p2", "p3", "p4", "x", "y"}));
+  // The pool as split is kept beside it, outside the log: the insertion never reads it.
+  EXPECT_EQ(ReadFile(session.TargetDir + "/lang.orig"), ReadFile(pool_path));
   EXPECT_EQ(LoadStringList(index_path),
             (StringList{a, "5", "00000000", "00000001", "00000002", "00000003", "00000004", b, "0",
                         c, "3", "00000005", "00000006", "00000005"}));
@@ -66,6 +68,7 @@ TEST_F(TextSplitMergeTest, SplitRefusesToReplaceItsOwnInputs) {
       {"text split file named like the pool", session.TargetDir + "/lang.txt", a},
       {"dump named like the index", split, index_path},
       {"dump named like the pool", split, pool_path},
+      {"dump named like the kept pool", split, session.TargetDir + "/lang.orig"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +140,7 @@ TEST_F(TextSplitMergeTest, EditedPoolLineReachesEveryBlockThatHeldTheText) {
   Merge();
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"Oui\nvraiment", "Non", "Oui\nvraiment"}));
   EXPECT_EQ(ReadDump(c), (std::vector<std::string>{"Oui\nvraiment"}));
+  EXPECT_EQ(LoadStringList(session.TargetDir + "/lang.orig"), (StringList{"Yes", "No"}));
 }
 
 TEST_F(TextSplitMergeTest, MergeReadsLowerCaseHexAndStopsAtTheSplitLines) {
