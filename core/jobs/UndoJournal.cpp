@@ -1,7 +1,9 @@
 #include "jobs/UndoJournal.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "common/Errors.h"
 #include "jobs/UndoChecksum.h"
 
 namespace quorrin::undo_journal {
@@ -22,6 +24,16 @@ std::uint64_t GetU64(const unsigned char* bytes) {
 
 std::string KeptName(std::int64_t number) {
   return "kept-" + std::to_string(number);
+}
+
+bool KeepFile(const std::string& from, const std::string& kept) {
+  std::error_code error;
+  std::filesystem::create_hard_link(from, kept, error);
+  if (!error) return false;
+  error.clear();
+  std::filesystem::copy_file(from, kept, error);
+  if (error) throw Error(CannotCreateFile(kept));
+  return true;
 }
 
 // The entries written whole, up to a tail torn by a crash.

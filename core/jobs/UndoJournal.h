@@ -34,6 +34,11 @@ inline constexpr std::int64_t kMaxPathLength = 1 << 16;
 // The name, inside the record, of the file kept whole under number.
 std::string KeptName(std::int64_t number);
 
+// Gives the file from a second name, kept: a link where the file system allows, which costs
+// nothing, else a copy. Returns true for a copy, which the caller must sync. Raises "Cannot
+// create file KEPT".
+bool KeepFile(const std::string& from, const std::string& kept);
+
 struct JournalEntry {
   char kind = 0;
   std::string path;

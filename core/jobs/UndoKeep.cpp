@@ -176,14 +176,7 @@ class FoldWriter {
     const std::int64_t number = kept_count_++;
     const std::string from = JoinPath(source.dir, KeptName(entry.a));
     const std::string to = JoinPath(dir_, KeptName(number));
-    std::error_code error;
-    fs::create_hard_link(from, to, error);
-    if (error) {
-      error.clear();
-      fs::copy_file(from, to, error);
-      if (error) throw Error(CannotCreateFile(to));
-      copied_.push_back(to);
-    }
+    if (KeepFile(from, to)) copied_.push_back(to);
     Entry(kWhole, entry.path, number, entry.b);
   }
 
@@ -213,7 +206,7 @@ class FoldWriter {
 void FoldRecords(const std::vector<std::string>& dirs, const std::string& dir) {
   std::vector<SourceRecord> sources(dirs.size());
   std::int64_t runs = 0;
-  fs::file_time_type newest{};
+  fs::file_time_type newest = fs::file_time_type::min();
   std::map<std::string, FilePlan> plans;
   for (std::size_t i = 0; i < dirs.size(); ++i) {
     SourceRecord& source = sources[i];

@@ -106,16 +106,9 @@ void UndoRecord::BeforeReplace(const std::string& given) {
   }
   const std::int64_t number = kept_count_++;
   const std::string kept = JoinPath(dir_, KeptName(number));
-  std::error_code error;
   // A second name for the old file costs nothing, and the rename that replaces path leaves the
   // file itself alone. Across file systems it has to be a copy.
-  fs::create_hard_link(path, kept, error);
-  if (error) {
-    error.clear();
-    fs::copy_file(path, kept, error);
-    if (error) throw Error(CannotCreateFile(kept));
-    unsynced_files_.push_back(kept);
-  }
+  if (KeepFile(path, kept)) unsynced_files_.push_back(kept);
   directory_unsynced_ = true;
   size_ += *size;
   AppendEntry(kWhole, path, number, *size, nullptr, 0);

@@ -83,8 +83,11 @@ TEST_F(UndoFoldTest, AFoldNeverCompletedLeavesTheOldRecordsAsTheyWere) {
 
 TEST_F(UndoFoldTest, AnInsertionRunAfterAFoldNumbersItsRecordAfterIt) {
   ThreeRuns();
+  const std::int64_t last_run = DescribeUndoRecords(target).front().when;
   ASSERT_TRUE(KeepUndoRecords(target, 0, false).refused.empty());
   EXPECT_EQ(UndoRecordDirs(target), std::vector<std::string>{UndoStoreDir(target) + "/000003"});
+  // Dated as the newest run it stands for.
+  EXPECT_EQ(DescribeUndoRecords(target).front().when, last_run);
   Edit("AAAAA", "BBB", "Hello");
   Insert();
   ASSERT_NE(Game(), states[3]);
