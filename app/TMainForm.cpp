@@ -433,7 +433,10 @@ void TMainForm::BUndoClick() {
       return;
     }
     for (const std::string& warning : report->warnings) status_->AddResult(warning);
-    const std::string done = "Undid the last insertion run into " + target + ": " +
+    const std::string runs = report->runs > 1 ? "last " + std::to_string(report->runs) +
+                                                    " insertion runs (folded into one record)"
+                                              : std::string("last insertion run");
+    const std::string done = "Undid the " + runs + " into " + target + ": " +
                              std::to_string(report->files_restored) + " game files restored.";
     status_->AddResult(done);
     dialogs_.ShowInformation(done, kProcessStatusTitle);

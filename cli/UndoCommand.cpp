@@ -91,8 +91,12 @@ int Undo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
       return kExitFailed;
     }
     for (const std::string& warning : report->warnings) out << warning << "\n";
-    out << "Undid the " << (report->was_complete ? "last" : "interrupted") << " insertion run into "
-        << target << ": " << report->files_restored << " game files restored.\n";
+    out << "Undid the "
+        << (!report->was_complete ? std::string("interrupted insertion run")
+            : report->runs > 1    ? "last " + std::to_string(report->runs) +
+                                     " insertion runs (folded into one record)"
+                               : std::string("last insertion run"))
+        << " into " << target << ": " << report->files_restored << " game files restored.\n";
     const std::size_t left = UndoRecordDirs(target).size();
     out << (left == 0 ? std::string("No earlier insertion run to undo.")
                       : std::to_string(left) + " earlier insertion runs can still be undone.")

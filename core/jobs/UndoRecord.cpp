@@ -1,5 +1,6 @@
 #include "jobs/UndoRecord.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -197,6 +198,8 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
     damage = "its journal is missing";
   }
   report.was_complete = !entries.empty() && entries.back().kind == kEnd;
+  for (const JournalEntry& entry : entries)
+    if (entry.kind == kFolded) report.runs = std::max<std::int64_t>(entry.a, 1);
   // Everything a rollback needs must be there before the first game file is touched.
   for (const JournalEntry& entry : entries) {
     if (entry.kind == kWhole && !SizeOf(JoinPath(record_dir, KeptName(entry.a))))

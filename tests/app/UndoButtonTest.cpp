@@ -143,6 +143,9 @@ TEST_F(UndoButtonTest, BesideUndoTheRecordsSizeOpensTheirDialogWhichFoldsOldOnes
   EXPECT_EQ(ReadFile(pack), after_second);
   form.BUndoClick();
   EXPECT_EQ(ReadFile(pack), original);
+  EXPECT_NE(dialogs.boxes.back().find("Undid the last 2 insertion runs (folded into one record)"),
+            std::string::npos)
+      << dialogs.boxes.back();
   EXPECT_EQ(form.BUndoRecords->text(), "Undo: none");
   EXPECT_TRUE(dialogs.errors.empty());
 }

@@ -70,6 +70,7 @@ class UndoKeepCli : public ::testing::Test {
     for (std::size_t state : expected) {
       const auto undo = RunCliArgs({"undo", "--target", out});
       ASSERT_EQ(undo.status, 0) << undo.err;
+      last_undo = undo.out;
       EXPECT_EQ(Game(), states[state]) << "expected the game after run " << state;
     }
     const auto none = RunCliArgs({"undo", "--target", out});
@@ -79,6 +80,7 @@ class UndoKeepCli : public ::testing::Test {
   test::TempDir temp;
   std::string pack, script, out;
   std::vector<std::map<std::string, std::string>> states;  // [0]: untouched, [i]: after run i
+  std::string last_undo;  // what the last undo of ExpectUndoThrough printed
 };
 
 TEST_F(UndoKeepCli, KeepFoldsTheOlderRecordsAndUndoStillReachesTheUntouchedGame) {
@@ -119,6 +121,9 @@ TEST_F(UndoKeepCli, KeepFoldsTheOlderRecordsAndUndoStillReachesTheUntouchedGame)
   EXPECT_NE(again.out.find("Nothing to forget"), std::string::npos) << again.out;
 
   ExpectUndoThrough({4, 3, 0});
+  EXPECT_NE(last_undo.find("Undid the last 3 insertion runs (folded into one record) into "),
+            std::string::npos)
+      << last_undo;
 }
 
 TEST_F(UndoKeepCli, KeepZeroFoldsEverythingIntoOneRecord) {
