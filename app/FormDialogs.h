@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/UndoKeep.h"
 #include "session/RunDialogs.h"
 
 namespace quorrin::app {
@@ -51,6 +52,11 @@ class TFormDialogs : public RunDialogs {
   // The box that ends a run which wrote into a target folder: OK, or "Open target folder"
   // (then true).
   virtual bool ShowRunCompletion(const std::string& text, const std::string& title) = 0;
+
+  // The undo records dialog of target (records newest first): how many of the newest records
+  // to keep, when the user asks to forget the older ones.
+  virtual std::optional<std::size_t> ChooseUndoRecordsToKeep(
+      const std::string& target, const std::vector<UndoRecordInfo>& records) = 0;
 
   // Shows a folder in the desktop's file manager.
   virtual void OpenFolder(const std::string& dir) = 0;

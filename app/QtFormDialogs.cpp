@@ -11,6 +11,7 @@
 #include "FilterText.h"
 #include "QtText.h"
 #include "TDirForm.h"
+#include "UndoRecordsDialog.h"
 
 namespace quorrin::app {
 
@@ -124,6 +125,13 @@ bool QtFormDialogs::ShowRunCompletion(const std::string& text, const std::string
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();
   return box.clickedButton() == open;
+}
+
+std::optional<std::size_t> QtFormDialogs::ChooseUndoRecordsToKeep(
+    const std::string& target, const std::vector<UndoRecordInfo>& records) {
+  TUndoRecordsDialog dialog(target, records, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Keep();
 }
 
 void QtFormDialogs::OpenFolder(const std::string& dir) {

@@ -26,6 +26,8 @@ class QtFormDialogs : public TFormDialogs {
   void ShowError(const std::string& text) override;
   bool Confirm(const std::string& text, const std::string& title) override;
   bool ShowRunCompletion(const std::string& text, const std::string& title) override;
+  std::optional<std::size_t> ChooseUndoRecordsToKeep(
+      const std::string& target, const std::vector<UndoRecordInfo>& records) override;
   void OpenFolder(const std::string& dir) override;
 
  private:

@@ -16,6 +16,7 @@
 #include "QtText.h"
 #include "RunSummary.h"
 #include "ToolBarImages.h"
+#include "UndoRecordsDialog.h"
 #include "catalogue/Catalogue.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
@@ -24,6 +25,7 @@
 #include "jobs/FileTypes.h"
 #include "jobs/InsertionCheck.h"
 #include "jobs/ProjectList.h"
+#include "jobs/UndoKeep.h"
 #include "jobs/UndoStore.h"
 #include "session/JobKinds.h"
 
@@ -44,6 +46,8 @@ std::optional<std::size_t> FileTypePosition(int filter_index) {
 }
 
 // A button's tool tip names its key, as "Add files (Ctrl+O)".
+constexpr const char* kUndoRecordsTitle = "Undo records";
+
 void SetTip(QWidget* control, const QString& text, const QKeySequence& key) {
   control->setToolTip(text + " (" + key.toString(QKeySequence::NativeText) + ")");
 }
@@ -112,6 +116,7 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
     menu->exec(Results->mapToGlobal(at));
   });
   BuildShortcuts();
+  ShowUndoSize();
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -152,6 +157,13 @@ void TMainForm::BuildToolBar() {
   BProcess = add_button("BProcess", kImageWindow, false, &TMainForm::BProcessClick);
   BExit = add_button("BExit", kImagePenOnSheet, true, &TMainForm::BExitClick);
   BUndo = add_button("BUndo", kImageUndoArrow, true, &TMainForm::BUndoClick);
+  BUndoRecords = new QToolButton(ToolBar1);
+  BUndoRecords->setObjectName("BUndoRecords");
+  BUndoRecords->setAutoRaise(true);
+  BUndoRecords->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  BUndoRecords->setFixedHeight(22);
+  ToolBar1->addWidget(BUndoRecords);
+  connect(BUndoRecords, &QToolButton::clicked, this, &TMainForm::BUndoRecordsClick);
   BCheck = add_button("BCheck", kImageCheckMark, true, &TMainForm::BCheckClick);
   BGrow = add_button("BGrow", kImageGrowBar, true, &TMainForm::BGrowToggled);
   BGrow->setCheckable(true);
@@ -421,11 +433,69 @@ void TMainForm::BUndoClick() {
       return;
     }
     for (const std::string& warning : report->warnings) status_->AddResult(warning);
-    const std::string done = "Undid the last insertion run into " + target + ": " +
+    const std::string runs = report->runs > 1 ? "last " + std::to_string(report->runs) +
+                                                    " insertion runs (folded into one record)"
+                                              : std::string("last insertion run");
+    const std::string done = "Undid the " + runs + " into " + target + ": " +
                              std::to_string(report->files_restored) + " game files restored.";
     status_->AddResult(done);
     dialogs_.ShowInformation(done, kProcessStatusTitle);
   });
+  ShowUndoSize(target);
+}
+
+void TMainForm::BUndoRecordsClick() {
+  if (running_) return;
+  std::string target = session_->TargetDir.empty() ? undo_target_ : session_->TargetDir;
+  if (target.empty()) {
+    const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
+    if (!chosen) return;
+    target = *chosen;
+  }
+  ReportingErrors([&] {
+    const std::vector<UndoRecordInfo> records = DescribeUndoRecords(target);
+    if (records.empty()) {
+      dialogs_.ShowInformation("No undo record in " + target + ".", kUndoRecordsTitle);
+      return;
+    }
+    const std::optional<std::size_t> keep = dialogs_.ChooseUndoRecordsToKeep(target, records);
+    if (!keep) return;
+    KeepReport report = KeepUndoRecords(target, *keep, false);
+    if (!report.refused.empty()) {
+      std::string question;
+      for (const std::string& line : report.refused) question += line + "\n";
+      if (!dialogs_.Confirm(question + "Delete them all the same?", kUndoRecordsTitle)) return;
+      report = KeepUndoRecords(target, *keep, true);
+    }
+    std::string text;
+    for (const std::string& line : report.lines) {
+      status_->AddResult(line);
+      text += line + "\n";
+    }
+    const std::string sizes = "Undo records: " + UndoSizeText(report.bytes_after) + ", were " +
+                              UndoSizeText(report.bytes_before) + "; no game file was changed.";
+    status_->AddResult(sizes);
+    dialogs_.ShowInformation(text + sizes, kUndoRecordsTitle);
+  });
+  ShowUndoSize(target);
+}
+
+void TMainForm::ShowUndoSize(const std::string& target) {
+  if (!target.empty()) undo_target_ = target;
+  if (!session_->TargetDir.empty() && target.empty()) undo_target_ = session_->TargetDir;
+  std::string text = "Undo records…";
+  if (!undo_target_.empty()) {
+    try {
+      const std::int64_t bytes = UndoRecordsSize(undo_target_);
+      text = bytes > 0 ? "Undo: " + UndoSizeText(bytes) : std::string("Undo: none");
+    } catch (const std::exception&) {
+      // A folder that cannot be read shows no size; the dialog tells why.
+    }
+  }
+  BUndoRecords->setText(FromBytes(text));
+  BUndoRecords->setToolTip(FromBytes(
+      (undo_target_.empty() ? std::string("Undo records") : "Undo records of " + undo_target_) +
+      ": list them, and forget old ones without losing the way back to the untouched game"));
 }
 
 bool TMainForm::HoldsLogs(const std::string& purpose) {
@@ -535,6 +605,7 @@ void TMainForm::LockForRun(bool on) {
   running_ = on;
   if (on) return;
   UpdateListCaption();
+  ShowUndoSize();
   if (close_after_run_) close();
 }
 

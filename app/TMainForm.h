@@ -56,6 +56,8 @@ class TMainForm : public QWidget {
   QToolButton* BProcess;
   QToolButton* BExit;
   QToolButton* BUndo;
+  // Beside BUndo: the total size of the undo records of the target; opens their dialog.
+  QToolButton* BUndoRecords;
   QToolButton* BCheck;
   QToolButton* BGrow;  // checkable: edited pack entries that grow are moved to the pack's end
   QToolButton* BExportPo;
@@ -89,6 +91,8 @@ class TMainForm : public QWidget {
   void BExitClick();
   // Puts back the game files as they were before the last insertion run, once confirmed.
   void BUndoClick();
+  // Lists the undo records of the target and forgets all but the newest, as the user chooses.
+  void BUndoRecordsClick();
   // Checks the logs of the job list as an insertion run would read them; writes nothing.
   void BCheckClick();
   void BGrowToggled(bool on);
@@ -123,6 +127,9 @@ class TMainForm : public QWidget {
   // Steps of adding files once the user confirmed; false when an error ended them.
   bool AddSelection(const SelectedFiles& selected);
   void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
+  // BUndoRecords shows the size of the undo records of target (when empty, of the last
+  // target of the session or of the dialogs).
+  void ShowUndoSize(const std::string& target = {});
   // Keeps the list and the run buttons still while a run goes on, and gives them back after.
   void LockForRun(bool on);
   void EnableListButtonsIfItems();  // the four list buttons, when the list has items
@@ -147,6 +154,7 @@ class TMainForm : public QWidget {
   bool locked_for_run_[kLockedButtons] = {};  // their state before the run
   CatalogueChoice last_catalogue_;
   std::string last_target_;
+  std::string undo_target_;  // whose undo records BUndoRecords shows
 };
 
 }  // namespace quorrin::app

@@ -3,6 +3,7 @@
 #include "common/FileStream.h"
 #include "common/PathText.h"
 #include "common/ReplacementFile.h"
+#include "handlers/OutputNames.h"
 #include "handlers/ScriptScan.h"
 #include "session/JobSession.h"
 #include "textobject/IniBlock.h"
@@ -35,13 +36,35 @@ const char* WhyNotInsertable(const std::string& text) {
   return nullptr;
 }
 
+// A script whose dump is missing: when its extraction found no string (the listing beside the
+// dump is there and empty, as it never is for a script with strings) and the script still
+// holds none, there is nothing to put back and the script counts unchanged. Anything else is
+// left out, saying why.
+void MissingDump(JobSession& session, const std::string& dump_path) {
+  const std::string& script_path = session.InsertTarget;
+  const std::string listing_path = WrittenListingPath(dump_path, session.InsertLog);
+  const OpenedPath listing = FileStream::OpenIfRegularFile(listing_path, 0);
+  if (listing.kind != PathKind::RegularFile || listing.size != 0) {
+    session.LeaveOut(script_path + ": left unchanged: its dump " + dump_path + " is missing");
+    return;
+  }
+  session.TargetStream.Close();
+  const std::int64_t strings = CountScriptStrings(ReadWholeFile(script_path));
+  if (strings != 0) {
+    session.LeaveOut(script_path + ": left unchanged: it has " + std::to_string(strings) +
+                     " strings, but its extraction found none (its listing " + listing_path +
+                     " is empty); extract it again");
+    return;
+  }
+  ++session.Tally.unchanged;
+}
+
 }  // namespace
 
 int InsertScript(JobSession& session, const std::string& message_path, int log_index) {
   const std::string& dump_path = LineAt(session.InsertLog, log_index);
   if (!PathExists(dump_path)) {
-    session.LeaveOut(session.InsertTarget + ": left unchanged: its dump " + dump_path +
-                     " is missing");
+    MissingDump(session, dump_path);
     return log_index;
   }
 

@@ -1,5 +1,6 @@
 #include "jobs/UndoRecord.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -7,40 +8,14 @@
 #include "common/Errors.h"
 #include "common/FileSync.h"
 #include "common/PathText.h"
-#include "jobs/UndoChecksum.h"
+#include "jobs/UndoJournal.h"
 
 namespace quorrin {
 
 namespace fs = std::filesystem;
+using namespace undo_journal;
 
 namespace {
-
-// The header names the journal's version, which says how its entries are checksummed. Records
-// of version 1 (FNV-1a) still read and roll back; new records are written as version 2.
-constexpr std::string_view kJournalHeader = "QUORRIN UNDO 2\n";
-constexpr std::string_view kJournalHeaderVersion1 = "QUORRIN UNDO 1\n";
-constexpr const char* kJournalName = "journal";
-constexpr char kArea = 'A';       // bytes overwritten in place: a = offset, b = file size before
-constexpr char kWhole = 'F';      // file replaced whole: a = number of its kept file, b = size
-constexpr char kAbsent = 'N';     // file that did not exist before the run
-constexpr char kSizeAfter = 'S';  // size of a changed file at the end of the run (-1: absent)
-constexpr char kTemporary = 'T';  // a file of the run's own beside a game file, removed on undo
-constexpr char kEnd = 'E';
-constexpr std::int64_t kMaxPathLength = 1 << 16;
-
-void PutU64(std::string& out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
-}
-
-std::uint64_t GetU64(const unsigned char* bytes) {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
-  return value;
-}
-
-std::string KeptName(std::int64_t number) {
-  return "kept-" + std::to_string(number);
-}
 
 // Game files are named absolutely: the undo runs from wherever the user is.
 std::string AbsolutePath(const std::string& path) {
@@ -56,92 +31,6 @@ std::string AbsolutePath(const std::string& path) {
 
 std::string ParentOf(const std::string& path) {
   return fs::path(path).parent_path().string();
-}
-
-struct JournalEntry {
-  char kind = 0;
-  std::string path;
-  std::int64_t a = 0;
-  std::int64_t b = 0;
-  std::int64_t data_position = 0;
-  std::int64_t data_count = 0;
-};
-
-struct Journal {
-  std::vector<JournalEntry> entries;
-  // Why the journal cannot be trusted; empty when it can. A crash can only tear its tail: an
-  // entry cut short by the end of the file. A bad header or an entry that fails its checksum
-  // with more bytes behind it was damaged after it was written, and a rollback would put back
-  // only part of the run.
-  std::string damage;
-};
-
-// The entries written whole, up to a tail torn by a crash.
-Journal ReadJournal(FileStream& journal) {
-  Journal read;
-  std::vector<JournalEntry>& entries = read.entries;
-  // Thousands of entries of a few KiB each: read by the MiB, not by the page.
-  journal.SetBufferSize(1 << 20);
-  const std::int64_t size = journal.Size();
-  std::string header(kJournalHeader.size(), '\0');
-  header.resize(journal.ReadSome(header.data(), header.size()));
-  UndoChecksum::Kind checksum_kind = UndoChecksum::Kind::Stripes;
-  if (header == kJournalHeaderVersion1) {
-    checksum_kind = UndoChecksum::Kind::Fnv1a;
-  } else if (header != kJournalHeader) {
-    // Created, then killed before its header was on the disk: nothing was written yet.
-    if (header.size() < kJournalHeader.size() &&
-        (header == kJournalHeader.substr(0, header.size()) ||
-         header == kJournalHeaderVersion1.substr(0, header.size())))
-      return read;
-    read.damage = "its journal does not start as one";
-    return read;
-  }
-  std::int64_t position = static_cast<std::int64_t>(kJournalHeader.size());
-  for (;;) {
-    unsigned char head[9];
-    if (journal.ReadSome(head, sizeof head) != sizeof head) break;
-    UndoChecksum sum(checksum_kind);
-    sum.Add(head, sizeof head);
-    JournalEntry entry;
-    entry.kind = static_cast<char>(head[0]);
-    const std::int64_t path_length = static_cast<std::int64_t>(GetU64(head + 1));
-    if (path_length < 0 || path_length > kMaxPathLength) {
-      read.damage = "entry " + std::to_string(entries.size() + 1) + " is not readable";
-      break;
-    }
-    entry.path.resize(static_cast<std::size_t>(path_length));
-    if (journal.ReadSome(entry.path.data(), entry.path.size()) != entry.path.size()) break;
-    sum.Add(entry.path.data(), entry.path.size());
-    unsigned char numbers[24];
-    if (journal.ReadSome(numbers, sizeof numbers) != sizeof numbers) break;
-    sum.Add(numbers, sizeof numbers);
-    entry.a = static_cast<std::int64_t>(GetU64(numbers));
-    entry.b = static_cast<std::int64_t>(GetU64(numbers + 8));
-    entry.data_count = static_cast<std::int64_t>(GetU64(numbers + 16));
-    entry.data_position = position + 9 + path_length + 24;
-    if (entry.data_count < 0 || entry.data_count > size - entry.data_position) break;
-    char buffer[1 << 16];
-    std::int64_t left = entry.data_count;
-    while (left > 0) {
-      const std::size_t piece =
-          static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
-      journal.ReadExact(buffer, piece);
-      sum.Add(buffer, piece);
-      left -= static_cast<std::int64_t>(piece);
-    }
-    unsigned char stored[8];
-    if (journal.ReadSome(stored, sizeof stored) != sizeof stored) break;
-    const std::int64_t next = entry.data_position + entry.data_count + 8;
-    if (GetU64(stored) != sum.Value()) {
-      if (next < size)
-        read.damage = "entry " + std::to_string(entries.size() + 1) + " fails its checksum";
-      break;
-    }
-    position = next;
-    entries.push_back(std::move(entry));
-  }
-  return read;
 }
 
 std::optional<std::int64_t> SizeOf(const std::string& path) {
@@ -202,29 +91,8 @@ UndoRecord::UndoRecord(std::string record_dir)
 
 void UndoRecord::AppendEntry(char kind, const std::string& path, std::int64_t a, std::int64_t b,
                              BufferedFileReader* data, std::int64_t data_count) {
-  std::string head(1, kind);
-  PutU64(head, path.size());
-  head += path;
-  PutU64(head, static_cast<std::uint64_t>(a));
-  PutU64(head, static_cast<std::uint64_t>(b));
-  PutU64(head, static_cast<std::uint64_t>(data_count));
-  UndoChecksum sum(UndoChecksum::Kind::Stripes);
-  sum.Add(head.data(), head.size());
-  journal_.Write(head);
-  char buffer[1 << 16];
-  std::int64_t at = a;  // the data are the bytes of the area from its offset
-  for (std::int64_t left = data_count; left > 0;) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
-    data->ReadAt(at, buffer, piece);
-    at += static_cast<std::int64_t>(piece);
-    sum.Add(buffer, piece);
-    journal_.Write(buffer, piece);
-    left -= static_cast<std::int64_t>(piece);
-  }
-  std::string tail;
-  PutU64(tail, sum.Value());
-  journal_.Write(tail);
-  size_ += static_cast<std::int64_t>(head.size() + tail.size()) + data_count;
+  // The data are the bytes of the area from its offset.
+  size_ += WriteJournalEntry(journal_, kind, path, a, b, data, a, data_count);
 }
 
 void UndoRecord::BeforeReplace(const std::string& given) {
@@ -239,16 +107,9 @@ void UndoRecord::BeforeReplace(const std::string& given) {
   }
   const std::int64_t number = kept_count_++;
   const std::string kept = JoinPath(dir_, KeptName(number));
-  std::error_code error;
   // A second name for the old file costs nothing, and the rename that replaces path leaves the
   // file itself alone. Across file systems it has to be a copy.
-  fs::create_hard_link(path, kept, error);
-  if (error) {
-    error.clear();
-    fs::copy_file(path, kept, error);
-    if (error) throw Error(CannotCreateFile(kept));
-    unsynced_files_.push_back(kept);
-  }
+  if (KeepFile(path, kept)) unsynced_files_.push_back(kept);
   directory_unsynced_ = true;
   size_ += *size;
   AppendEntry(kWhole, path, number, *size, nullptr, 0);
@@ -337,6 +198,8 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
     damage = "its journal is missing";
   }
   report.was_complete = !entries.empty() && entries.back().kind == kEnd;
+  for (const JournalEntry& entry : entries)
+    if (entry.kind == kFolded) report.runs = std::max<std::int64_t>(entry.a, 1);
   // Everything a rollback needs must be there before the first game file is touched.
   for (const JournalEntry& entry : entries) {
     if (entry.kind == kWhole && !SizeOf(JoinPath(record_dir, KeptName(entry.a))))

@@ -63,6 +63,7 @@ class UndoRecord : public ChangeJournal {
 
 struct RollBackReport {
   bool was_complete = false;          // false: the run was interrupted
+  std::int64_t runs = 1;              // the insertion runs undone: more for a folded record
   std::int64_t files_restored = 0;    // game files put back as they were before the run
   std::vector<std::string> warnings;  // files that changed after the run, or went missing
 };

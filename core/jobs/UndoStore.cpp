@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/Errors.h"
+#include "common/FileSync.h"
 #include "common/PathText.h"
 #include "session/JobSession.h"
 
@@ -11,10 +13,6 @@ namespace quorrin {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string StoreDir(const std::string& target_dir) {
-  return JoinPath(target_dir, kUndoDirName);
-}
 
 // Record directories are named by their run's number, so that they sort as they were made.
 std::optional<std::uint64_t> RecordNumber(const std::string& name) {
@@ -35,31 +33,88 @@ std::string RollBackLine(const std::string& target, const RollBackReport& report
          " game files restored.";
 }
 
-}  // namespace
+// The number of a record directory named with suffix, or nothing.
+std::optional<std::uint64_t> SuffixedNumber(const std::string& name, const std::string& suffix) {
+  if (name.size() <= suffix.size() ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return std::nullopt;
+  return RecordNumber(name.substr(0, name.size() - suffix.size()));
+}
 
-std::vector<std::string> UndoRecordDirs(const std::string& target_dir) {
-  std::vector<std::pair<std::uint64_t, std::string>> found;
+struct StoreListing {
+  std::vector<std::pair<std::uint64_t, std::string>> records;   // sorted by number
+  std::optional<std::pair<std::uint64_t, std::string>> folded;  // the highest complete fold
+  std::vector<std::string> folding;                             // never completed
+};
+
+StoreListing ListStore(const std::string& target_dir) {
+  StoreListing listing;
   std::error_code error;
-  for (fs::directory_iterator it(StoreDir(target_dir), error), end; !error && it != end;
+  for (fs::directory_iterator it(UndoStoreDir(target_dir), error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (auto number = RecordNumber(name); number && it->is_directory(error))
-      found.emplace_back(*number, it->path().string());
+    if (!it->is_directory(error)) continue;
+    if (auto number = RecordNumber(name)) {
+      listing.records.emplace_back(*number, it->path().string());
+    } else if (auto fold = SuffixedNumber(name, kFoldedSuffix)) {
+      if (!listing.folded || listing.folded->first < *fold)
+        listing.folded.emplace(*fold, it->path().string());
+    } else if (SuffixedNumber(name, kFoldingSuffix)) {
+      listing.folding.push_back(it->path().string());
+    }
   }
-  std::sort(found.begin(), found.end());
+  std::sort(listing.records.begin(), listing.records.end());
+  return listing;
+}
+
+}  // namespace
+
+std::string UndoStoreDir(const std::string& target_dir) {
+  return JoinPath(target_dir, kUndoDirName);
+}
+
+std::vector<std::string> UndoRecordDirs(const std::string& target_dir) {
+  StoreListing listing = ListStore(target_dir);
+  std::vector<std::pair<std::uint64_t, std::string>> found;
+  if (listing.folded) found.push_back(*listing.folded);
+  for (auto& record : listing.records)
+    if (!listing.folded || record.first > listing.folded->first) found.push_back(record);
   std::vector<std::string> dirs;
   for (auto& [number, dir] : found) dirs.push_back(std::move(dir));
   return dirs;
 }
 
 std::string NextUndoRecordDir(const std::string& target_dir) {
-  const std::vector<std::string> dirs = UndoRecordDirs(target_dir);
-  const std::uint64_t next =
-      dirs.empty() ? 1 : RecordNumber(fs::path(dirs.back()).filename().string()).value_or(0) + 1;
-  return JoinPath(StoreDir(target_dir), RecordName(next));
+  const StoreListing listing = ListStore(target_dir);
+  std::uint64_t last = listing.folded ? listing.folded->first : 0;
+  if (!listing.records.empty()) last = std::max(last, listing.records.back().first);
+  return JoinPath(UndoStoreDir(target_dir), RecordName(last + 1));
+}
+
+void FinishInterruptedFold(const std::string& target_dir) {
+  const StoreListing listing = ListStore(target_dir);
+  std::error_code error;
+  for (const std::string& dir : listing.folding) {
+    fs::remove_all(dir, error);
+    if (error) throw Error(CannotCreateFile(dir));
+  }
+  if (!listing.folded) return;
+  const auto& [number, fold_dir] = *listing.folded;
+  // Oldest first: whatever a crash leaves, the fold stands for the records up to its number.
+  for (const auto& [record_number, dir] : listing.records) {
+    if (record_number > number) break;
+    fs::remove_all(dir, error);
+    if (error) throw Error(CannotCreateFile(dir));
+  }
+  SyncDirectory(UndoStoreDir(target_dir));
+  const std::string final_dir = JoinPath(UndoStoreDir(target_dir), RecordName(number));
+  fs::rename(fold_dir, final_dir, error);
+  if (error) throw Error(CannotCreateFile(final_dir));
+  SyncDirectory(UndoStoreDir(target_dir));
 }
 
 std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir) {
+  FinishInterruptedFold(target_dir);
   const std::vector<std::string> dirs = UndoRecordDirs(target_dir);
   if (dirs.empty()) return std::nullopt;
   return RollBackUndoRecord(dirs.back());
@@ -69,6 +124,7 @@ RecordedInsertion::RecordedInsertion(JobSession& session) : session_(session) {
   std::error_code error;
   const fs::path absolute = fs::absolute(session.TargetDir, error);
   target_ = error ? session.TargetDir : absolute.lexically_normal().string();
+  FinishInterruptedFold(target_);
   // Like a hot journal: whatever a killed run changed goes back before anything else happens.
   const std::vector<std::string> dirs = UndoRecordDirs(target_);
   if (!dirs.empty() && !UndoRecordIsComplete(dirs.back())) {

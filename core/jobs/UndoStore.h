@@ -14,8 +14,22 @@ class JobSession;
 
 inline constexpr const char* kUndoDirName = ".quorrin-undo";
 
-// The record directories of target_dir, oldest first.
+// The directory that holds the records of target_dir.
+std::string UndoStoreDir(const std::string& target_dir);
+
+// The record directories of target_dir, oldest first. A folded record that is complete but
+// not yet in its place (NNNNNN.fold: a crash stopped the folding) stands for the records it
+// replaces.
 std::vector<std::string> UndoRecordDirs(const std::string& target_dir);
+
+// The name of a complete folded record waiting to replace the records up to its number, and of
+// one being written.
+inline constexpr const char* kFoldedSuffix = ".fold";
+inline constexpr const char* kFoldingSuffix = ".folding";
+
+// Puts a complete folded record in place of the records it replaces, when a crash stopped that,
+// and removes a folded record that was never completed. Every change to the records starts here.
+void FinishInterruptedFold(const std::string& target_dir);
 
 // The directory for the record of the next run into target_dir.
 std::string NextUndoRecordDir(const std::string& target_dir);

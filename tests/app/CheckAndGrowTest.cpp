@@ -54,9 +54,9 @@ class CheckAndGrowTest : public ::testing::Test {
 
 TEST_F(CheckAndGrowTest, ButtonsSitAfterUndoWithTooltips) {
   const auto actions = form.ToolBar1->actions();
-  ASSERT_EQ(actions.size(), 13);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[8]), form.BCheck);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[9]), form.BGrow);
+  ASSERT_EQ(actions.size(), 14);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[9]), form.BCheck);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[10]), form.BGrow);
   EXPECT_FALSE(form.BCheck->toolTip().isEmpty());
   EXPECT_FALSE(form.BGrow->toolTip().isEmpty());
   EXPECT_TRUE(form.BGrow->isCheckable());

@@ -53,6 +53,11 @@ class FakeFormDialogs : public app::TFormDialogs {
     return open_target;
   }
   void OpenFolder(const std::string& dir) override { opened_folders.push_back(dir); }
+  std::optional<std::size_t> ChooseUndoRecordsToKeep(
+      const std::string& target, const std::vector<UndoRecordInfo>& records) override {
+    undo_record_lists.push_back({target, records});
+    return keep_answer;
+  }
 
   // Adds the files with the open dialog's filter at filter_index (from 1).
   void WillSelect(std::vector<std::string> files, int filter_index) {
@@ -78,6 +83,12 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::vector<std::string> completion_boxes;  // also in boxes
   bool open_target = false;                   // the completion box's answer: "Open target folder"
   std::vector<std::string> opened_folders;
+  struct UndoRecordList {
+    std::string target;
+    std::vector<UndoRecordInfo> records;
+  };
+  std::vector<UndoRecordList> undo_record_lists;
+  std::optional<std::size_t> keep_answer;         // nullopt: the undo records dialog is closed
   std::optional<app::CatalogueChoice> catalogue;  // nullopt: the catalogue dialog is cancelled
   struct CatalogueAsk {
     bool for_export;

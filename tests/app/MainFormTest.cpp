@@ -545,11 +545,15 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
   for (QAction* action : form->ToolBar1->actions()) {
     QWidget* button = form->ToolBar1->widgetForAction(action);
     order.push_back(button->objectName().toStdString());
-    EXPECT_EQ(button->width(), 23);
+    // Every button but the undo records' size, which is text.
+    if (button != form->BUndoRecords) {
+      EXPECT_EQ(button->width(), 23);
+    }
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
-                                             "BClearAll", "BProcess", "BExit", "BUndo", "BCheck",
-                                             "BGrow", "BExportPo", "BImportPo", "BBrowse"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog", "BClearAll",
+                                      "BProcess", "BExit", "BUndo", "BUndoRecords", "BCheck",
+                                      "BGrow", "BExportPo", "BImportPo", "BBrowse"}));
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory (Ctrl+D)");
   EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {

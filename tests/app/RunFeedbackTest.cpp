@@ -148,5 +148,32 @@ TEST_F(RunFeedbackTest, InsertionSummarySaysTheGameFilesChangedInPlace) {
   EXPECT_EQ(form.Results->toPlainText().split('\n').last().toStdString(), where);
 }
 
+// A script with no string has no dump to put back: the summary counts it unchanged, not left
+// out, so the translator does not look for a fault that is not there.
+TEST_F(RunFeedbackTest, InsertionSummaryCountsAScriptWithoutStringsUnchanged) {
+  WriteFile(dir / "game/talk.txt", "#\"Hello\"\r\n");
+  WriteFile(dir / "game/settings.txt", "volume = 3\r\n");
+  TMainForm form(&dialogs);
+  dialogs.WillSelect({dir / "game/talk.txt", dir / "game/settings.txt"}, 2);
+  form.BAddLogClick();
+  const std::string target = dir / "out";
+  dialogs.directory = target;
+  form.BProcessClick();
+  WriteFile(target + "/talk.txt", "[0x00000000]\r\nHallo\r\n");
+  dialogs.confirm = true;
+  dialogs.WillSelect({target + "/result.log"}, 5);
+  form.BAddLogClick();
+  form.BProcessClick();
+
+  EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Hallo\"\r\n");
+  EXPECT_EQ(dialogs.boxes.back().rfind("Process status:|Operation complete!\n1 file put back, 0 "
+                                       "left out, 1 unchanged.\n",
+                                       0),
+            0u)
+      << dialogs.boxes.back();
+  EXPECT_FALSE(form.Results->toPlainText().contains("missing"))
+      << form.Results->toPlainText().toStdString();
+}
+
 }  // namespace
 }  // namespace quorrin::test

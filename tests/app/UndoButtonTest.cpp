@@ -4,6 +4,8 @@
 
 #include "FakeFormDialogs.h"
 #include "TMainForm.h"
+#include "UndoRecordsDialog.h"
+#include "jobs/UndoKeep.h"
 #include "jobs/UndoStore.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
@@ -32,6 +34,13 @@ class UndoButtonTest : public ::testing::Test {
     form.BAddLogClick();
     form.BProcessClick();
     ASSERT_NE(ReadFile(pack), original);
+    dialogs.boxes.clear();
+  }
+
+  // Puts a back into the pack from the window, after an extraction by ExtractEditInsert.
+  void InsertAgain(const std::string& a) {
+    WriteFile(target + "/data/TXT/0000_a.txt", a);
+    form.BProcessClick();
     dialogs.boxes.clear();
   }
 
@@ -90,6 +99,91 @@ TEST_F(UndoButtonTest, WithoutARunItAsksForTheTargetDirectory) {
   EXPECT_NE(dialogs.questions[0].find(dir / "elsewhere"), std::string::npos);
   EXPECT_EQ(dialogs.boxes.back(),
             "Process status:|Nothing to undo in " + (dir / "elsewhere") + ".");
+}
+
+TEST_F(UndoButtonTest, BesideUndoTheRecordsSizeOpensTheirDialogWhichFoldsOldOnes) {
+  const auto actions = form.ToolBar1->actions();
+  ASSERT_GE(actions.size(), 9);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[8]), form.BUndoRecords);
+  EXPECT_EQ(form.BUndoRecords->text(), "Undo records…");
+
+  ExtractEditInsert();
+  InsertAgain("bbbb");
+  const std::string after_second = ReadFile(pack);
+  InsertAgain("cccc");
+  const std::string inserted = ReadFile(pack);
+  ASSERT_EQ(UndoRecordDirs(target).size(), 3u);
+  const std::int64_t size = UndoRecordsSize(target);
+  EXPECT_EQ(form.BUndoRecords->text().toStdString(), "Undo: " + app::UndoSizeText(size));
+
+  dialogs.keep_answer = std::nullopt;  // closed: nothing happens
+  form.BUndoRecordsClick();
+  ASSERT_EQ(dialogs.undo_record_lists.size(), 1u);
+  EXPECT_EQ(dialogs.undo_record_lists[0].target, target);
+  ASSERT_EQ(dialogs.undo_record_lists[0].records.size(), 3u);
+  EXPECT_EQ(dialogs.undo_record_lists[0].records[0].number, "000003");
+  EXPECT_EQ(UndoRecordDirs(target).size(), 3u);
+
+  dialogs.keep_answer = 1;
+  form.BUndoRecordsClick();
+  EXPECT_EQ(ReadFile(pack), inserted);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].find("Folded records 000001 to 000002 into record 000002"),
+            std::string::npos)
+      << dialogs.boxes[0];
+  EXPECT_TRUE(form.Results->toPlainText().contains("no game file was changed"));
+  const std::vector<UndoRecordInfo> records = DescribeUndoRecords(target);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].runs, 2);
+  EXPECT_EQ(form.BUndoRecords->text().toStdString(),
+            "Undo: " + app::UndoSizeText(UndoRecordsSize(target)));
+
+  dialogs.confirm = true;
+  form.BUndoClick();
+  EXPECT_EQ(ReadFile(pack), after_second);
+  form.BUndoClick();
+  EXPECT_EQ(ReadFile(pack), original);
+  EXPECT_NE(dialogs.boxes.back().find("Undid the last 2 insertion runs (folded into one record)"),
+            std::string::npos)
+      << dialogs.boxes.back();
+  EXPECT_EQ(form.BUndoRecords->text(), "Undo: none");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST(UndoRecordsDialogTest, ListsTheRecordsAndKeepsAllButTheOldestAtFirst) {
+  UndoRecordInfo complete;
+  complete.number = "000004";
+  complete.game_files = {"/game/data.wga", "/game/talk.txt"};
+  complete.bytes = 2048;
+  UndoRecordInfo damaged = complete;
+  damaged.number = "000003";
+  damaged.state = UndoRecordInfo::State::Damaged;
+  damaged.damage = "entry 2 fails its checksum";
+  UndoRecordInfo folded = complete;
+  folded.number = "000002";
+  folded.runs = 2;
+  app::TUndoRecordsDialog dialog("/work/out", {complete, damaged, folded});
+  ASSERT_EQ(dialog.Records->topLevelItemCount(), 3);
+  EXPECT_EQ(dialog.Records->topLevelItem(0)->text(0), "000004");
+  EXPECT_EQ(dialog.Records->topLevelItem(0)->text(2), "data.wga, talk.txt");
+  EXPECT_EQ(dialog.Records->topLevelItem(0)->text(3), "2048");
+  EXPECT_EQ(dialog.Records->topLevelItem(1)->text(4), "damaged (entry 2 fails its checksum)");
+  EXPECT_EQ(dialog.Records->topLevelItem(2)->text(4), "complete, 2 runs folded");
+  EXPECT_TRUE(dialog.Total->text().contains("6144 bytes"));
+  EXPECT_EQ(dialog.KeepCount->maximum(), 3);
+  EXPECT_EQ(dialog.Keep(), 2u);
+}
+
+TEST(UndoSizeTextTest, BytesThenBinaryUnits) {
+  const struct {
+    std::int64_t bytes;
+    const char* text;
+  } cases[] = {{0, "0 bytes"},
+               {10239, "10239 bytes"},
+               {10240, "10.0 KiB"},
+               {1536 * 1024, "1.5 MiB"},
+               {std::int64_t{5} << 30, "5.0 GiB"}};
+  for (const auto& c : cases) EXPECT_EQ(app::UndoSizeText(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace

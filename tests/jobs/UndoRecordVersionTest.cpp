@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "jobs/UndoKeep.h"
 #include "jobs/UndoStore.h"
 #include "jobs/UndoTestFixture.h"
 
@@ -34,14 +35,16 @@ std::string Version1Entry(char kind, const std::string& path, std::int64_t a, st
   return entry;
 }
 
-TEST_F(UndoTest, ARecordOfVersion1StillUndoesItsRun) {
-  const auto original = Game();
+// The record version 1 kept of a run that overwrote 8 bytes of the pack at 4, grew it by 3
+// bytes and replaced the script with "new words"; the game files are left as that run left
+// them. Returns the pack's bytes.
+std::string RecordVersion1Run(const std::string& pack, const std::string& script,
+                              const std::string& target) {
   const std::string pack_path = fs::absolute(pack).lexically_normal().string();
   const std::string script_path = fs::absolute(script).lexically_normal().string();
   const std::string pack_bytes = ReadFile(pack);
   const std::string record = NextUndoRecordDir(target);
   fs::create_directories(record);
-  // The run overwrote 8 bytes of the pack at 4, grew it by 3 bytes and replaced the script.
   fs::create_hard_link(script, record + "/kept-0");
   const std::int64_t pack_size = static_cast<std::int64_t>(pack_bytes.size());
   const std::int64_t script_size = static_cast<std::int64_t>(ReadFile(script).size());
@@ -56,12 +59,66 @@ TEST_F(UndoTest, ARecordOfVersion1StillUndoesItsRun) {
   std::string changed = pack_bytes;
   changed.replace(4, 8, "12345678");
   WriteFile(pack, changed + "end");
+  return changed + "end";
+}
+
+TEST_F(UndoTest, ARecordOfVersion1StillUndoesItsRun) {
+  const auto original = Game();
+  RecordVersion1Run(pack, script, target);
 
   const auto report = UndoLastInsertion(target);
   ASSERT_TRUE(report);
   EXPECT_TRUE(report->was_complete);
   EXPECT_EQ(report->files_restored, 2);
   EXPECT_TRUE(report->warnings.empty());
+  EXPECT_EQ(Game(), original);
+  EXPECT_TRUE(UndoRecordDirs(target).empty());
+}
+
+// Two runs recorded by version 1, folded into one record of this version: listed, then undone
+// in one step, the pack cut back to its first size and the script to its first text.
+TEST_F(UndoTest, RecordsOfVersion1AreListedAndFolded) {
+  const auto original = Game();
+  const std::string pack_path = fs::absolute(pack).lexically_normal().string();
+  const std::string script_path = fs::absolute(script).lexically_normal().string();
+  const std::int64_t pack_size = static_cast<std::int64_t>(ReadFile(pack).size());
+  std::string changed = RecordVersion1Run(pack, script, target);
+
+  // Run 2 overwrote 4 of those bytes again and replaced the script once more.
+  const std::string second = NextUndoRecordDir(target);
+  fs::create_directories(second);
+  fs::create_hard_link(script, second + "/kept-0");
+  WriteFile(second + "/journal",
+            "QUORRIN UNDO 1\n" +
+                Version1Entry('A', pack_path, 6, pack_size + 3, changed.substr(6, 4)) +
+                Version1Entry('F', script_path, 0, 9, "") +
+                Version1Entry('S', pack_path, 0, pack_size + 3, "") +
+                Version1Entry('S', script_path, 0, 11, "") + Version1Entry('E', "", 0, 0, ""));
+  fs::remove(script);
+  WriteFile(script, "newer words");
+  changed.replace(6, 4, "WXYZ");
+  WriteFile(pack, changed);
+  const auto changed_game = Game();
+
+  std::vector<UndoRecordInfo> records = DescribeUndoRecords(target);
+  ASSERT_EQ(records.size(), 2u);
+  for (const UndoRecordInfo& record : records) {
+    EXPECT_EQ(record.state, UndoRecordInfo::State::Complete);
+    EXPECT_EQ(record.game_files, (std::vector<std::string>{pack_path, script_path}));
+  }
+
+  const KeepReport report = KeepUndoRecords(target, 0, false);
+  EXPECT_TRUE(report.refused.empty());
+  EXPECT_EQ(Game(), changed_game);
+  records = DescribeUndoRecords(target);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].runs, 2);
+  EXPECT_EQ(records[0].dir, second);
+  EXPECT_EQ(ReadFile(second + "/journal").rfind("QUORRIN UNDO 2\n", 0), 0u);
+
+  const auto undone = UndoLastInsertion(target);
+  ASSERT_TRUE(undone);
+  EXPECT_TRUE(undone->warnings.empty());
   EXPECT_EQ(Game(), original);
   EXPECT_TRUE(UndoRecordDirs(target).empty());
 }
