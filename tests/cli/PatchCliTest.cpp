@@ -137,6 +137,26 @@ TEST_F(PatchCli, AProjectListNamesTheLogs) {
   EXPECT_EQ(Tree(player), Tree(dir / "game"));
 }
 
+// Folding the older records keeps what the game held before them, and so the patch.
+TEST_F(PatchCli, MadeAfterTheOlderRecordsWereFolded) {
+  MakeGame();
+  Translate();
+  WriteFile(dir / "out/pack/data/TXT/0003_d.txt", "DELTA");
+  Insert("out/pack");
+  for (const char* keep : {"1", "0"}) {
+    SCOPED_TRACE(keep);
+    const auto folded = Run({"undo", "--target", dir / "out/pack", "--keep", keep});
+    ASSERT_EQ(folded.status, 0) << folded.out << folded.err;
+    fs::remove(dir / "de.qpatch");
+    const auto created = Create();
+    ASSERT_EQ(created.status, 0) << created.err;
+    const std::string player = Player(std::string("player-") + keep);
+    const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(Tree(player), Tree(dir / "game"));
+  }
+}
+
 TEST_F(PatchCli, PatchHoldsOnlyRelativePathsAndChangedBytes) {
   MakeGame();
   Translate();
