@@ -23,6 +23,15 @@ struct CatalogueChoice {
   std::string encoding;
 };
 
+// What "Make patch…" writes: the patch file, the title and notes players see, and the game
+// folder the patch's paths are relative to (empty: the deepest folder holding every changed file).
+struct PatchMaking {
+  std::string out;
+  std::string title;
+  std::string notes;
+  std::string game_dir;
+};
+
 class TFormDialogs : public RunDialogs {
  public:
   // SelectLog: open files of the types in filter_text, starting at filter filter_index.
@@ -39,6 +48,15 @@ class TFormDialogs : public RunDialogs {
   // translations...", filled with the last choice.
   virtual std::optional<CatalogueChoice> ChooseCatalogue(bool for_export,
                                                          const CatalogueChoice& last) = 0;
+
+  // The dialog of "Make patch…", filled with the proposal; nullopt when cancelled.
+  virtual std::optional<PatchMaking> ChoosePatchToMake(const PatchMaking& proposed) = 0;
+
+  // The dialog of "Apply patch…": shows the patch's info and asks for the game folder,
+  // starting at game_dir; the chosen folder, or nullopt when cancelled.
+  virtual std::optional<std::string> ChoosePatchGame(const std::string& patch_path,
+                                                     const std::string& info_text,
+                                                     const std::string& game_dir) = 0;
 
   // Shows the directory dialog modally; true when it closed with OK.
   virtual bool RunDirForm(TDirForm& form) = 0;

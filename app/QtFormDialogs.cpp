@@ -9,6 +9,7 @@
 #include "CatalogueDialog.h"
 #include "DirectoryChooser.h"
 #include "FilterText.h"
+#include "PatchDialogs.h"
 #include "QtText.h"
 #include "TDirForm.h"
 #include "UndoRecordsDialog.h"
@@ -102,6 +103,20 @@ std::optional<CatalogueChoice> QtFormDialogs::ChooseCatalogue(bool for_export,
   TCatalogueDialog dialog(for_export, last, owner_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Choice();
+}
+
+std::optional<PatchMaking> QtFormDialogs::ChoosePatchToMake(const PatchMaking& proposed) {
+  TMakePatchDialog dialog(proposed, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
+}
+
+std::optional<std::string> QtFormDialogs::ChoosePatchGame(const std::string& patch_path,
+                                                          const std::string& info_text,
+                                                          const std::string& game_dir) {
+  TApplyPatchDialog dialog(patch_path, info_text, game_dir, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.GameFolder();
 }
 
 bool QtFormDialogs::RunDirForm(TDirForm& form) {

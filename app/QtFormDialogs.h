@@ -21,6 +21,10 @@ class QtFormDialogs : public TFormDialogs {
   std::optional<std::string> ChooseDirectory(const std::string& start_dir) override;
   std::optional<CatalogueChoice> ChooseCatalogue(bool for_export,
                                                  const CatalogueChoice& last) override;
+  std::optional<PatchMaking> ChoosePatchToMake(const PatchMaking& proposed) override;
+  std::optional<std::string> ChoosePatchGame(const std::string& patch_path,
+                                             const std::string& info_text,
+                                             const std::string& game_dir) override;
   bool RunDirForm(TDirForm& form) override;
   void ShowInformation(const std::string& text, const std::string& title) override;
   void ShowError(const std::string& text) override;

@@ -1,5 +1,7 @@
 #include "TMainForm.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include <QApplication>
@@ -27,6 +29,8 @@
 #include "jobs/ProjectList.h"
 #include "jobs/UndoKeep.h"
 #include "jobs/UndoStore.h"
+#include "patch/PatchApply.h"
+#include "patch/PatchCreate.h"
 #include "session/JobKinds.h"
 
 namespace quorrin::app {
@@ -53,6 +57,26 @@ void SetTip(QWidget* control, const QString& text, const QKeySequence& key) {
 }
 
 constexpr const char* kDirFormTitle = "Directory to add";
+constexpr const char* kMakePatchTitle = "Make patch";
+constexpr const char* kApplyPatchTitle = "Apply patch";
+// The open dialog's filter of "Apply patch…".
+constexpr const char* kPatchFilter = "Translation patches (*.qpatch)|*.qpatch";
+
+bool IsPatchName(const std::string& path) {
+  const std::string name = FileNamePart(path);
+  const std::string_view extension = kPatchExtension;
+  return name.size() > extension.size() &&
+         std::equal(extension.rbegin(), extension.rend(), name.rbegin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// A folder as the user reads it: without the separator DirectoryPart leaves at its end.
+std::string FolderOf(const std::string& path) {
+  std::string dir = DirectoryPart(path);
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir;
+}
 
 }  // namespace
 
@@ -93,7 +117,7 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
     connect(job_list_model_, changed, this, &TMainForm::UpdateListCaption);
   connect(job_list_model_, &TJobListModel::modelReset, this, &TMainForm::UpdateListCaption);
 
-  connect(LogList, &TJobListView::FilesDropped, this, &TMainForm::AddDroppedFiles);
+  connect(LogList, &TJobListView::FilesDropped, this, &TMainForm::OpenFiles);
   connect(LogList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (session_->JobKind == jkDataPack && index.isValid())
       OpenBrowser(session_->JobList.at(static_cast<std::size_t>(index.row())));
@@ -170,6 +194,8 @@ void TMainForm::BuildToolBar() {
   BExportPo = add_button("BExportPo", kImageSheetOut, true, &TMainForm::BExportPoClick);
   BImportPo = add_button("BImportPo", kImageSheetIn, true, &TMainForm::BImportPoClick);
   BBrowse = add_button("BBrowse", kImageMagnifier, true, &TMainForm::BBrowseClick);
+  BMakePatch = add_button("BMakePatch", kImagePatchMake, true, &TMainForm::BMakePatchClick);
+  BApplyPatch = add_button("BApplyPatch", kImagePatchApply, true, &TMainForm::BApplyPatchClick);
 }
 
 void TMainForm::BuildShortcuts() {
@@ -199,6 +225,10 @@ void TMainForm::BuildShortcuts() {
        QKeySequence(Qt::CTRL | Qt::Key_I)},
       {BBrowse, "Browse pack…: see inside a data pack and extract only what you choose",
        QKeySequence(Qt::CTRL | Qt::Key_B)},
+      {BMakePatch, "Make patch…: what the logs' insertion runs changed, as a patch for players",
+       QKeySequence(Qt::CTRL | Qt::Key_M)},
+      {BApplyPatch, "Apply patch…: a translation patch to a copy of the game",
+       QKeySequence(Qt::CTRL | Qt::Key_P)},
   };
   for (const ButtonKey& k : keys) {
     SetTip(k.button, k.text, k.key);
@@ -415,7 +445,7 @@ void TMainForm::BExitClick() {
 
 void TMainForm::BUndoClick() {
   if (running_) return;
-  std::string target = session_->TargetDir;
+  std::string target = patched_game_.empty() ? session_->TargetDir : patched_game_;
   if (target.empty()) {
     const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
     if (!chosen) return;
@@ -570,12 +600,109 @@ void TMainForm::BImportPoClick() {
   });
 }
 
+void TMainForm::BMakePatchClick() {
+  if (running_ || !HoldsLogs("make a patch of what their insertion runs changed")) return;
+  PatchMaking proposed;
+  proposed.out = last_patch_out_.empty() ? DirectoryPart(session_->JobList.front()) +
+                                               "translation" + std::string(kPatchExtension)
+                                         : last_patch_out_;
+  const std::optional<PatchMaking> chosen = dialogs_.ChoosePatchToMake(proposed);
+  if (!chosen) return;
+  last_patch_out_ = chosen->out;
+  ReportingErrors([&] {
+    PatchCreateOptions options;
+    options.logs = session_->JobList;
+    options.out = chosen->out;
+    options.title = chosen->title;
+    options.notes = chosen->notes;
+    options.game_dir = chosen->game_dir;
+    status_->SetCurrentMessage("Making " + chosen->out);
+    status_->PumpMessages();
+    const PatchCreateReport report = CreatePatch(options);
+    std::int64_t changed = 0;
+    for (const PatchFileEntry& file : report.manifest.files) changed += file.BytesWritten();
+    const std::size_t files = report.manifest.files.size();
+    const std::string done = "Wrote " + chosen->out + ": " + std::to_string(files) +
+                             (files == 1 ? " game file" : " game files") + " of " +
+                             report.game_dir + ", " + std::to_string(changed) + " bytes changed, " +
+                             std::to_string(report.patch_size) + " bytes in the patch.";
+    status_->AddResult(done);
+    dialogs_.ShowInformation(done, kMakePatchTitle);
+  });
+  UpdateListCaption();
+}
+
+void TMainForm::BApplyPatchClick() {
+  if (running_) return;
+  const std::optional<SelectedFiles> selected = dialogs_.SelectLog(kPatchFilter, 1);
+  if (selected && !selected->files.empty()) ApplyPatchFile(selected->files.front());
+}
+
+void TMainForm::ApplyPatchFile(const std::string& patch_path) {
+  if (running_) return;
+  // The patch is checked whole before its info is shown: a damaged one gets no further.
+  std::optional<CheckedPatch> patch;
+  if (!ShowingErrors([&] { patch = ReadPatch(patch_path); })) return;
+  const std::string start = patched_game_.empty() ? FolderOf(patch_path) : patched_game_;
+  const std::optional<std::string> game =
+      dialogs_.ChoosePatchGame(patch_path, PatchInfoText(*patch), start);
+  if (!game || game->empty()) return;
+  status_->ClearResults();
+  running_ = true;
+  const int steps = static_cast<int>(2 * patch->manifest.files.size());
+  status_->SetTotalMax(steps > 0 ? steps : 1);
+  int step = 0;
+  ReportingErrors([&] {
+    const PatchApplyReport report = ApplyPatch(patch_path, *game, [&](const std::string& file) {
+      status_->SetCurrentMessage(file);
+      status_->SetTotal(++step);
+      status_->PumpMessages();
+    });
+    std::string done;
+    if (report.already_applied) {
+      done = "The game in " + *game + " already holds this patch; nothing was changed.";
+    } else {
+      if (report.files_already > 0)
+        status_->AddResult(std::to_string(report.files_already) +
+                           " of the patch's files already held their patched form.");
+      done = "Patch applied to " + *game + ": " + std::to_string(report.files_changed) +
+             (report.files_changed == 1 ? " game file" : " game files") + " changed, " +
+             std::to_string(report.bytes_written) +
+             " bytes written, every file checked by its SHA-256. \"Undo last insertion\" "
+             "takes it off again.";
+      patched_game_ = *game;
+    }
+    status_->AddResult(done);
+    status_->SetTotal(steps);
+    dialogs_.ShowInformation(done, kApplyPatchTitle);
+  });
+  running_ = false;
+  status_->SetTotal(0);
+  UpdateListCaption();
+  ShowUndoSize(*game);
+}
+
+void TMainForm::OpenFiles(const QStringList& paths) {
+  QStringList others;
+  std::vector<std::string> patches;
+  for (const QString& path : paths) {
+    const std::string file = ToBytes(path);
+    if (IsPatchName(file))
+      patches.push_back(file);
+    else
+      others.append(path);
+  }
+  if (!others.isEmpty()) AddDroppedFiles(others);
+  for (const std::string& patch : patches) ApplyPatchFile(patch);
+}
+
 void TMainForm::BGrowToggled(bool on) {
   session_->GrowPacks = on;
 }
 
 void TMainForm::BProcessClick() {
   if (running_) return;
+  patched_game_.clear();
   LockForRun(true);
   run_dialogs_.Hold();
   std::optional<std::string> error;

@@ -63,6 +63,8 @@ class TMainForm : public QWidget {
   QToolButton* BExportPo;
   QToolButton* BImportPo;
   QToolButton* BBrowse;  // opens a pack in the browser
+  QToolButton* BMakePatch;
+  QToolButton* BApplyPatch;
   TJobListView* LogList;
   QPlainTextEdit* Results;
   QGroupBox* GroupBox1;
@@ -105,6 +107,17 @@ class TMainForm : public QWidget {
   void OpenTargetFolder();
   // The pack current in the job list, or one chosen in the open dialog, in a browser window.
   void BBrowseClick();
+  // "Make patch…": the game files the insertion runs of the logs in the job list changed, as a
+  // patch file with the title and notes of the dialog.
+  void BMakePatchClick();
+  // "Apply patch…": a patch chosen in the open dialog, then ApplyPatchFile.
+  void BApplyPatchClick();
+  // Shows the patch's info, asks for the game folder and applies the patch there, under an
+  // undo record that "Undo last insertion" on that folder takes off again.
+  void ApplyPatchFile(const std::string& patch_path);
+  // Files given on the command line: a patch opens the apply dialog, other files fill the
+  // job list as if dropped onto it.
+  void OpenFiles(const QStringList& paths);
   // A browser window of the pack; nullptr, after telling the user, when it cannot be read.
   TPackBrowser* OpenBrowser(const std::string& pack_path);
 
@@ -155,6 +168,9 @@ class TMainForm : public QWidget {
   CatalogueChoice last_catalogue_;
   std::string last_target_;
   std::string undo_target_;  // whose undo records BUndoRecords shows
+  // The game folder the last patch was applied to, until the next run: Undo's target then.
+  std::string patched_game_;
+  std::string last_patch_out_;
 };
 
 }  // namespace quorrin::app

@@ -199,13 +199,35 @@ QPixmap Magnifier() {
   return image;
 }
 
+// A pack with a small green patch above it: the patch leaves the pack (made from it) or lies
+// on it (applied to it).
+QPixmap PatchImage(bool apply) {
+  QPixmap image = Blank();
+  QPainter p(&image);
+  p.setPen(QColor(96, 56, 16));
+  p.setBrush(QColor(208, 152, 80));
+  p.drawRect(1, 8, 10, 6);
+  p.drawLine(1, 10, 11, 10);
+  p.setPen(QColor(24, 96, 40));
+  p.setBrush(QColor(96, 200, 112));
+  const QRect patch = apply ? QRect(4, 4, 7, 6) : QRect(8, 1, 7, 6);
+  p.drawRect(patch);
+  p.setPen(QColor(24, 96, 40));
+  p.drawLine(patch.left() + 2, patch.center().y(), patch.right() - 2, patch.center().y());
+  return image;
+}
+
 }  // namespace
 
 QList<QPixmap> EnabledImages() {
-  return {OpenFolder(), Disk(),         RecycleBin(false), RecycleBin(true),
-          Window(),     ClosedFolder(), PenOnSheet(),      UndoArrow(),
-          CheckMark(),  GrowBar(),      SheetArrow(true),  SheetArrow(false),
-          Magnifier()};
+  return {OpenFolder(),      Disk(),
+          RecycleBin(false), RecycleBin(true),
+          Window(),          ClosedFolder(),
+          PenOnSheet(),      UndoArrow(),
+          CheckMark(),       GrowBar(),
+          SheetArrow(true),  SheetArrow(false),
+          Magnifier(),       PatchImage(false),
+          PatchImage(true)};
 }
 
 QPixmap GreyImage(const QPixmap& image) {

@@ -17,9 +17,11 @@ enum ToolBarImage {
   kImageUndoArrow = 7,
   kImageCheckMark = 8,
   kImageGrowBar = 9,
-  kImageSheetOut = 10,   // a sheet with an arrow leaving it: export for translation
-  kImageSheetIn = 11,    // a sheet with an arrow coming in: import translations
-  kImageMagnifier = 12,  // a magnifying glass over a pack: browse a pack
+  kImageSheetOut = 10,    // a sheet with an arrow leaving it: export for translation
+  kImageSheetIn = 11,     // a sheet with an arrow coming in: import translations
+  kImageMagnifier = 12,   // a magnifying glass over a pack: browse a pack
+  kImagePatchMake = 13,   // a patch leaving a pack: make a patch of a translation
+  kImagePatchApply = 14,  // a patch going onto a pack: apply a patch
 };
 
 QList<QPixmap> EnabledImages();

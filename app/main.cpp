@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "CommandLineAnswer.h"
 #include "TMainForm.h"
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   quorrin::app::TMainForm form;
   form.show();
-  // Files given (as by a file manager opening them with the program) fill the job list.
+  // Files given (as by a file manager opening them with the program) fill the job list; a
+  // patch opens the apply dialog, once the window shows.
   QStringList files;
   for (const QString& file : application.arguments().mid(1))
     files.append(QFileInfo(file).absoluteFilePath());
-  if (!files.isEmpty()) form.AddDroppedFiles(files);
+  if (!files.isEmpty()) QTimer::singleShot(0, &form, [&form, files] { form.OpenFiles(files); });
   application.exec();
   return 0;
 }

@@ -54,7 +54,7 @@ class CheckAndGrowTest : public ::testing::Test {
 
 TEST_F(CheckAndGrowTest, ButtonsSitAfterUndoWithTooltips) {
   const auto actions = form.ToolBar1->actions();
-  ASSERT_EQ(actions.size(), 14);
+  ASSERT_EQ(actions.size(), 16);
   EXPECT_EQ(form.ToolBar1->widgetForAction(actions[9]), form.BCheck);
   EXPECT_EQ(form.ToolBar1->widgetForAction(actions[10]), form.BGrow);
   EXPECT_FALSE(form.BCheck->toolTip().isEmpty());

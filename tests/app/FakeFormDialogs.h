@@ -34,6 +34,16 @@ class FakeFormDialogs : public app::TFormDialogs {
     catalogue_asks.push_back({for_export, last});
     return catalogue;
   }
+  std::optional<app::PatchMaking> ChoosePatchToMake(const app::PatchMaking& proposed) override {
+    patch_proposals.push_back(proposed);
+    return patch_making;
+  }
+  std::optional<std::string> ChoosePatchGame(const std::string& patch_path,
+                                             const std::string& info_text,
+                                             const std::string& game_dir) override {
+    patch_games_asked.push_back({patch_path, info_text, game_dir});
+    return patch_game;
+  }
   bool RunDirForm(app::TDirForm& form) override {
     ++dir_form_shows;
     return dir_form ? dir_form(form) : false;
@@ -95,6 +105,15 @@ class FakeFormDialogs : public app::TFormDialogs {
     app::CatalogueChoice last;
   };
   std::vector<CatalogueAsk> catalogue_asks;
+  std::optional<app::PatchMaking> patch_making;  // nullopt: "Make patch…" is cancelled
+  std::vector<app::PatchMaking> patch_proposals;
+  std::optional<std::string> patch_game;  // nullopt: "Apply patch…" is cancelled
+  struct PatchGameAsk {
+    std::string patch_path;
+    std::string info_text;
+    std::string game_dir;
+  };
+  std::vector<PatchGameAsk> patch_games_asked;
 };
 
 // Fills the directory dialog as a user would: shows it, types the directory, picks the

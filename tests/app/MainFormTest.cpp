@@ -550,10 +550,10 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
       EXPECT_EQ(button->width(), 23);
     }
   }
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog", "BClearAll",
-                                      "BProcess", "BExit", "BUndo", "BUndoRecords", "BCheck",
-                                      "BGrow", "BExportPo", "BImportPo", "BBrowse"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
+                                             "BClearAll", "BProcess", "BExit", "BUndo",
+                                             "BUndoRecords", "BCheck", "BGrow", "BExportPo",
+                                             "BImportPo", "BBrowse", "BMakePatch", "BApplyPatch"}));
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory (Ctrl+D)");
   EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {

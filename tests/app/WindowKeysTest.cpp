@@ -54,6 +54,9 @@ TEST_F(WindowKeysTest, EveryButtonNamesItsKeyInItsToolTip) {
        "Import translations…: a translated PO catalogue into the logs' texts (Ctrl+I)"},
       {form.BBrowse,
        "Browse pack…: see inside a data pack and extract only what you choose (Ctrl+B)"},
+      {form.BMakePatch,
+       "Make patch…: what the logs' insertion runs changed, as a patch for players (Ctrl+M)"},
+      {form.BApplyPatch, "Apply patch…: a translation patch to a copy of the game (Ctrl+P)"},
       {form.SaveLog, "Save results (Ctrl+Shift+S)"},
       {form.Stop, "Stop after the current item (Esc)"},
   };
@@ -66,12 +69,13 @@ TEST_F(WindowKeysTest, KeysClickTheirButtonsWhereverTheFocusIs) {
     QKeySequence key;
   };
   const Case cases[] = {
-      {"BAddLog", QKeySequence("Ctrl+O")},   {"ProcessDir", QKeySequence("Ctrl+D")},
-      {"BSaveList", QKeySequence("Ctrl+S")}, {"BClearAll", QKeySequence("Ctrl+Shift+Del")},
-      {"BProcess", QKeySequence("F5")},      {"BExit", QKeySequence("Ctrl+Q")},
-      {"BUndo", QKeySequence("Ctrl+Alt+Z")}, {"BCheck", QKeySequence("F6")},
-      {"BGrow", QKeySequence("Ctrl+G")},     {"BExportPo", QKeySequence("Ctrl+E")},
-      {"BImportPo", QKeySequence("Ctrl+I")}, {"BBrowse", QKeySequence("Ctrl+B")},
+      {"BAddLog", QKeySequence("Ctrl+O")},    {"ProcessDir", QKeySequence("Ctrl+D")},
+      {"BSaveList", QKeySequence("Ctrl+S")},  {"BClearAll", QKeySequence("Ctrl+Shift+Del")},
+      {"BProcess", QKeySequence("F5")},       {"BExit", QKeySequence("Ctrl+Q")},
+      {"BUndo", QKeySequence("Ctrl+Alt+Z")},  {"BCheck", QKeySequence("F6")},
+      {"BGrow", QKeySequence("Ctrl+G")},      {"BExportPo", QKeySequence("Ctrl+E")},
+      {"BImportPo", QKeySequence("Ctrl+I")},  {"BBrowse", QKeySequence("Ctrl+B")},
+      {"BMakePatch", QKeySequence("Ctrl+M")}, {"BApplyPatch", QKeySequence("Ctrl+P")},
   };
   for (const bool in_results : {true, false}) {
     for (const auto& c : cases) {
