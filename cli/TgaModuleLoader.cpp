@@ -56,7 +56,9 @@ TgaConvertFunction LoadTgaModule(std::ostream& err) {
     err << "Cannot load the image module " << path << ": error " << ::GetLastError() << '\n';
     return nullptr;
   }
-  auto convert = reinterpret_cast<TgaConvertFunction>(::GetProcAddress(module, kTgaConvertSymbol));
+  // Through void*: FARPROC is declared without the converter's parameters.
+  auto convert = reinterpret_cast<TgaConvertFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(module, kTgaConvertSymbol)));
 #else
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {

@@ -460,7 +460,7 @@ TEST(RunOutcomeCliTest, ResultLogThatDoesNotFitLeavesTheEarlierLog) {
   test::CliResult result{};
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     result =
         test::RunCliArgs({"run", "--type", "wga", "--target", dir / "OUT", dir / "game/data.wga"});
   }

@@ -89,7 +89,7 @@ TEST(ReplacementFile, AWriteThatFailsHalfWayNamesTheFileAndLeavesIt) {
   std::string message;
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     try {
       ReplaceFileContents(path, std::string(20000, 'x'));
     } catch (const Error& e) {

@@ -214,7 +214,7 @@ TEST_F(ScriptInsertTest, FailedWriteLeavesTheScriptUntouched) {
   WriteDump(dump, {std::string(10000, 'A')});
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     EXPECT_THROW(Insert(script, dump), Error);
   }
   EXPECT_EQ(ReadFile(script), original);
