@@ -17,7 +17,7 @@ gettext_version=$(version libgettextpo-dev)
 stamp="icu $icu_version
 gettext $gettext_version
 g++-mingw-w64-x86-64-posix $(version g++-mingw-w64-x86-64-posix)
-data filter $(sha256sum <"$here/icu-data-filter.json" | cut -d' ' -f1)"
+ICU data: converters only"
 if [ -f "$prefix/quorrin-deps.stamp" ] && [ "$(cat "$prefix/quorrin-deps.stamp")" = "$stamp" ]; then
   exit 0
 fi
@@ -57,15 +57,22 @@ gettext_src=$(ls -d "$work"/gettext-*/)
 $sudo mkdir -p "$prefix"
 [ -w "$prefix" ] || $sudo chown "$(id -u):$(id -g)" "$prefix"
 
-# ICU: only the common library (what the program uses) and the data for Windows. Its data is
-# built from source through the filter, which keeps only the converters and
-# their aliases (case folding is compiled into the library). A cross build runs the tools of a
-# native build of the same source.
-export ICU_DATA_FILTER_FILE="$here/icu-data-filter.json"
+# ICU: only the common library (what the program uses) and its data for Windows. Debian's
+# source holds the data prebuilt (data/in), not its sources, so ICU's data filter cannot apply:
+# the native build's icupkg takes everything but the converters and their aliases out of the
+# package instead (case folding is compiled into the library). A cross build runs the tools of
+# a native build of the same source. ICU's own install would put the data library into bin/,
+# without the lib prefix.
 icu_options=(--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex)
 mkdir icu-native icu-windows
 (cd icu-native && run "$icu_src/configure" "${icu_options[@]}" >configure.log &&
    run make -j"$jobs" >make.log 2>&1) || { tail -40 icu-native/*.log; exit 1; }
+dat=$(ls "$icu_src"/data/in/icudt*l.dat)
+(export LD_LIBRARY_PATH="$work/icu-native/lib:$work/icu-native/stubdata"
+ mkdir data-full data-small && mv "$dat" data-full/ &&
+ icu-native/bin/icupkg -l "data-full/${dat##*/}" | grep -vE '\.cnv$|^cnvalias\.icu$' >data-removed.lst &&
+ icu-native/bin/icupkg -r data-removed.lst "data-full/${dat##*/}" "data-small/${dat##*/}" &&
+ cp "data-small/${dat##*/}" "$dat") || { echo "Cannot reduce ICU's data"; exit 1; }
 (cd icu-windows &&
    run "$icu_src/configure" --host=$host --with-cross-build="$work/icu-native" \
      --prefix="$prefix" --enable-static --disable-shared --disable-tools \
@@ -73,10 +80,14 @@ mkdir icu-native icu-windows
      CC=$host-gcc-posix CXX=$host-g++-posix >configure.log &&
    run make -j"$jobs" -C stubdata >make.log 2>&1 && run make -j"$jobs" -C common >>make.log 2>&1 &&
    run make -j"$jobs" -C data >>make.log 2>&1 &&
-   make -C common install >install.log 2>&1 && make -C data install >>install.log 2>&1) ||
+   make -C common install >install.log 2>&1 &&
+   install -m 644 lib/sicudt.a "$prefix/lib/libsicudt.a") ||
   { tail -40 icu-windows/*.log; exit 1; }
 
-# libgettextpo alone, from gettext-tools, without native language support.
+# libgettextpo alone, from gettext-tools, without native language support. Debian's patches
+# leave configure.ac newer than configure; the library's sources are what counts, so the
+# generated build files stay as they are instead of asking for automake.
+keep_generated=(ACLOCAL=true AUTOCONF=true AUTOMAKE=true AUTOHEADER=true)
 mkdir gettext-windows
 (cd gettext-windows &&
    run "$gettext_src/gettext-tools/configure" --host=$host --prefix="$prefix" \
@@ -84,8 +95,9 @@ mkdir gettext-windows
      --disable-openmp --disable-curses --disable-acl --disable-xattr --without-emacs \
      --without-git --without-cvs --without-bzip2 --without-xz --disable-c++ \
      CC=$host-gcc-posix CXX=$host-g++-posix >configure.log 2>&1 &&
-   run make -C libgettextpo -j"$jobs" >make.log 2>&1 &&
-   make -C libgettextpo install >install.log 2>&1) || { tail -40 gettext-windows/*.log; exit 1; }
+   run make -C libgettextpo -j"$jobs" "${keep_generated[@]}" >make.log 2>&1 &&
+   make -C libgettextpo install "${keep_generated[@]}" >install.log 2>&1) ||
+  { tail -40 gettext-windows/*.log; exit 1; }
 
 printf '%s\n' "$stamp" >"$prefix/quorrin-deps.stamp"
 rm -rf "$work"

@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// windows.h names a macro after the function below.
+#undef SetCurrentDirectory
 #endif
 
 #include "common/NativePath.h"

@@ -33,9 +33,11 @@ TEST(ReplacementFile, TakesThePlaceOfTheOldFileOnlyInCommit) {
     file.Commit();
   }
   EXPECT_EQ(test::ReadFile(path), "new text");
+#ifndef _WIN32  // Windows keeps no POSIX permissions
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
                                                              std::filesystem::perms::owner_write |
                                                              std::filesystem::perms::group_read);
+#endif
   EXPECT_EQ(FilesIn(dir.path()), 1);
 
   {

@@ -211,8 +211,13 @@ TEST_F(PackInsertTest, LinesNamingNoRegularFileLeaveTheEntryUnchanged) {
 TEST_F(PackInsertTest, LinesThatCannotNameAFileLeaveTheEntryUnchangedSilently) {
   const std::string loop = temp / "edit/loop";
   std::filesystem::create_directories(temp / "edit");
+#ifdef _WIN32
+  // No link loop there (mingw makes no symbolic links): a name too long for the file system.
+  const std::string lines[] = {temp / ("edit/" + std::string(300, 'n'))};
+#else
   std::filesystem::create_symlink("loop", loop);
   const std::string lines[] = {temp / ("edit/" + std::string(300, 'n')), loop, loop + "/a.tga"};
+#endif
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     const std::string pack = WritePack("data.wga", ExamplePack());

@@ -197,6 +197,7 @@ TEST_F(ScriptInsertTest, KeepsThePermissionsOfTheScript) {
 }
 
 TEST_F(ScriptInsertTest, ReplacesTheFileBehindASymbolicLink) {
+  QUORRIN_REQUIRE_SYMLINKS();
   WriteFile(script, "#\"a\"\r\n");
   const std::string link = dir / "game/link.txt";
   std::filesystem::create_symlink(script, link);
