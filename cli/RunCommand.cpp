@@ -7,6 +7,7 @@
 #include "ConsoleStatus.h"
 #include "ExitStatus.h"
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/PackChoice.h"
 #include "jobs/DirectoryScan.h"
@@ -16,13 +17,6 @@
 #include "jobs/ProjectList.h"
 #include "session/JobKinds.h"
 #include "session/JobSession.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#else
-#include <unistd.h>
-#endif
 
 namespace quorrin::cli {
 
@@ -108,7 +102,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     }
   }
 
-  ConsoleStatus status(out, err, isatty(2) != 0, options.quiet);
+  ConsoleStatus status(out, err, StandardErrorIsTerminal(), options.quiet);
   ConsoleDialogs dialogs(Absolute(options.target), out);
   dialogs.SetQuiet(options.quiet);
   JobSession session(status, dialogs);

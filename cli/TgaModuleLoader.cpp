@@ -50,13 +50,24 @@ std::string TgaModulePath() {
 
 TgaConvertFunction LoadTgaModule(std::ostream& err) {
   const std::string path = TgaModulePath();
+#ifdef QUORRIN_NO_TGA_MODULE
+  // Built without Qt: only a module named by the variable can be loaded.
+  const char* given = std::getenv("QUORRIN_TGA_MODULE");
+  if (!given || !*given) {
+    err << "Cannot load the image module " << path << ": this build has none (it needs Qt)\n";
+    return nullptr;
+  }
+#endif
 #ifdef _WIN32
   HMODULE module = ::LoadLibraryW(fs::path(path).c_str());
   if (!module) {
-    err << "Cannot load the image module " << path << ": error " << ::GetLastError() << '\n';
+    const DWORD why = ::GetLastError();  // before the stream's calls change it
+    err << "Cannot load the image module " << path << ": error " << why << '\n';
     return nullptr;
   }
-  auto convert = reinterpret_cast<TgaConvertFunction>(::GetProcAddress(module, kTgaConvertSymbol));
+  // Through void*: FARPROC is declared without the converter's parameters.
+  auto convert = reinterpret_cast<TgaConvertFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(module, kTgaConvertSymbol)));
 #else
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {

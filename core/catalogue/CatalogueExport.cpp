@@ -7,6 +7,7 @@
 #include "catalogue/TranslationUnits.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
+#include "common/SystemTime.h"
 
 namespace quorrin {
 
@@ -14,8 +15,7 @@ namespace {
 
 std::string RevisionDate() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = UtcTime(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M+0000", &utc);
   return text;

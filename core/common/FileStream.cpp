@@ -13,11 +13,13 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 
 namespace quorrin {
 
@@ -57,18 +59,40 @@ void CloseQuietly(int fd) {
 ExistingFile OpenExisting(const std::string& path, bool write) {
   ExistingFile result;
 #ifdef _WIN32
-  struct _stat64 info;
-  if (_stat64(path.c_str(), &info) != 0) return result;
-  if ((info.st_mode & _S_IFDIR) != 0) {
+  // What the name is comes from its attributes; only a file on a disk is opened, so that a
+  // device name (CON, NUL) is never read from or written to.
+  const std::wstring wide = WidePath(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return result;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     result.kind = PathKind::Directory;
     return result;
   }
-  if ((info.st_mode & _S_IFREG) == 0) {
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
     result.kind = PathKind::Other;
     return result;
   }
-  result.fd = ::_open(path.c_str(), (write ? _O_RDWR : _O_RDONLY) | _O_BINARY);
-  if (result.fd < 0) throw Error(CannotOpenFile(path));
+  HANDLE handle = ::CreateFileW(wide.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw Error(CannotOpenFile(path));
+  const bool on_disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  LARGE_INTEGER size;
+  if (!on_disk || !::GetFileSizeEx(handle, &size)) {
+    ::CloseHandle(handle);
+    if (on_disk) throw Error(CannotOpenFile(path));
+    result.kind = PathKind::Other;
+    return result;
+  }
+  result.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                (write ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+  if (result.fd < 0) {
+    ::CloseHandle(handle);
+    throw Error(CannotOpenFile(path));
+  }
+  result.kind = PathKind::RegularFile;
+  result.size = static_cast<std::int64_t>(size.QuadPart);
+  return result;
 #else
   // Anything but a regular file is told apart without opening it: opening a FIFO would wait
   // for a writer (or release one), and opening a device can have effects of its own.
@@ -96,10 +120,10 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
   }
 #endif
   result.fd = fd;
-#endif
   result.kind = PathKind::RegularFile;
   result.size = static_cast<std::int64_t>(info.st_size);
   return result;
+#endif
 }
 
 // The stream over an open descriptor; the descriptor is closed on failure.
@@ -135,7 +159,7 @@ void ReadWhole(int fd, char* out, std::size_t count, const std::string& path) {
 
 FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
   if (mode == Mode::Create || mode == Mode::Append) {
-    file_ = std::fopen(path.c_str(), mode == Mode::Create ? "w+b" : "ab");
+    file_ = OpenFile(path, mode == Mode::Create ? "w+b" : "ab");
     if (!file_) throw Error(CannotCreateFile(path));
     return;
   }

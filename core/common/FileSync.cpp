@@ -1,13 +1,14 @@
 #include "common/FileSync.h"
 
-#include <fcntl.h>
 #ifdef _WIN32
-#include <io.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 
 namespace quorrin {
 
@@ -28,10 +29,13 @@ void SyncPath(const std::string& path, int flags) {
 
 void SyncFile(const std::string& path) {
 #ifdef _WIN32
-  const int fd = _open(path.c_str(), _O_RDWR | _O_BINARY);
-  if (fd < 0) throw Error(StreamWriteError(path));
-  const bool synced = _commit(fd) == 0;
-  _close(fd);
+  // FlushFileBuffers through a handle of our own reaches what any other handle wrote.
+  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw Error(StreamWriteError(path));
+  const bool synced = ::FlushFileBuffers(handle) != 0;
+  ::CloseHandle(handle);
   if (!synced) throw Error(StreamWriteError(path));
 #else
   SyncPath(path, O_RDONLY);
@@ -42,6 +46,7 @@ void SyncDirectory(const std::string& path) {
 #ifndef _WIN32
   SyncPath(path.empty() ? std::string(".") : path, O_RDONLY | O_DIRECTORY);
 #else
+  // MoveFileExW with MOVEFILE_WRITE_THROUGH has made the renames durable already.
   (void)path;
 #endif
 }

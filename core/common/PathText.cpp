@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h names a macro after the function below.
+#undef SetCurrentDirectory
+#endif
+
+#include "common/NativePath.h"
+
 namespace quorrin {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -63,19 +71,20 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 
 bool PathExists(const std::string& path) {
   std::error_code ignored;
-  return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
+  return !path.empty() && std::filesystem::exists(NativePath(path), ignored);
 }
 
 std::string AbsolutePathOnDisk(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path full = fs::absolute(fs::path(path), error);
-  if (error) full = fs::path(path);
+  fs::path full = fs::absolute(NativePath(path), error);
+  if (error) full = NativePath(path);
   if (std::any_of(full.begin(), full.end(), [](const fs::path& part) { return part == ".."; })) {
     fs::path resolved = fs::weakly_canonical(full, error);
     if (!error) full = std::move(resolved);
   }
-  return full.lexically_normal().generic_string();
+  const std::u8string text = full.lexically_normal().generic_u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::size_t LongestPathElement(const std::string& path) {
@@ -88,9 +97,36 @@ std::size_t LongestPathElement(const std::string& path) {
   return longest;
 }
 
+#ifdef _WIN32
+namespace {
+
+// The volume and the file's index on it, which name one file whatever path leads to it.
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+#endif
+
 bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+#ifdef _WIN32
+  BY_HANDLE_FILE_INFORMATION first;
+  BY_HANDLE_FILE_INFORMATION second;
+  return FileIdentity(a, first) && FileIdentity(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+#else
   std::error_code error;
-  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+#endif
 }
 
 void CreateDirectoriesOf(const std::string& path) {
@@ -108,7 +144,7 @@ void CreateDirectoriesOf(const std::string& path) {
     // Empty levels come from doubled separators; the file system reads them as one.
     if (end > start && !PathExists(done)) {
       std::error_code ignored;
-      std::filesystem::create_directory(std::filesystem::path(done), ignored);
+      std::filesystem::create_directory(NativePath(done), ignored);
     }
     if (end < dir.size()) done.push_back(dir[end]);
     start = end + 1;
@@ -118,12 +154,12 @@ void CreateDirectoriesOf(const std::string& path) {
 std::string CurrentDirectory() {
   std::error_code error;
   auto dir = std::filesystem::current_path(error);
-  return error ? std::string() : dir.string();
+  return error ? std::string() : Utf8Path(dir);
 }
 
 bool SetCurrentDirectory(const std::string& dir) {
   std::error_code error;
-  std::filesystem::current_path(dir, error);
+  std::filesystem::current_path(NativePath(dir), error);
   return !error;
 }
 

@@ -4,13 +4,14 @@
 
 #include "common/ChangeJournal.h"
 #include "common/Errors.h"
+#include "common/NativePath.h"
 
 namespace quorrin {
 
 namespace fs = std::filesystem;
 
 ReplacementFile::ReplacementFile(const std::string& path, ChangeJournal* journal)
-    : path_(path), target_(path), journal_(journal) {
+    : path_(path), target_(NativePath(path)), journal_(journal) {
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(target_, error))) {
     const fs::path resolved = fs::canonical(target_, error);
@@ -26,12 +27,12 @@ ReplacementFile::ReplacementFile(const std::string& path, ChangeJournal* journal
   for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
     temp_ = target_;
     temp_ += ".quorrin-" + std::to_string(random() % 1000000000u) + ".tmp";
-    file_ = std::fopen(temp_.string().c_str(), "wbx");  // fails when the name is taken
+    file_ = CreateNewFile(Utf8Path(temp_));  // fails when the name is taken
   }
   if (!file_) throw Error(CannotCreateFile(path));
   if (journal_) {
     try {
-      journal_->AfterCreatingTemporary(temp_.string());
+      journal_->AfterCreatingTemporary(Utf8Path(temp_));
     } catch (...) {
       std::fclose(file_);
       std::error_code ignored;
@@ -74,8 +75,7 @@ void ReplacementFile::Commit() {
     journal_->BeforeReplace(path_);
     journal_->Sync();
   }
-  fs::rename(temp_, target_, error);
-  if (error) throw Error(CannotCreateFile(path_));
+  if (!RenameReplacing(Utf8Path(temp_), Utf8Path(target_))) throw Error(CannotCreateFile(path_));
   committed_ = true;
 }
 

@@ -204,6 +204,7 @@ const RunCase kCases[] = {
      [](const TempDir& dir) {
        EXPECT_EQ(ReadFile(dir / "game/q.wga"), OnePack({{"y.tga", "YYYY"}}));
      }},
+#ifndef _WIN32  // mingw's std::filesystem makes no symbolic links
     {"PackWhoseEntryLandsOnAnotherItemThroughALinkAndDotDot",
      [](const TempDir& dir) -> std::vector<std::string> {
        // other/up leads to game, so other/up/.. is the folder above game, not other.
@@ -239,6 +240,7 @@ const RunCase kCases[] = {
      [](const TempDir& dir) {
        EXPECT_EQ(ReadFile(dir / "game/p.wga"), OnePack({{"x.tga", "DATA"}}));
      }},
+#endif
     {"ScriptExtractedIntoItsOwnFolder",
      [](const TempDir& dir) -> std::vector<std::string> {
        WriteFile(dir / "g/a.txt", "say #\"one\"\r\n");
@@ -460,7 +462,7 @@ TEST(RunOutcomeCliTest, ResultLogThatDoesNotFitLeavesTheEarlierLog) {
   test::CliResult result{};
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     result =
         test::RunCliArgs({"run", "--type", "wga", "--target", dir / "OUT", dir / "game/data.wga"});
   }

@@ -21,6 +21,25 @@ using test::TgaFooterBytes;
 using test::TgaHeaderBytes;
 using test::WriteFile;
 
+// Built without Qt, the program has no image module to convert with.
+#ifdef QUORRIN_NO_TGA_MODULE
+#define QUORRIN_REQUIRE_TGA_MODULE() GTEST_SKIP() << "built without the image module (no Qt)"
+#else
+#define QUORRIN_REQUIRE_TGA_MODULE() static_cast<void>(0)
+#endif
+
+void SetModuleVariable(const std::string& value) {
+#ifdef _WIN32
+  _putenv_s("QUORRIN_TGA_MODULE", value.c_str());  // an empty value removes it
+#else
+  if (value.empty()) {
+    unsetenv("QUORRIN_TGA_MODULE");
+  } else {
+    setenv("QUORRIN_TGA_MODULE", value.c_str(), 1);
+  }
+#endif
+}
+
 CliResult Cli(std::vector<std::string> args) {
   return test::RunCliArgs(std::move(args));
 }
@@ -35,6 +54,7 @@ std::string InputFile(const TempDir& dir) {
 }
 
 TEST(TgaCommandTest, WithoutOptionsCopiesTheImageByteForByte) {
+  QUORRIN_REQUIRE_TGA_MODULE();
   TempDir dir;
   const std::string in = InputFile(dir);
   const CliResult result = Cli({"tga", in, dir / "out.tga"});
@@ -44,6 +64,7 @@ TEST(TgaCommandTest, WithoutOptionsCopiesTheImageByteForByte) {
 }
 
 TEST(TgaCommandTest, DepthIsChangedBeforeRedAndBlueAreSwapped) {
+  QUORRIN_REQUIRE_TGA_MODULE();
   TempDir dir;
   const CliResult result =
       Cli({"tga", InputFile(dir), dir / "out.tga", "--depth", "24", "--swap-rb"});
@@ -54,6 +75,7 @@ TEST(TgaCommandTest, DepthIsChangedBeforeRedAndBlueAreSwapped) {
 }
 
 TEST(TgaCommandTest, SwapOnlyKeepsTheDepth) {
+  QUORRIN_REQUIRE_TGA_MODULE();
   TempDir dir;
   const CliResult result = Cli({"tga", InputFile(dir), dir / "out.tga", "--swap-rb"});
   EXPECT_EQ(result.status, kExitOk) << result.err;
@@ -63,6 +85,7 @@ TEST(TgaCommandTest, SwapOnlyKeepsTheDepth) {
 }
 
 TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
+  QUORRIN_REQUIRE_TGA_MODULE();
   TempDir dir;
   const std::string in = InputFile(dir);
   WriteFile(dir / "rle.tga", TgaHeaderBytes({2, 1, 32, 8, 10}) + kPixels);
@@ -99,9 +122,9 @@ TEST(TgaCommandTest, AnImageModuleThatCannotBeLoadedIsNamed) {
   TempDir dir;
   WriteFile(dir / "not-a-module.so", "not a library");
   for (const std::string& module : {dir / "missing.so", dir / "not-a-module.so"}) {
-    ASSERT_EQ(setenv("QUORRIN_TGA_MODULE", module.c_str(), 1), 0);
+    SetModuleVariable(module);
     const CliResult result = Cli({"tga", InputFile(dir), dir / "out.tga"});
-    unsetenv("QUORRIN_TGA_MODULE");
+    SetModuleVariable("");
     EXPECT_EQ(result.status, kExitFailed);
     EXPECT_EQ(result.err.rfind("Cannot load the image module " + module + ": ", 0), 0u)
         << result.err;

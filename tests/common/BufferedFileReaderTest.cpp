@@ -105,7 +105,7 @@ TEST(BufferedFileReaderLargeTest, LargeCopyOntoAFullDiskNamesTheOutput) {
   std::string message = "no error";
   {
     test::FileSizeLimit limit(100000);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     try {
       reader.CopyTo(0, 400000, output);
       output.Close();

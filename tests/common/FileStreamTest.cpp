@@ -1,7 +1,9 @@
 #include "common/FileStream.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "common/Errors.h"
 #include "support/TestFiles.h"
@@ -10,6 +12,9 @@ namespace quorrin {
 namespace {
 
 TEST(FileStream, RefusesToReadWhatIsNoRegularFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs among files";
+#else
   test::TempDir dir;
   std::filesystem::create_directory(dir / "folder");
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -23,6 +28,7 @@ TEST(FileStream, RefusesToReadWhatIsNoRegularFile) {
       }
     }
   }
+#endif
 }
 
 TEST(FileStream, ReadsWritesAndCopiesWith64BitPositions) {
@@ -77,6 +83,9 @@ TEST(FileStream, ReadAndWriteErrorsNameTheFile) {
 }
 
 TEST(FileStream, OpenIfRegularFileTellsWhatAPathNames) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs among files";
+#else
   test::TempDir dir;
   test::WriteFile(dir / "file", "12345");
   std::filesystem::create_directory(dir / "folder");
@@ -104,11 +113,15 @@ TEST(FileStream, OpenIfRegularFileTellsWhatAPathNames) {
   char bytes[5];
   file.stream.ReadExact(bytes, 5);
   EXPECT_EQ(std::string(bytes, 5), "12345");
+#endif
 }
 
 // Up to the given size a regular file comes back read whole and closed; past it, open as a
 // stream. Whatever is not a regular file is told apart the same way as without a size.
 TEST(FileStream, OpenIfRegularFileReadsSmallFilesWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs among files";
+#else
   test::TempDir dir;
   test::WriteFile(dir / "empty", "");
   test::WriteFile(dir / "four", "abcd");
@@ -136,6 +149,7 @@ TEST(FileStream, OpenIfRegularFileReadsSmallFilesWhole) {
   }
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   EXPECT_EQ(FileStream::OpenIfRegularFile(dir / "fifo", 4).kind, PathKind::Other);
+#endif
 }
 
 // A buffer of the stream's own goes with the stream when it moves, and what was written into it

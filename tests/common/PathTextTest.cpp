@@ -16,8 +16,17 @@ TEST(PathText, SplitsPathsAndEntryNames) {
       {"b.txt", "b.txt", "", "b.txt"},
       {"/a/", "", "/a/", ""},
       {"x\\y:z/w.dds", "w.dds", "x\\y:z/", "w.dds"},
+#ifdef _WIN32
+      // Windows separates with "\\" and after a drive letter too; names are UTF-8 inside.
+      {"data\\tex\\font.tga", "font.tga", "data\\tex\\", "font.tga"},
+      {"c:font.tga", "font.tga", "c:", "font.tga"},
+      {"C:\\Games\\data.wga", "data.wga", "C:\\Games\\", "data.wga"},
+      {"D:\\Игры\\ゲーム\\текст.dmp", "текст.dmp", "D:\\Игры\\ゲーム\\", "текст.dmp"},
+      {"\\\\server\\share\\a.txt", "a.txt", "\\\\server\\share\\", "a.txt"},
+#else
       {"data\\tex\\font.tga", "data\\tex\\font.tga", "", "font.tga"},
       {"c:font.tga", "c:font.tga", "", "font.tga"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -30,8 +39,8 @@ TEST(PathText, SplitsPathsAndEntryNames) {
   EXPECT_EQ(LongestPathElement("/out/abc/de"), 3u);
   EXPECT_EQ(LongestPathElement("/out//" + std::string(300, 'n') + "/x"), 300u);
   EXPECT_EQ(LongestPathElement(""), 0u);
-  EXPECT_EQ(JoinPath("/out", "a"), "/out/a");
-  EXPECT_EQ(JoinPath("/out/", "a"), "/out//a");
+  EXPECT_EQ(JoinPath("/out", "a"), std::string("/out") + kPathSeparator + "a");
+  EXPECT_EQ(JoinPath("/out/", "a"), std::string("/out/") + kPathSeparator + "a");
 }
 
 TEST(PathText, WithFileExtensionChangesOnlyTheFileName) {
@@ -60,7 +69,12 @@ TEST(PathText, SameFileFollowsLinks) {
   test::TempDir dir;
   test::WriteFile(dir / "file", "x");
   test::WriteFile(dir / "other", "x");
+#ifdef _WIN32
+  // mingw's std::filesystem makes no symbolic links; a hard link is a second name all the same.
+  std::filesystem::create_hard_link(dir / "file", dir / "link");
+#else
   std::filesystem::create_symlink(dir / "file", dir / "link");
+#endif
   EXPECT_TRUE(SameFile(dir / "file", dir / "link"));
   EXPECT_TRUE(SameFile(dir / "file", dir.str() + "/./file"));
   EXPECT_FALSE(SameFile(dir / "file", dir / "other"));

@@ -33,9 +33,11 @@ TEST(ReplacementFile, TakesThePlaceOfTheOldFileOnlyInCommit) {
     file.Commit();
   }
   EXPECT_EQ(test::ReadFile(path), "new text");
+#ifndef _WIN32  // Windows keeps no POSIX permissions
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
                                                              std::filesystem::perms::owner_write |
                                                              std::filesystem::perms::group_read);
+#endif
   EXPECT_EQ(FilesIn(dir.path()), 1);
 
   {
@@ -89,7 +91,7 @@ TEST(ReplacementFile, AWriteThatFailsHalfWayNamesTheFileAndLeavesIt) {
   std::string message;
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     try {
       ReplaceFileContents(path, std::string(20000, 'x'));
     } catch (const Error& e) {

@@ -82,7 +82,7 @@ TEST(StringListFile, SaveThatFailsHalfWayLeavesTheOldFile) {
   std::string message;
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     try {
       SaveStringList(path, StringList(2000, std::string(20, 'x')));
     } catch (const Error& e) {

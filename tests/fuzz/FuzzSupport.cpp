@@ -8,7 +8,7 @@
 #include <iterator>
 #include <system_error>
 
-#include <unistd.h>
+#include "common/NativePath.h"
 
 namespace fs = std::filesystem;
 
@@ -27,9 +27,11 @@ void RemoveRoot() {
 }  // namespace
 
 Sandbox::Sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "quorrin-fuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) Fail(__FILE__, __LINE__, "cannot create a temporary directory");
-  root_ = pattern;
+  try {
+    root_ = CreateUniqueDirectory("quorrin-fuzz-");
+  } catch (const std::exception&) {
+    Fail(__FILE__, __LINE__, "cannot create a temporary directory");
+  }
   run_ = root_ + "/run";
   fs::create_directories(run_);
   g_root_to_remove = root_;

@@ -188,8 +188,10 @@ TEST_F(PackInsertTest, LeavesEntriesUnchangedForLinesThatNameNoFile) {
                                                 "unchanged."});
 }
 
-#ifndef _WIN32
 TEST_F(PackInsertTest, LinesNamingNoRegularFileLeaveTheEntryUnchanged) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs among files and no /dev/null";
+#else
   // A device reads as an empty file and would pad the whole area away; opening a FIFO for
   // reading would wait for a writer for ever.
   const std::string fifo = temp / "edit/pipe";
@@ -203,14 +205,19 @@ TEST_F(PackInsertTest, LinesNamingNoRegularFileLeaveTheEntryUnchanged) {
     EXPECT_EQ(ReadFile(pack), ExamplePack());
     EXPECT_EQ(status.results, StringList{line + " is not a regular file; entry left unchanged."});
   }
-}
 #endif
+}
 
 TEST_F(PackInsertTest, LinesThatCannotNameAFileLeaveTheEntryUnchangedSilently) {
   const std::string loop = temp / "edit/loop";
   std::filesystem::create_directories(temp / "edit");
+#ifdef _WIN32
+  // No link loop there (mingw makes no symbolic links): a name too long for the file system.
+  const std::string lines[] = {temp / ("edit/" + std::string(300, 'n'))};
+#else
   std::filesystem::create_symlink("loop", loop);
   const std::string lines[] = {temp / ("edit/" + std::string(300, 'n')), loop, loop + "/a.tga"};
+#endif
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     const std::string pack = WritePack("data.wga", ExamplePack());

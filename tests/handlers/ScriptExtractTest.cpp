@@ -166,7 +166,7 @@ TEST_F(ScriptExtractTest, FullDiskFailsWithTheDumpsWriteError) {
   std::string message = "no error";
   {
     FileSizeLimit limit(script.size() / 2);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     try {
       ExtractScript(session, source);
     } catch (const Error& error) {

@@ -197,6 +197,7 @@ TEST_F(ScriptInsertTest, KeepsThePermissionsOfTheScript) {
 }
 
 TEST_F(ScriptInsertTest, ReplacesTheFileBehindASymbolicLink) {
+  QUORRIN_REQUIRE_SYMLINKS();
   WriteFile(script, "#\"a\"\r\n");
   const std::string link = dir / "game/link.txt";
   std::filesystem::create_symlink(script, link);
@@ -214,7 +215,7 @@ TEST_F(ScriptInsertTest, FailedWriteLeavesTheScriptUntouched) {
   WriteDump(dump, {std::string(10000, 'A')});
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     EXPECT_THROW(Insert(script, dump), Error);
   }
   EXPECT_EQ(ReadFile(script), original);

@@ -408,7 +408,7 @@ TEST_F(TextSplitMergeTest, FullDiskLeavesEveryDumpAsItWas) {
   const std::string a_bytes = ReadFile(a), c_bytes = ReadFile(c);
   {
     FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     EXPECT_THROW(Merge(), Error);
   }
   EXPECT_EQ(ReadFile(a), a_bytes);

@@ -50,6 +50,7 @@ TEST(DirectoryScan, RootEndingInSeparatorGivesDoubledSeparator) {
 }
 
 TEST(DirectoryScan, LinkedDirectoryLoopIsNotFollowed) {
+  QUORRIN_REQUIRE_SYMLINKS();
   test::TempDir root;
   test::WriteFile(root / "sub/a.txt", "x");
   std::filesystem::create_directory_symlink(root.path(), root.path() / "sub" / "loop");

@@ -3,6 +3,13 @@
 // back the game files as they were before the killed run.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// The kills come from fork() and SIGKILL; a Windows child process with TerminateProcess is
+// still to be written.
+TEST(UndoCrashTest, KilledRunsAreNotYetTestedOnWindows) {
+  GTEST_SKIP() << "killing a run at a chosen moment needs fork() and SIGKILL";
+}
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,3 +197,4 @@ TEST_F(UndoCrashTest, AKilledRunIsUndoneOrRolledBackByTheNextRun) {
 
 }  // namespace
 }  // namespace quorrin::test
+#endif  // _WIN32

@@ -171,6 +171,7 @@ TEST_F(UndoTest, AreasToldInAnyOrderComeBack) {
 // A game file named through a link and ".." is kept under the name of the file that changed:
 // the undo puts the bytes back there, not into the file the text alone would name.
 TEST_F(UndoTest, AFileNamedThroughALinkAndDotDotComesBackInPlace) {
+  QUORRIN_REQUIRE_SYMLINKS();
   fs::create_directories(temp / "real/sub");
   fs::create_directories(temp / "other");
   fs::create_directory_symlink(temp / "real/sub", temp / "other/up");

@@ -5,6 +5,15 @@
 #include <random>
 #include <string>
 
+// mingw-w64's std::filesystem cannot make symbolic links (Windows gives them to administrators
+// only): tests of what links do are skipped there.
+#ifdef _WIN32
+#define QUORRIN_REQUIRE_SYMLINKS() \
+  GTEST_SKIP() << "std::filesystem on mingw-w64 makes no symbolic links"
+#else
+#define QUORRIN_REQUIRE_SYMLINKS() static_cast<void>(0)
+#endif
+
 namespace quorrin::test {
 
 // A fresh directory removed with everything in it at the end of the test. The current
@@ -28,7 +37,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  // With the platform's separators, as the program writes paths into its logs.
+  std::string operator/(const std::string& name) const {
+    return (path_ / std::filesystem::path(name).make_preferred()).string();
+  }
   std::string str() const { return path_.string(); }
 
  private:

@@ -475,7 +475,7 @@ TEST(TTargaTest, SaveOverItsInputThatFailsHalfWayLeavesTheOldFile) {
   std::string message;
   {
     test::FileSizeLimit limit(8192);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     try {
       targa.SaveToFile(path);
     } catch (const Error& e) {

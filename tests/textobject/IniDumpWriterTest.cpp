@@ -111,7 +111,7 @@ TEST(IniDumpWriter, FailsAsTheTextObjectDoes) {
   std::string object_error, writer_error;
   {
     test::FileSizeLimit limit(50000);
-    ASSERT_TRUE(limit.Active());
+    QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
     object_error = ErrorOf([&] { WrittenByTextObject(object_path, texts); });
     writer_error = ErrorOf([&] { WrittenByDumpWriter(writer_path, texts); });
   }

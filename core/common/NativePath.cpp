@@ -1,0 +1,172 @@
+#include "common/NativePath.h"
+
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
+#include "common/Errors.h"
+#include "common/PathText.h"
+
+namespace quorrin {
+
+namespace fs = std::filesystem;
+
+fs::path NativePath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+#ifdef _WIN32
+
+std::wstring WideText(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string Utf8Text(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring WidePath(const std::string& utf8) {
+  std::wstring wide = WideText(utf8);
+  if (wide.size() < MAX_PATH - 12 || wide.starts_with(L"\\\\?\\")) return wide;
+  // The \\?\ form is taken literally: it must be absolute, normal and use backslashes.
+  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return wide;
+  full.resize(length);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+namespace {
+
+// A stream over a handle CreateFileW opened; closes the handle when that fails.
+std::FILE* StreamOfHandle(HANDLE handle, int flags, const char* mode) {
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = ::_fdopen(fd, mode);
+  if (!file) ::_close(fd);
+  return file;
+}
+
+HANDLE CreateWithDisposition(const std::string& path, DWORD access, DWORD disposition) {
+  return ::CreateFileW(WidePath(path).c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  const std::string m(mode);
+  const bool plus = m.find('+') != std::string::npos;
+  DWORD access = GENERIC_READ;
+  DWORD disposition = OPEN_EXISTING;
+  int flags = plus ? _O_RDWR : _O_RDONLY;
+  if (m[0] == 'w') {
+    access = plus ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+    disposition = CREATE_ALWAYS;
+    flags = plus ? _O_RDWR : _O_WRONLY;
+  } else if (m[0] == 'a') {
+    access = plus ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+    disposition = OPEN_ALWAYS;
+    flags = (plus ? _O_RDWR : _O_WRONLY) | _O_APPEND;
+  } else if (plus) {
+    access = GENERIC_READ | GENERIC_WRITE;
+  }
+  return StreamOfHandle(CreateWithDisposition(path, access, disposition), flags, mode);
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+  return StreamOfHandle(CreateWithDisposition(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW),
+                        _O_RDWR, "w+b");
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  return ::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool StandardErrorIsTerminal() {
+  return ::_isatty(2) != 0;
+}
+
+#else
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+  return std::fopen(path.c_str(), "wbx");
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool StandardErrorIsTerminal() {
+  return ::isatty(2) != 0;
+}
+
+#endif
+
+std::string CreateUniqueDirectory(const std::string& prefix, const std::string& base) {
+  std::string parent = base;
+  if (parent.empty()) {
+    std::error_code error;
+    const fs::path temp = fs::temp_directory_path(error);
+#ifdef _WIN32
+    parent = error ? CurrentDirectory() : Utf8Path(temp);
+#else
+    parent = error ? std::string("/tmp") : Utf8Path(temp);
+#endif
+  }
+  while (!parent.empty() && IsPathSeparator(parent.back()) && parent.size() > 1) parent.pop_back();
+#ifndef _WIN32
+  std::string pattern = JoinPath(parent, prefix + "XXXXXX");
+  if (::mkdtemp(pattern.data()) == nullptr) throw Error(CannotCreateFile(pattern));
+  return pattern;
+#else
+  std::random_device random;
+  std::string path;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    path = JoinPath(parent, prefix + std::to_string(random() % 1000000000u));
+    if (::CreateDirectoryW(WidePath(path).c_str(), nullptr)) return path;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  throw Error(CannotCreateFile(path));
+#endif
+}
+
+}  // namespace quorrin

@@ -1,0 +1,40 @@
+#pragma once
+// Paths are UTF-8 text inside the program. These functions hand them to the system in its own
+// form (UTF-16 on Windows) and take its answers back, and hold the few file operations whose
+// system calls differ between the platforms.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace quorrin {
+
+// The standard library's path for UTF-8 text, and the UTF-8 text of one of its paths.
+std::filesystem::path NativePath(const std::string& utf8);
+std::string Utf8Path(const std::filesystem::path& path);
+
+#ifdef _WIN32
+// UTF-16 text of UTF-8 text, and back (invalid sequences become U+FFFD).
+std::wstring WideText(const std::string& utf8);
+std::string Utf8Text(const std::wstring& wide);
+// The path for the Win32 calls: UTF-16, and an absolute path longer than the old limit of 260
+// characters in the \\?\ form that lifts it.
+std::wstring WidePath(const std::string& utf8);
+#endif
+
+// Opens a file the way std::fopen does ("rb", "wb", "w+b", "ab"); null when it fails.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+// Creates path for writing only when nothing has that name yet; null when it fails or exists.
+std::FILE* CreateNewFile(const std::string& path);
+
+// Renames from to to, replacing a file there in one step, and on Windows through to the disk
+// before returning. Returns false when it fails.
+bool RenameReplacing(const std::string& from, const std::string& to);
+
+// Creates a new directory with a name of its own below base (the system's temporary directory
+// when empty), its name beginning with prefix. Raises "Cannot create file %s" on failure.
+std::string CreateUniqueDirectory(const std::string& prefix, const std::string& base = {});
+
+// Whether standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
+}  // namespace quorrin
