@@ -35,6 +35,20 @@ std::string GamePath(const std::string& game_dir, const std::string& relative) {
   return (fs::path(game_dir) / fs::path(relative)).lexically_normal().string();
 }
 
+// The first element of relative, from game_dir down, that is a symbolic link: a write through
+// it would land outside the game folder. Empty when there is none.
+std::string LinkOnTheWay(const std::string& game_dir, const std::string& relative) {
+  fs::path at(game_dir);
+  for (const fs::path& element : fs::path(relative)) {
+    at /= element;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(at, error);
+    if (error || !fs::exists(status)) return {};
+    if (fs::is_symlink(status)) return at.lexically_normal().string();
+  }
+  return {};
+}
+
 std::string Expected(std::int64_t size, const Sha256Digest& sha) {
   return std::to_string(size) + " bytes, SHA-256 " + DigestText(sha);
 }
@@ -220,6 +234,10 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   for (const PatchFileEntry& entry : patch.manifest.files) {
     const std::string path = GamePath(game_dir, entry.path);
     if (progress) progress(path);
+    if (const std::string link = LinkOnTheWay(game_dir, entry.path); !link.empty()) {
+      refusals += link + " is a symbolic link; the patch writes only inside the game folder.\n";
+      continue;
+    }
     Checked checked = Check(patch, entry, path);
     if (checked.state == State::After)
       ++report.files_already;

@@ -191,6 +191,33 @@ TEST_F(PatchCli, AnotherVersionOrAMissingFileIsRefusedWithNothingWritten) {
   }
 }
 
+TEST_F(PatchCli, ASymbolicLinkInTheGameFolderIsRefusedWithNothingWritten) {
+  MakeGame();
+  Translate();
+  ASSERT_EQ(Create().status, 0);
+  // A folder or a file of the game that leads out of it: the patch would write there.
+  struct Case {
+    const char* name;
+    const char* moved;  // what goes outside, a link left in its place
+  };
+  for (const Case& c : {Case{"folder", "scripts"}, Case{"file", "data.wga"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string player = Player(std::string("player-") + c.name);
+    const std::string outside = dir / (std::string("outside-") + c.name);
+    fs::create_directories(outside);
+    fs::rename(player + "/" + c.moved, outside + "/" + c.moved);
+    fs::create_symlink(outside + "/" + c.moved, player + "/" + c.moved);
+    const auto before = Tree(outside);
+    const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
+    EXPECT_EQ(applied.status, 1);
+    EXPECT_NE(applied.err.find(player + "/" + c.moved + " is a symbolic link"), std::string::npos)
+        << applied.err;
+    EXPECT_NE(applied.err.find("no game file was changed"), std::string::npos) << applied.err;
+    EXPECT_EQ(Tree(outside), before);
+    EXPECT_FALSE(fs::exists(player + "/.quorrin-undo"));
+  }
+}
+
 TEST_F(PatchCli, MadeWithAnOriginalCopyWhenTheUndoRecordsAreGone) {
   MakeGame();
   Translate();
