@@ -61,6 +61,13 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
   return path.substr(0, dot) + extension;
 }
 
+std::int64_t FileModifiedTicks(const std::string& path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+  if (error) return 0;
+  return static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
 bool PathExists(const std::string& path) {
   std::error_code ignored;
   return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);

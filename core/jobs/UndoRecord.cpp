@@ -20,10 +20,12 @@ namespace {
 constexpr std::string_view kJournalHeader = "QUORRIN UNDO 2\n";
 constexpr std::string_view kJournalHeaderVersion1 = "QUORRIN UNDO 1\n";
 constexpr const char* kJournalName = "journal";
-constexpr char kArea = 'A';       // bytes overwritten in place: a = offset, b = file size before
-constexpr char kWhole = 'F';      // file replaced whole: a = number of its kept file, b = size
-constexpr char kAbsent = 'N';     // file that did not exist before the run
-constexpr char kSizeAfter = 'S';  // size of a changed file at the end of the run (-1: absent)
+constexpr char kArea = 'A';    // bytes overwritten in place: a = offset, b = file size before
+constexpr char kWhole = 'F';   // file replaced whole: a = number of its kept file, b = size
+constexpr char kAbsent = 'N';  // file that did not exist before the run
+// a changed file at the end of the run: a = its time of last write (0: unknown), b = its size
+// (-1: absent)
+constexpr char kSizeAfter = 'S';
 constexpr char kTemporary = 'T';  // a file of the run's own beside a game file, removed on undo
 constexpr char kEnd = 'E';
 constexpr std::int64_t kMaxPathLength = 1 << 16;
@@ -305,7 +307,9 @@ void UndoRecord::Complete() {
     const std::optional<std::int64_t> size = SizeOf(path);
     if (size) SyncFile(path);
     directories.insert(ParentOf(path));
-    AppendEntry(kSizeAfter, path, 0, size.value_or(-1), nullptr, 0);
+    // The time of the last write lets a patch tell a file changed since without reading it.
+    AppendEntry(kSizeAfter, path, size ? FileModifiedTicks(path) : 0, size.value_or(-1), nullptr,
+                0);
   }
   for (const std::string& dir : directories) SyncDirectory(dir);
   AppendEntry(kEnd, "", 0, 0, nullptr, 0);

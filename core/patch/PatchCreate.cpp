@@ -196,6 +196,11 @@ Planned PlanFromHistory(UndoHistory& history, const std::string& path, const Fil
                 " when the run ended); run the insertion again, or give --original DIR.");
   }
   if (!now) throw Error(path + " is missing; the insertion run left it so.");
+  // Of the same size, yet written since: its bytes are no longer only the runs'.
+  if (file.modified_after_runs != 0 && FileModifiedTicks(path) != file.modified_after_runs)
+    throw Error(path +
+                " was changed after the last insertion run (written since the run ended); run "
+                "the insertion again, or give --original DIR.");
   PatchFileEntry& entry = planned.entry;
   entry.absent_before = file.base == FileBeforeRuns::Base::Absent;
   entry.size_before = file.size_before;

@@ -2,6 +2,7 @@
 // applied to an untouched copy of the game, refused where they do not fit, taken off by undo.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -246,6 +247,35 @@ TEST_F(PatchCli, AGameFileChangedSinceTheLastRunIsNamed) {
             std::string::npos)
       << created.err;
   EXPECT_FALSE(fs::exists(dir / "de.qpatch"));
+}
+
+TEST_F(PatchCli, AGameFileChangedSinceTheLastRunKeepingItsSizeIsNamed) {
+  MakeGame();
+  Translate();
+  // Another tool edits a byte the translation did not touch; the file keeps its size.
+  struct Case {
+    const char* file;
+    std::size_t at;  // from the end
+  };
+  for (const Case& c : {Case{"game/scripts/talk.txt", 3}, Case{"game/data.wga", 1}}) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = dir / c.file;
+    const std::string translated = ReadFile(path);
+    const auto written = fs::last_write_time(path);
+    std::string edited = translated;
+    edited[edited.size() - c.at] ^= 0x20;
+    WriteFile(path, edited);
+    // Later than the run, as any edit after it is, whatever the clock's grain.
+    fs::last_write_time(path, written + std::chrono::seconds(2));
+    const auto created = Create();
+    EXPECT_EQ(created.status, 1);
+    EXPECT_NE(created.err.find(path.string() + " was changed after the last"), std::string::npos)
+        << created.err;
+    EXPECT_FALSE(fs::exists(dir / "de.qpatch"));
+    WriteFile(path, translated);
+    fs::last_write_time(path, written);
+  }
+  ASSERT_EQ(Create().status, 0);
 }
 
 TEST_F(PatchCli, UsageErrorsExitTwo) {
