@@ -278,6 +278,22 @@ TEST_F(PatchCli, AGameFileChangedSinceTheLastRunKeepingItsSizeIsNamed) {
   ASSERT_EQ(Create().status, 0);
 }
 
+TEST_F(PatchCli, NeverWrittenOverAFileItIsMadeFrom) {
+  MakeGame();
+  Translate();
+  for (const char* out : {"game/data.wga", "game/scripts/talk.txt", "out/scripts/result.log",
+                          "out/pack/.quorrin-undo/000001/journal"}) {
+    SCOPED_TRACE(out);
+    const std::string before = ReadFile(dir / out);
+    const auto created = Run({"patch", "create", "--out", dir / out, dir / "out/pack/result.log",
+                              dir / "out/scripts/result.log", dir / "out/lang/result.log"});
+    EXPECT_EQ(created.status, 1);
+    EXPECT_NE(created.err.find("give --out another file"), std::string::npos) << created.err;
+    EXPECT_EQ(ReadFile(dir / out), before);
+  }
+  ASSERT_EQ(Create().status, 0);
+}
+
 TEST_F(PatchCli, UsageErrorsExitTwo) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"patch"},
                                                {"patch", "create", "x.log"},
