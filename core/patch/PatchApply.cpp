@@ -228,6 +228,11 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   if (!fs::is_directory(game_dir, error))
     throw Error("No game folder " + game_dir + "; no game file was changed.");
 
+  // Like an insertion run: whatever an interrupted apply or run left goes back first, before
+  // the check, which would take its half-written files for another version of the game.
+  const std::vector<std::string> dirs = UndoRecordDirs(game_dir);
+  if (!dirs.empty() && !UndoRecordIsComplete(dirs.back())) RollBackUndoRecord(dirs.back());
+
   PatchApplyReport report;
   std::vector<Checked> to_write;
   std::string refusals;
@@ -253,9 +258,6 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
     return report;
   }
 
-  // Like an insertion run: whatever an interrupted run left goes back first.
-  const std::vector<std::string> dirs = UndoRecordDirs(game_dir);
-  if (!dirs.empty() && !UndoRecordIsComplete(dirs.back())) RollBackUndoRecord(dirs.back());
   UndoRecord record(NextUndoRecordDir(game_dir));
   FileStream patch_file(patch.path, FileStream::Mode::Read);
   patch_file.SetBufferSize(0);

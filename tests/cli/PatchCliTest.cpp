@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "cli/CliRunner.h"
+#include "common/FileStream.h"
+#include "jobs/UndoRecord.h"
+#include "jobs/UndoStore.h"
 #include "support/PackBuilder.h"
 #include "support/TestFiles.h"
 
@@ -292,6 +295,29 @@ TEST_F(PatchCli, NeverWrittenOverAFileItIsMadeFrom) {
     EXPECT_EQ(ReadFile(dir / out), before);
   }
   ASSERT_EQ(Create().status, 0);
+}
+
+TEST_F(PatchCli, AnApplyKilledHalfWayIsTakenBackBeforeTheNextCheck) {
+  MakeGame();
+  Translate();
+  ASSERT_EQ(Create().status, 0);
+  const std::string player = Player("player");
+  // What a killed apply leaves: a record that kept the file's bytes, the file half written.
+  {
+    const std::string script = player + "/scripts/talk.txt";
+    UndoRecord record(NextUndoRecordDir(player));
+    FileStream file(script, FileStream::Mode::ReadWrite);
+    record.BeforeOverwrite(file, 0, file.Size());
+    record.Sync();
+    file.Seek(0);
+    file.Write("[0x0", 4);
+    file.Close();
+  }
+  const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(Tree(player), Tree(dir / "game"));
+  ASSERT_EQ(Run({"undo", "--target", player}).status, 0);
+  EXPECT_EQ(Tree(player), Tree(dir / "original"));
 }
 
 TEST_F(PatchCli, UsageErrorsExitTwo) {
