@@ -222,6 +222,25 @@ TEST_F(PatchCli, ASymbolicLinkInTheGameFolderIsRefusedWithNothingWritten) {
   }
 }
 
+TEST_F(PatchCli, AGameFileWithAnotherNameOutsideIsRefusedWithNothingWritten) {
+  MakeGame();
+  Translate();
+  ASSERT_EQ(Create().status, 0);
+  // A player's copy made with hard links shares its files with the untouched game.
+  const std::string player = dir / "player";
+  fs::create_directories(player);
+  fs::copy(dir / "original", player,
+           fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  const auto before = Tree(dir / "original");
+  const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
+  EXPECT_EQ(applied.status, 1);
+  EXPECT_NE(applied.err.find(player + "/data.wga has 2 names (hard links)"), std::string::npos)
+      << applied.err;
+  EXPECT_NE(applied.err.find("no game file was changed"), std::string::npos) << applied.err;
+  EXPECT_EQ(Tree(dir / "original"), before);
+  EXPECT_FALSE(fs::exists(player + "/.quorrin-undo"));
+}
+
 TEST_F(PatchCli, MadeWithAnOriginalCopyWhenTheUndoRecordsAreGone) {
   MakeGame();
   Translate();
