@@ -68,6 +68,13 @@ std::int64_t FileModifiedTicks(const std::string& path) {
   return static_cast<std::int64_t>(time.time_since_epoch().count());
 }
 
+void SetFileModifiedTicks(const std::string& path, std::int64_t ticks) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::last_write_time(fs::path(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
+                      ignored);
+}
+
 bool PathExists(const std::string& path) {
   std::error_code ignored;
   return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);

@@ -46,6 +46,8 @@ inline constexpr std::size_t kMaxNameBytes = 255;
 std::size_t LongestPathElement(const std::string& path);
 // When the file was last written, in the file system clock's ticks; 0 when it cannot be told.
 std::int64_t FileModifiedTicks(const std::string& path);
+// Gives the file that time of last write back; does nothing when it cannot.
+void SetFileModifiedTicks(const std::string& path, std::int64_t ticks);
 
 // Whether both paths name the same existing file (through links too).
 bool SameFile(const std::string& a, const std::string& b);

@@ -339,6 +339,23 @@ TEST_F(PatchCli, AnApplyKilledHalfWayIsTakenBackBeforeTheNextCheck) {
   EXPECT_EQ(Tree(player), Tree(dir / "original"));
 }
 
+TEST_F(PatchCli, MadeFromTheRunsLeftAfterTheLastWasUndone) {
+  MakeGame();
+  Translate();
+  // A third run into the pack, taken back: the patch is of the two runs before it.
+  const std::string translated = ReadFile(dir / "game/data.wga");
+  WriteFile(dir / "out/pack/data/TXT/0003_d.txt", "delta");
+  Insert("out/pack");
+  ASSERT_NE(ReadFile(dir / "game/data.wga"), translated);
+  ASSERT_EQ(Run({"undo", "--target", dir / "out/pack"}).status, 0);
+  ASSERT_EQ(ReadFile(dir / "game/data.wga"), translated);
+  const auto created = Create();
+  ASSERT_EQ(created.status, 0) << created.err;
+  const std::string player = Player("player");
+  ASSERT_EQ(Run({"patch", "apply", dir / "de.qpatch", "--game", player}).status, 0);
+  EXPECT_EQ(Tree(player), Tree(dir / "game"));
+}
+
 TEST_F(PatchCli, UsageErrorsExitTwo) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"patch"},
                                                {"patch", "create", "x.log"},
