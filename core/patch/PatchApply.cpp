@@ -300,11 +300,27 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   return report;
 }
 
+namespace {
+
+// A patch's own text as a terminal may show it: a control character of a hostile patch could
+// move the cursor, retitle the window or fake a line, so each stands as "?" (in the notes, all
+// but line breaks and tabs).
+std::string Shown(std::string text, bool lines) {
+  for (char& c : text) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    if (control && !(lines && (c == '\n' || c == '\t'))) c = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string PatchInfoText(const CheckedPatch& patch) {
   const PatchManifest& manifest = patch.manifest;
-  std::string text = "Title: " + (manifest.title.empty() ? "(none)" : manifest.title) + "\n";
+  std::string text =
+      "Title: " + (manifest.title.empty() ? "(none)" : Shown(manifest.title, false)) + "\n";
   if (!manifest.notes.empty()) {
-    text += "Notes:\n" + manifest.notes;
+    text += "Notes:\n" + Shown(manifest.notes, true);
     if (manifest.notes.back() != '\n') text += "\n";
   }
   std::int64_t total = 0;
