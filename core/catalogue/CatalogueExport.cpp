@@ -62,7 +62,10 @@ void RefuseCatalogueOverInput(const std::string& catalogue_path, const Translati
                   ", one of the files it is made from");
   };
   for (const std::string& log : log_paths) refuse(log);
-  for (const TextStore& store : set.stores) refuse(store.path);
+  for (const TextStore& store : set.stores) {
+    refuse(store.path);
+    for (const std::string& path : store.beside) refuse(path);
+  }
   for (const TranslationUnit& unit : set.units) refuse(unit.reference_path);
 }
 

@@ -183,6 +183,7 @@ class Collector {
     // the script; one of another count belongs to no extraction of this dump.
     std::optional<StringList> listing;
     const std::string listing_path = WrittenListingPath(dump, log);
+    set.stores[*store].beside = {listing_path};
     std::error_code error;
     if (fs::is_regular_file(listing_path, error)) {
       listing = ReadListing(listing_path);
@@ -250,6 +251,7 @@ class Collector {
     // into the game's dumps; one of another count belongs to no extraction of this pool.
     std::optional<StringList> originals;
     const std::string originals_path = SplitOriginalPoolPath(pool_path);
+    set.stores[*store].beside = {index_path, originals_path};
     std::error_code error;
     if (fs::is_regular_file(originals_path, error)) {
       originals = LoadStringList(originals_path);

@@ -24,6 +24,8 @@ struct TextStore {
   // Dumps: the block texts as read. Pools: the lines as they stand in the file.
   StringList entries;
   std::size_t first_unit = 0;  // its units are [first_unit, first_unit + entries.size())
+  // The files of the extraction beside it: a script's listing, a split's index and kept pool.
+  StringList beside;
 };
 
 struct TranslationUnit {

@@ -69,6 +69,20 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
   return path.substr(0, dot) + extension;
 }
 
+std::int64_t FileModifiedTicks(const std::string& path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+  if (error) return 0;
+  return static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
+void SetFileModifiedTicks(const std::string& path, std::int64_t ticks) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::last_write_time(fs::path(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
+                      ignored);
+}
+
 bool PathExists(const std::string& path) {
   std::error_code ignored;
   return !path.empty() && std::filesystem::exists(NativePath(path), ignored);

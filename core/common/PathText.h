@@ -1,5 +1,6 @@
 #pragma once
 // Path texts as the engine builds and splits them.
+#include <cstdint>
 #include <string>
 
 namespace quorrin {
@@ -43,6 +44,10 @@ bool PathExists(const std::string& path);
 inline constexpr std::size_t kMaxNameBytes = 255;
 // The length of the longest element of path (the text between separators).
 std::size_t LongestPathElement(const std::string& path);
+// When the file was last written, in the file system clock's ticks; 0 when it cannot be told.
+std::int64_t FileModifiedTicks(const std::string& path);
+// Gives the file that time of last write back; does nothing when it cannot.
+void SetFileModifiedTicks(const std::string& path, std::int64_t ticks);
 
 // Whether both paths name the same existing file (through links too).
 bool SameFile(const std::string& a, const std::string& b);

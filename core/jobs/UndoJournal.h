@@ -21,8 +21,9 @@ inline constexpr const char* kJournalName = "journal";
 inline constexpr char kArea = 'A';    // bytes overwritten in place: a = offset, b = size before
 inline constexpr char kWhole = 'F';   // file replaced whole: a = number of its kept file, b = size
 inline constexpr char kAbsent = 'N';  // file that did not exist before the run
-inline constexpr char kSizeAfter =
-    'S';  // size of a changed file at the end of the run (-1: absent)
+// A changed file at the end of the run: a = its time of last write (0: unknown), b = its size
+// (-1: absent).
+inline constexpr char kSizeAfter = 'S';
 inline constexpr char kTemporary =
     'T';  // a file of the run's own beside a game file, removed on undo
 // A record that stands for several runs, folded into one: a = how many. A rollback passes over

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "common/Errors.h"
 #include "common/FileSync.h"
@@ -237,12 +238,13 @@ void FoldRecords(const std::vector<std::string>& dirs, const std::string& dir) {
 
   FoldWriter out(dir);
   out.Entry(kFolded, "", runs, 0);
-  std::map<std::string, std::int64_t> sizes_after;
+  // The newest folded run's end of each file: its time of last write and size.
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> ends;
   std::set<std::string> temporaries;
   for (SourceRecord& source : sources) {
     for (const JournalEntry& entry : source.entries) {
       if (entry.kind == kSizeAfter) {
-        sizes_after[entry.path] = entry.b;
+        ends[entry.path] = {entry.a, entry.b};
       } else if (entry.kind == kTemporary) {
         if (temporaries.insert(entry.path).second) out.Entry(kTemporary, entry.path, 0, 0);
       } else if (IsChange(entry.kind)) {
@@ -272,7 +274,7 @@ void FoldRecords(const std::vector<std::string>& dirs, const std::string& dir) {
       }
     }
   }
-  for (const auto& [path, size] : sizes_after) out.Entry(kSizeAfter, path, 0, size);
+  for (const auto& [path, end] : ends) out.Entry(kSizeAfter, path, end.first, end.second);
   out.Finish(newest);
 }
 

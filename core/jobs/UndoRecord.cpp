@@ -9,6 +9,7 @@
 #include "common/FileSync.h"
 #include "common/PathText.h"
 #include "jobs/UndoJournal.h"
+#include "jobs/UndoStore.h"
 
 namespace quorrin {
 
@@ -166,7 +167,9 @@ void UndoRecord::Complete() {
     const std::optional<std::int64_t> size = SizeOf(path);
     if (size) SyncFile(path);
     directories.insert(ParentOf(path));
-    AppendEntry(kSizeAfter, path, 0, size.value_or(-1), nullptr, 0);
+    // The time of the last write lets a patch tell a file changed since without reading it.
+    AppendEntry(kSizeAfter, path, size ? FileModifiedTicks(path) : 0, size.value_or(-1), nullptr,
+                0);
   }
   for (const std::string& dir : directories) SyncDirectory(dir);
   AppendEntry(kEnd, "", 0, 0, nullptr, 0);
@@ -221,6 +224,28 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
                                 ", " + SizeText(then) + " when the run ended); restored anyway.");
   }
 
+  // A file no one wrote since the run gets back, with its bytes, the time of last write the
+  // run before left it with: the bytes are that run's again, as a patch made from the records
+  // left needs to know.
+  std::map<std::string, std::int64_t> written_by_run;
+  for (const JournalEntry& entry : entries) {
+    if (entry.kind == kSizeAfter && entry.a != 0 && FileModifiedTicks(entry.path) == entry.a)
+      written_by_run[entry.path] = entry.a;
+  }
+  std::map<std::string, JournalEntry> left_by_run_before;
+  const std::vector<std::string> records = UndoRecordDirs(ParentOf(ParentOf(record_dir)));
+  const auto self = std::find_if(records.begin(), records.end(), [&](const std::string& dir) {
+    return fs::path(dir).filename() == fs::path(record_dir).filename();
+  });
+  if (!written_by_run.empty() && self != records.end() && self != records.begin()) {
+    const std::string before_journal = JoinPath(*std::prev(self), kJournalName);
+    if (SizeOf(before_journal)) {
+      FileStream before_file(before_journal, FileStream::Mode::Read);
+      for (const JournalEntry& entry : ReadJournal(before_file).entries)
+        if (entry.kind == kSizeAfter) left_by_run_before[entry.path] = entry;
+    }
+  }
+
   // Newest first, so that what a path held before the run is what it holds at the end.
   std::map<std::string, JournalEntry> earliest;
   std::set<std::string> missing;
@@ -263,6 +288,10 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
       if (error) throw Error(StreamWriteError(path));
     }
     if (SizeOf(path)) SyncFile(path);
+    const auto before = left_by_run_before.find(path);
+    if (entry.kind == kArea && written_by_run.count(path) && before != left_by_run_before.end() &&
+        before->second.a != 0 && SizeOf(path) == before->second.b)
+      SetFileModifiedTicks(path, before->second.a);
     directories.insert(ParentOf(path));
     ++report.files_restored;
   }

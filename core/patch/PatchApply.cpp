@@ -35,6 +35,20 @@ std::string GamePath(const std::string& game_dir, const std::string& relative) {
   return (fs::path(game_dir) / fs::path(relative)).lexically_normal().string();
 }
 
+// The first element of relative, from game_dir down, that is a symbolic link: a write through
+// it would land outside the game folder. Empty when there is none.
+std::string LinkOnTheWay(const std::string& game_dir, const std::string& relative) {
+  fs::path at(game_dir);
+  for (const fs::path& element : fs::path(relative)) {
+    at /= element;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(at, error);
+    if (error || !fs::exists(status)) return {};
+    if (fs::is_symlink(status)) return at.lexically_normal().string();
+  }
+  return {};
+}
+
 std::string Expected(std::int64_t size, const Sha256Digest& sha) {
   return std::to_string(size) + " bytes, SHA-256 " + DigestText(sha);
 }
@@ -214,13 +228,33 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   if (!fs::is_directory(game_dir, error))
     throw Error("No game folder " + game_dir + "; no game file was changed.");
 
+  // Like an insertion run: whatever an interrupted apply or run left goes back first, before
+  // the check, which would take its half-written files for another version of the game.
+  const std::vector<std::string> dirs = UndoRecordDirs(game_dir);
+  if (!dirs.empty() && !UndoRecordIsComplete(dirs.back())) RollBackUndoRecord(dirs.back());
+
   PatchApplyReport report;
   std::vector<Checked> to_write;
   std::string refusals;
   for (const PatchFileEntry& entry : patch.manifest.files) {
     const std::string path = GamePath(game_dir, entry.path);
     if (progress) progress(path);
+    if (const std::string link = LinkOnTheWay(game_dir, entry.path); !link.empty()) {
+      refusals += link + " is a symbolic link; the patch writes only inside the game folder.\n";
+      continue;
+    }
     Checked checked = Check(patch, entry, path);
+    // A file written in place changes under every name it has: one outside the game folder
+    // (a copy made with hard links) would change with it.
+    const bool in_place = !entry.absent_before && entry.size_before > 0;
+    std::error_code links_error;
+    const std::uintmax_t links = fs::hard_link_count(path, links_error);
+    if (checked.state == State::Before && in_place && !links_error && links > 1) {
+      refusals += path + " has " + std::to_string(links) +
+                  " names (hard links); the patch would change the file under the others too. "
+                  "Copy the game without links first.\n";
+      continue;
+    }
     if (checked.state == State::After)
       ++report.files_already;
     else if (checked.state == State::Before)
@@ -235,9 +269,6 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
     return report;
   }
 
-  // Like an insertion run: whatever an interrupted run left goes back first.
-  const std::vector<std::string> dirs = UndoRecordDirs(game_dir);
-  if (!dirs.empty() && !UndoRecordIsComplete(dirs.back())) RollBackUndoRecord(dirs.back());
   UndoRecord record(NextUndoRecordDir(game_dir));
   FileStream patch_file(patch.path, FileStream::Mode::Read);
   patch_file.SetBufferSize(0);
@@ -269,11 +300,27 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   return report;
 }
 
+namespace {
+
+// A patch's own text as a terminal may show it: a control character of a hostile patch could
+// move the cursor, retitle the window or fake a line, so each stands as "?" (in the notes, all
+// but line breaks and tabs).
+std::string Shown(std::string text, bool lines) {
+  for (char& c : text) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    if (control && !(lines && (c == '\n' || c == '\t'))) c = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string PatchInfoText(const CheckedPatch& patch) {
   const PatchManifest& manifest = patch.manifest;
-  std::string text = "Title: " + (manifest.title.empty() ? "(none)" : manifest.title) + "\n";
+  std::string text =
+      "Title: " + (manifest.title.empty() ? "(none)" : Shown(manifest.title, false)) + "\n";
   if (!manifest.notes.empty()) {
-    text += "Notes:\n" + manifest.notes;
+    text += "Notes:\n" + Shown(manifest.notes, true);
     if (manifest.notes.back() != '\n') text += "\n";
   }
   std::int64_t total = 0;

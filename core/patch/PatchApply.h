@@ -18,6 +18,7 @@ struct PatchApplyReport {
   std::string undo_record;  // the record that takes the patch off again
 };
 
+// Rolls back first what an interrupted apply or insertion run left in game_dir's undo store.
 // Checks every file of the patch in game_dir (size, then SHA-256) before the first write: a
 // missing file or a file of another version raises Error naming every such file and what the
 // patch expects, with nothing written. Then writes the areas under an undo record in

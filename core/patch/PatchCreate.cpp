@@ -98,12 +98,14 @@ std::string RelativeInside(const std::string& path, const std::string& game_dir)
 struct LogsRead {
   std::vector<std::string> targets;     // the folders of the logs, where their runs kept undo
   std::vector<std::string> containers;  // the game files the logs name
+  std::vector<std::string> logs;        // the logs and project lists themselves
 };
 
 LogsRead ReadLogs(const std::vector<std::string>& given) {
   LogsRead read;
   std::vector<std::string> logs;
   for (const std::string& path : given) {
+    read.logs.push_back(Normal(path));
     std::string extension = fs::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -120,6 +122,7 @@ LogsRead ReadLogs(const std::vector<std::string>& given) {
       if (keyword && keyword->keyword == kSourceKeyword)
         read.containers.push_back(Normal(keyword->value));
     }
+    read.logs.push_back(log);
     if (targets.insert(ParentOf(log)).second) read.targets.push_back(ParentOf(log));
   }
   return read;
@@ -196,6 +199,11 @@ Planned PlanFromHistory(UndoHistory& history, const std::string& path, const Fil
                 " when the run ended); run the insertion again, or give --original DIR.");
   }
   if (!now) throw Error(path + " is missing; the insertion run left it so.");
+  // Of the same size, yet written since: its bytes are no longer only the runs'.
+  if (file.modified_after_runs != 0 && FileModifiedTicks(path) != file.modified_after_runs)
+    throw Error(path +
+                " was changed after the last insertion run (written since the run ended); run "
+                "the insertion again, or give --original DIR.");
   PatchFileEntry& entry = planned.entry;
   entry.absent_before = file.base == FileBeforeRuns::Base::Absent;
   entry.size_before = file.size_before;
@@ -337,6 +345,23 @@ PatchCreateReport CreatePatch(const PatchCreateOptions& options) {
     }
   }
 
+  // The patch takes the place of what stands at --out: never a file the patch is made from.
+  std::vector<std::string> inputs = logs.logs;
+  inputs.insert(inputs.end(), logs.containers.begin(), logs.containers.end());
+  for (const Planned& file : planned) inputs.push_back(file.path);
+  const std::string out = Normal(options.out);
+  for (const std::string& input : inputs) {
+    if (out == input || SameFile(out, input))
+      throw Error("Cannot write the patch over " + input +
+                  ", a file it is made from; give --out another file.");
+  }
+  for (const std::string& target : logs.targets) {
+    const std::string store = JoinPath(target, kUndoDirName);
+    const fs::path inside = fs::path(out).lexically_relative(store);
+    if (!inside.empty() && *inside.begin() != "..")
+      throw Error("Cannot write the patch into the undo store " + store +
+                  "; give --out another file.");
+  }
   PatchWriter writer(options.out);
   PatchManifest& manifest = report.manifest;
   manifest.title = options.title;

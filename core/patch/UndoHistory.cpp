@@ -85,8 +85,10 @@ void UndoHistory::AddTarget(const std::string& target_dir) {
       FileBeforeRuns& file = found[entry.path];
       if (entry.kind == undo_journal::kSizeAfter) {
         // The newest run's end is what the file must still be.
-        if (newly_seen)
+        if (newly_seen) {
           file.size_after_runs = entry.b < 0 ? std::nullopt : std::optional<std::int64_t>(entry.b);
+          file.modified_after_runs = entry.a;
+        }
         continue;
       }
       file.size_known = true;

@@ -24,6 +24,7 @@ struct FileBeforeRuns {
   std::int64_t size_before = 0;
   bool size_known = false;                      // some entry told the size before
   std::optional<std::int64_t> size_after_runs;  // what the last run left (nullopt: missing)
+  std::int64_t modified_after_runs = 0;         // its time of last write then (0: not recorded)
   // Bytes of the file before the runs, each taken from a journal, none overlapping.
   struct Piece {
     std::int64_t start = 0;

@@ -358,8 +358,11 @@ TEST_F(Catalogue, ADumpOfAnotherBlockCountIsAnError) {
 
 TEST_F(Catalogue, TheCatalogueNeverReplacesWhatItIsMadeOf) {
   MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
-  for (const std::string& input : {logs[0], dir / "out/script/talk.txt", dir / "out/split/ui.txt",
-                                   dir / "game/talk.txt", dir / "game/lang/menu.txt"}) {
+  // Beside the dumps and pools: the script's listing, the split's index and its kept sources.
+  for (const std::string& input :
+       {logs[0], dir / "out/script/talk.txt", dir / "out/split/ui.txt", dir / "game/talk.txt",
+        dir / "game/lang/menu.txt", dir / "out/script/talk.dmp", dir / "out/split/ui.idb",
+        dir / "out/split/ui.orig"}) {
     SCOPED_TRACE(input);
     ExpectRefused([&] { ExportCatalogue(logs, input, "UTF-8"); }, {"Cannot create file", input});
   }

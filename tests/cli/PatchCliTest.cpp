@@ -2,12 +2,16 @@
 // applied to an untouched copy of the game, refused where they do not fit, taken off by undo.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "cli/CliRunner.h"
+#include "common/FileStream.h"
+#include "jobs/UndoRecord.h"
+#include "jobs/UndoStore.h"
 #include "support/PackBuilder.h"
 #include "support/TestFiles.h"
 
@@ -211,6 +215,52 @@ TEST_F(PatchCli, AnotherVersionOrAMissingFileIsRefusedWithNothingWritten) {
   }
 }
 
+TEST_F(PatchCli, ASymbolicLinkInTheGameFolderIsRefusedWithNothingWritten) {
+  MakeGame();
+  Translate();
+  ASSERT_EQ(Create().status, 0);
+  // A folder or a file of the game that leads out of it: the patch would write there.
+  struct Case {
+    const char* name;
+    const char* moved;  // what goes outside, a link left in its place
+  };
+  for (const Case& c : {Case{"folder", "scripts"}, Case{"file", "data.wga"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string player = Player(std::string("player-") + c.name);
+    const std::string outside = dir / (std::string("outside-") + c.name);
+    fs::create_directories(outside);
+    fs::rename(player + "/" + c.moved, outside + "/" + c.moved);
+    fs::create_symlink(outside + "/" + c.moved, player + "/" + c.moved);
+    const auto before = Tree(outside);
+    const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
+    EXPECT_EQ(applied.status, 1);
+    EXPECT_NE(applied.err.find(player + "/" + c.moved + " is a symbolic link"), std::string::npos)
+        << applied.err;
+    EXPECT_NE(applied.err.find("no game file was changed"), std::string::npos) << applied.err;
+    EXPECT_EQ(Tree(outside), before);
+    EXPECT_FALSE(fs::exists(player + "/.quorrin-undo"));
+  }
+}
+
+TEST_F(PatchCli, AGameFileWithAnotherNameOutsideIsRefusedWithNothingWritten) {
+  MakeGame();
+  Translate();
+  ASSERT_EQ(Create().status, 0);
+  // A player's copy made with hard links shares its files with the untouched game.
+  const std::string player = dir / "player";
+  fs::create_directories(player);
+  fs::copy(dir / "original", player,
+           fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  const auto before = Tree(dir / "original");
+  const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
+  EXPECT_EQ(applied.status, 1);
+  EXPECT_NE(applied.err.find(player + "/data.wga has 2 names (hard links)"), std::string::npos)
+      << applied.err;
+  EXPECT_NE(applied.err.find("no game file was changed"), std::string::npos) << applied.err;
+  EXPECT_EQ(Tree(dir / "original"), before);
+  EXPECT_FALSE(fs::exists(player + "/.quorrin-undo"));
+}
+
 TEST_F(PatchCli, MadeWithAnOriginalCopyWhenTheUndoRecordsAreGone) {
   MakeGame();
   Translate();
@@ -239,6 +289,91 @@ TEST_F(PatchCli, AGameFileChangedSinceTheLastRunIsNamed) {
             std::string::npos)
       << created.err;
   EXPECT_FALSE(fs::exists(dir / "de.qpatch"));
+}
+
+TEST_F(PatchCli, AGameFileChangedSinceTheLastRunKeepingItsSizeIsNamed) {
+  MakeGame();
+  Translate();
+  // Another tool edits a byte the translation did not touch; the file keeps its size.
+  struct Case {
+    const char* file;
+    std::size_t at;  // from the end
+  };
+  for (const Case& c : {Case{"game/scripts/talk.txt", 3}, Case{"game/data.wga", 1}}) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = dir / c.file;
+    const std::string translated = ReadFile(path);
+    const auto written = fs::last_write_time(path);
+    std::string edited = translated;
+    edited[edited.size() - c.at] ^= 0x20;
+    WriteFile(path, edited);
+    // Later than the run, as any edit after it is, whatever the clock's grain.
+    fs::last_write_time(path, written + std::chrono::seconds(2));
+    const auto created = Create();
+    EXPECT_EQ(created.status, 1);
+    EXPECT_NE(created.err.find(path.string() + " was changed after the last"), std::string::npos)
+        << created.err;
+    EXPECT_FALSE(fs::exists(dir / "de.qpatch"));
+    WriteFile(path, translated);
+    fs::last_write_time(path, written);
+  }
+  ASSERT_EQ(Create().status, 0);
+}
+
+TEST_F(PatchCli, NeverWrittenOverAFileItIsMadeFrom) {
+  MakeGame();
+  Translate();
+  for (const char* out : {"game/data.wga", "game/scripts/talk.txt", "out/scripts/result.log",
+                          "out/pack/.quorrin-undo/000001/journal"}) {
+    SCOPED_TRACE(out);
+    const std::string before = ReadFile(dir / out);
+    const auto created = Run({"patch", "create", "--out", dir / out, dir / "out/pack/result.log",
+                              dir / "out/scripts/result.log", dir / "out/lang/result.log"});
+    EXPECT_EQ(created.status, 1);
+    EXPECT_NE(created.err.find("give --out another file"), std::string::npos) << created.err;
+    EXPECT_EQ(ReadFile(dir / out), before);
+  }
+  ASSERT_EQ(Create().status, 0);
+}
+
+TEST_F(PatchCli, AnApplyKilledHalfWayIsTakenBackBeforeTheNextCheck) {
+  MakeGame();
+  Translate();
+  ASSERT_EQ(Create().status, 0);
+  const std::string player = Player("player");
+  // What a killed apply leaves: a record that kept the file's bytes, the file half written.
+  {
+    const std::string script = player + "/scripts/talk.txt";
+    UndoRecord record(NextUndoRecordDir(player));
+    FileStream file(script, FileStream::Mode::ReadWrite);
+    record.BeforeOverwrite(file, 0, file.Size());
+    record.Sync();
+    file.Seek(0);
+    file.Write("[0x0", 4);
+    file.Close();
+  }
+  const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(Tree(player), Tree(dir / "game"));
+  ASSERT_EQ(Run({"undo", "--target", player}).status, 0);
+  EXPECT_EQ(Tree(player), Tree(dir / "original"));
+}
+
+TEST_F(PatchCli, MadeFromTheRunsLeftAfterTheLastWasUndone) {
+  MakeGame();
+  Translate();
+  // A third run into the pack, taken back: the patch is of the two runs before it.
+  const std::string translated = ReadFile(dir / "game/data.wga");
+  WriteFile(dir / "out/pack/data/TXT/0003_d.txt", "delta");
+  Insert("out/pack");
+  ASSERT_NE(ReadFile(dir / "game/data.wga"), translated);
+  ASSERT_EQ(Run({"undo", "--target", dir / "out/pack"}).status, 0);
+  ASSERT_EQ(ReadFile(dir / "game/data.wga"), translated);
+  const auto created = Create();
+  ASSERT_EQ(created.status, 0) << created.err;
+  const std::string player = Player("player");
+  ASSERT_EQ(Run({"patch", "apply", dir / "de.qpatch", "--game", player}).status, 0);
+  EXPECT_EQ(Tree(player), Tree(dir / "game"));
 }
 
 TEST_F(PatchCli, UsageErrorsExitTwo) {

@@ -219,5 +219,17 @@ TEST_F(PatchRead, InfoNamesTitleFilesAndBytes) {
       << text;
 }
 
+TEST_F(PatchRead, InfoShowsNoControlCharacterOfATitleOrNotes) {
+  // A hostile title that would drive the terminal, and fake a line of its own.
+  const std::string title = "Fan\x1b]0;pwned\x07 patch\nFiles (0):\rOK";
+  test::WriteTestPatch(dir / "p.qpatch", {test::EntryFor("a.txt", "old", "new")}, {{{0, "new"}}},
+                       title);
+  const std::string text = PatchInfoText(ReadPatch(dir / "p.qpatch"));
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+  EXPECT_NE(text.find("Title: Fan?]0;pwned? patch?Files (0):?OK\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace quorrin
