@@ -57,32 +57,48 @@ gettext_src=$(ls -d "$work"/gettext-*/)
 $sudo mkdir -p "$prefix"
 [ -w "$prefix" ] || $sudo chown "$(id -u):$(id -g)" "$prefix"
 
-# ICU: only the common library (what the program uses) and its data for Windows. Debian's
-# source holds the data prebuilt (data/in), not its sources, so ICU's data filter cannot apply:
-# the native build's icupkg takes everything but the converters and their aliases out of the
-# package instead (case folding is compiled into the library). A cross build runs the tools of
-# a native build of the same source. ICU's own install would put the data library into bin/,
-# without the lib prefix.
-icu_options=(--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex)
-mkdir icu-native icu-windows
-(cd icu-native && run "$icu_src/configure" "${icu_options[@]}" >configure.log &&
-   run make -j"$jobs" >make.log 2>&1) || { tail -40 icu-native/*.log; exit 1; }
+# ICU: only the common library (what the program uses) and its data. A cross build of ICU runs
+# the tools of a native ICU of the same version; Debian's icu-devtools are that version, so a
+# small root pointing at them stands in for a native build. Debian's source holds the data
+# prebuilt (data/in), not its sources, so ICU's data filter cannot apply: icupkg takes
+# everything but the converters and their aliases out of the package instead (case folding is
+# compiled into the library), and genccode turns what is left into the data library. The
+# package keeps its name: icupkg names the items after it.
+[ "$(version icu-devtools)" = "$icu_version" ] ||
+  { echo "icu-devtools $(version icu-devtools) is not libicu-dev's version $icu_version"; exit 1; }
+icu_tools=$work/icu-tools
+mkdir -p "$icu_tools/bin" "$icu_tools/lib" "$icu_tools/config"
+dpkg -L icu-devtools | grep -E '^/usr/s?bin/.' | while read -r tool; do
+  ln -s "$tool" "$icu_tools/bin/"
+done
+icu_upstream=${icu_version%%-*}
+printf '%s\n' "CROSS_ICU_VERSION=$icu_upstream" "TOOLEXEEXT=" 'TOOLBINDIR=$(cross_buildroot)/bin' \
+  'TOOLLIBDIR=$(cross_buildroot)/lib' "INVOKE=" "PKGDATA_INVOKE=" >"$icu_tools/config/icucross.mk"
+: >"$icu_tools/config/icucross.inc"
+
 dat=$(ls "$icu_src"/data/in/icudt*l.dat)
-(export LD_LIBRARY_PATH="$work/icu-native/lib:$work/icu-native/stubdata"
- mkdir data-full data-small && mv "$dat" data-full/ &&
- icu-native/bin/icupkg -l "data-full/${dat##*/}" | grep -vE '\.cnv$|^cnvalias\.icu$' >data-removed.lst &&
- icu-native/bin/icupkg -r data-removed.lst "data-full/${dat##*/}" "data-small/${dat##*/}" &&
- cp "data-small/${dat##*/}" "$dat") || { echo "Cannot reduce ICU's data"; exit 1; }
-(cd icu-windows &&
-   run "$icu_src/configure" --host=$host --with-cross-build="$work/icu-native" \
+dat_name=${dat##*/}
+entry=${dat_name%l.dat}
+mkdir icu-data icu-data/full icu-data/small
+(cd icu-data && cp "$dat" full/ &&
+   "$icu_tools/bin/icupkg" -l "full/$dat_name" | grep -vE '\.cnv$|^cnvalias\.icu$' >removed.lst &&
+   "$icu_tools/bin/icupkg" -r removed.lst "full/$dat_name" "small/$dat_name" &&
+   "$icu_tools/bin/genccode" --skip-dll-export -a gcc-mingw64 -e "$entry" -d . "small/$dat_name" &&
+   $host-gcc-posix -c "${dat_name%.dat}_dat.S" -o "${dat_name%.dat}_dat.o" &&
+   $host-ar rcs libsicudt.a "${dat_name%.dat}_dat.o") ||
+  { echo "Cannot make ICU's data library"; exit 1; }
+
+icu_options=(--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex)
+mkdir icu-windows
+(cd icu-windows && mkdir -p lib bin &&
+   run "$icu_src/configure" --host=$host --with-cross-build="$icu_tools" \
      --prefix="$prefix" --enable-static --disable-shared --disable-tools \
      --with-data-packaging=static "${icu_options[@]}" \
      CC=$host-gcc-posix CXX=$host-g++-posix >configure.log &&
    run make -j"$jobs" -C stubdata >make.log 2>&1 && run make -j"$jobs" -C common >>make.log 2>&1 &&
-   run make -j"$jobs" -C data >>make.log 2>&1 &&
    make -C common install >install.log 2>&1 &&
-   install -m 644 lib/sicudt.a "$prefix/lib/libsicudt.a") ||
-  { tail -40 icu-windows/*.log; exit 1; }
+   install -m 644 ../icu-data/libsicudt.a "$prefix/lib/libsicudt.a") ||
+  { tail -n 40 icu-windows/*.log; exit 1; }
 
 # libgettextpo alone, from gettext-tools, without native language support. Debian's patches
 # leave configure.ac newer than configure; the library's sources are what counts, so the
@@ -97,7 +113,7 @@ mkdir gettext-windows
      CC=$host-gcc-posix CXX=$host-g++-posix >configure.log 2>&1 &&
    run make -C libgettextpo -j"$jobs" "${keep_generated[@]}" >make.log 2>&1 &&
    make -C libgettextpo install "${keep_generated[@]}" >install.log 2>&1) ||
-  { tail -40 gettext-windows/*.log; exit 1; }
+  { tail -n 40 gettext-windows/*.log; exit 1; }
 
 printf '%s\n' "$stamp" >"$prefix/quorrin-deps.stamp"
 rm -rf "$work"

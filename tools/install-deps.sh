@@ -16,9 +16,10 @@ if [ "${1:-}" = bench ]; then
   packages+=(xdelta3)
 fi
 if [ "${1:-}" = windows ]; then
-  # The posix threads variant: std::thread and std::mutex need it. googletest for its sources.
+  # The posix threads variant: std::thread and std::mutex need it. googletest for its sources,
+  # icu-devtools for the tools that cross-building ICU runs.
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev libgcrypt-mingw-w64-dev
-             googletest dpkg-dev python3 make)
+             googletest icu-devtools dpkg-dev python3 make)
 fi
 build_windows_libraries() {
   [ "${1:-}" = windows ] && bash "$(dirname "$0")/build-mingw-deps.sh"
