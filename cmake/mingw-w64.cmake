@@ -19,6 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# pkg-config reads the Windows libraries' own files, never the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${mingw_host}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+
 # The prefix holds static libraries only; the compiler's own runtime is linked in too, so the
 # programs need no DLL beside them.
 set(CMAKE_CXX_FLAGS_INIT "-DU_STATIC_IMPLEMENTATION")
