@@ -13,6 +13,7 @@
 #include "common/ReplacementFile.h"
 #include "jobs/UndoRecord.h"
 #include "jobs/UndoStore.h"
+#include "patch/SharedChunks.h"
 
 namespace quorrin {
 
@@ -53,10 +54,9 @@ std::string Expected(std::int64_t size, const Sha256Digest& sha) {
   return std::to_string(size) + " bytes, SHA-256 " + DigestText(sha);
 }
 
-constexpr std::size_t kChunk = 4 << 20;
-
-// The SHA-256 of a file as it is and of what the patch would make of it, in one pass: the two
-// sums run side by side, so that the check costs one read and about one hash of the file.
+// The SHA-256 of a file as it is and of what the patch would make of it, in one read: a thread
+// of its own sums the file as it is while this one sums the patched file from the same chunks,
+// taking the areas' bytes from the patch, so that the check costs about one hash of the file.
 struct TwoSums {
   Sha256Digest now;
   Sha256Digest patched;
@@ -64,41 +64,69 @@ struct TwoSums {
 
 TwoSums HashNowAndPatched(const CheckedPatch& patch, const PatchFileEntry& entry,
                           const std::string& path) {
-  FileStream file(path, FileStream::Mode::Read);
-  file.SetBufferSize(0);
-  const std::int64_t size_now = entry.size_before;
-  std::vector<char> now(kChunk);
-  std::vector<char> patched(kChunk);
+  constexpr auto kChunk = static_cast<std::int64_t>(SharedChunks::kChunk);
+  SharedChunks chunks(path, entry.size_before);
   Sha256 sum_now;
   Sha256 sum_patched;
-  std::vector<std::unique_ptr<AreaReader>> readers(entry.areas.size());
-  std::size_t next_area = 0;
-  const std::int64_t both = std::max(size_now, entry.size_after);
-  for (std::int64_t at = 0; at < both; at += static_cast<std::int64_t>(kChunk)) {
-    const std::int64_t chunk = std::min<std::int64_t>(kChunk, both - at);
-    const std::size_t now_count =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(size_now - at, 0, chunk));
-    const std::size_t patched_count =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_after - at, 0, chunk));
-    file.ReadExact(now.data(), now_count);
-    std::memcpy(patched.data(), now.data(), std::min(now_count, patched_count));
-    const std::int64_t end = at + static_cast<std::int64_t>(patched_count);
-    for (std::size_t k = next_area; k < entry.areas.size(); ++k) {
-      const PatchArea& area = entry.areas[k];
-      if (area.offset >= end) break;
-      const std::int64_t start = std::max(area.offset, at);
-      const std::int64_t stop = std::min(area.offset + area.length, end);
-      if (!readers[k]) readers[k] = std::make_unique<AreaReader>(patch, area);
-      readers[k]->Read(patched.data() + (start - at), static_cast<std::size_t>(stop - start));
-      if (area.offset + area.length <= end) {
-        readers[k].reset();
-        next_area = k + 1;
+  std::thread beside([&] {
+    try {
+      FileStream file = chunks.Open();
+      for (std::int64_t k = 0; k < chunks.Count(); ++k) {
+        const std::string_view bytes = chunks.Take(k, file);
+        sum_now.Add(bytes.data(), bytes.size());
+        chunks.Release(k);
       }
+    } catch (...) {
+      chunks.Fail(std::current_exception());
     }
-    std::thread beside([&] { sum_now.Add(now.data(), now_count); });
-    sum_patched.Add(patched.data(), patched_count);
-    beside.join();
+  });
+  try {
+    FileStream file = chunks.Open();
+    std::vector<char> area_bytes(1 << 16);
+    std::unique_ptr<AreaReader> reader;
+    std::size_t next_area = 0;
+    const std::int64_t count = (entry.size_after + kChunk - 1) / kChunk;
+    // Every chunk of the file as it is is taken, also those the patched file does not reach.
+    for (std::int64_t k = 0; k < std::max(count, chunks.Count()); ++k) {
+      const std::int64_t at = k * kChunk;
+      std::string_view now;
+      if (k < chunks.Count()) now = chunks.Take(k, file);
+      const std::int64_t end = std::min(at + kChunk, entry.size_after);
+      // The bytes from `from` up to `to` as they are now.
+      auto add_now = [&](std::int64_t from, std::int64_t to) {
+        if (to <= from) return;
+        if (to > at + static_cast<std::int64_t>(now.size()))
+          throw Error(patch.path + " is damaged (its areas leave a gap in " + entry.path +
+                      "); no game file was changed.");
+        sum_patched.Add(now.data() + (from - at), static_cast<std::size_t>(to - from));
+      };
+      std::int64_t done = at;
+      for (; next_area < entry.areas.size(); ++next_area) {
+        const PatchArea& area = entry.areas[next_area];
+        if (area.offset >= end) break;
+        const std::int64_t start = std::max(area.offset, at);
+        const std::int64_t stop = std::min(area.offset + area.length, end);
+        add_now(done, start);
+        if (!reader) reader = std::make_unique<AreaReader>(patch, area);
+        for (std::int64_t left = stop - start; left > 0;) {
+          const auto piece =
+              static_cast<std::size_t>(std::min<std::int64_t>(left, area_bytes.size()));
+          reader->Read(area_bytes.data(), piece);
+          sum_patched.Add(area_bytes.data(), piece);
+          left -= static_cast<std::int64_t>(piece);
+        }
+        done = stop;
+        if (area.offset + area.length > end) break;  // goes on in the next chunk
+        reader.reset();
+      }
+      add_now(done, end);
+      if (k < chunks.Count()) chunks.Release(k);
+    }
+  } catch (...) {
+    chunks.Fail(std::current_exception());
   }
+  beside.join();
+  chunks.Rethrow();
   return {sum_now.Finish(), sum_patched.Finish()};
 }
 

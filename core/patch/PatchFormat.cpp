@@ -25,6 +25,9 @@ constexpr std::size_t kLeastFileEntry = 4 + 1 + 8 + 32 + 8 + 32 + 4;
 constexpr std::size_t kAreaEntry = 8 + 8 + 8;
 constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 56;
 constexpr std::size_t kIoBuffer = 1 << 18;
+// An area is unpacked several times in an apply (the check of the patch, the write, the read-back):
+// buffers this small come from the heap again each time, not fresh pages from the system.
+constexpr std::size_t kUnpackBuffer = 1 << 16;
 
 void PutU32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
@@ -255,8 +258,8 @@ void UnpackArea(const CheckedPatch& patch, FileStream& file, const PatchArea& ar
     z_stream& s;
     ~Ender() { inflateEnd(&s); }
   } ender{stream};
-  std::vector<unsigned char> in(kIoBuffer);
-  std::vector<unsigned char> out(kIoBuffer);
+  std::vector<unsigned char> in(kUnpackBuffer);
+  std::vector<unsigned char> out(kUnpackBuffer);
   file.Seek(patch.data_start + area.packed_offset);
   std::int64_t packed_left = area.packed_length;
   std::int64_t produced = 0;
