@@ -117,6 +117,10 @@ bool RenameReplacing(const std::string& from, const std::string& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool MakeHardLink(const std::string& existing, const std::string& link) {
+  return ::CreateHardLinkW(WidePath(link).c_str(), WidePath(existing).c_str(), nullptr) != 0;
+}
+
 bool StandardErrorIsTerminal() {
   return ::_isatty(2) != 0;
 }
@@ -133,6 +137,10 @@ std::FILE* CreateNewFile(const std::string& path) {
 
 bool RenameReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MakeHardLink(const std::string& existing, const std::string& link) {
+  return ::link(existing.c_str(), link.c_str()) == 0;
 }
 
 bool StandardErrorIsTerminal() {

@@ -30,6 +30,10 @@ std::FILE* CreateNewFile(const std::string& path);
 // before returning. Returns false when it fails.
 bool RenameReplacing(const std::string& from, const std::string& to);
 
+// Gives the existing file a second name, link (CreateHardLinkW on Windows, where NTFS has hard
+// links). Returns false when it fails: another file system, a name taken, no links there.
+bool MakeHardLink(const std::string& existing, const std::string& link);
+
 // Creates a new directory with a name of its own below base (the system's temporary directory
 // when empty), its name beginning with prefix. Raises "Cannot create file %s" on failure.
 std::string CreateUniqueDirectory(const std::string& prefix, const std::string& base = {});
