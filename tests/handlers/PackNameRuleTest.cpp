@@ -12,6 +12,7 @@
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
 #include "handlers/OutputNames.h"
+#include "handlers/PackListing.h"
 #include "handlers/PackTestFixture.h"
 
 namespace quorrin {
@@ -19,7 +20,15 @@ namespace {
 
 using test::BuildPack;
 
-using PackNameRuleTest = test::PackTest;
+class PackNameRuleTest : public test::PackTest {
+ protected:
+  // An output path as the log holds it: the platform's separators below the target.
+  std::string Native(const std::string& rel) const {
+    std::string path = JoinPath(session.TargetDir, rel);
+    for (char& c : path) c = c == '/' ? kPathSeparator : c;
+    return path;
+  }
+};
 
 std::string ReadNative(const std::string& path) {
   std::ifstream file(NativePath(path), std::ios::binary);
@@ -77,10 +86,13 @@ TEST_F(PackNameRuleTest, ANameOnlyTheChoiceLeavesOutDoesNotRefuseThePack) {
       WritePack("data.wga", BuildPack({{{{"a.txt", "1"}, {"bad?.txt", "2"}}}}));
   session.ChoosePackEntry = [](std::int64_t record, const std::string&) { return record == 0; };
   ExtractPack(session, pack);
-  EXPECT_EQ(session.ResultLog, (StringList{Out("data/TXT/0000_a.txt"), "NULL"}));
+  EXPECT_EQ(session.ResultLog, (StringList{Native("data/TXT/0000_a.txt"), "NULL"}));
 }
 
 TEST_F(PackNameRuleTest, APackWithADeviceNameRefusesItsFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows holds no pack named aux.wga";
+#endif
   const std::string pack = WritePack("aux.wga", BuildPack({{{{"a.txt", "1"}}}}));
   EXPECT_NE(ErrorOf([&] {
               ExtractPack(session, pack);
@@ -97,14 +109,14 @@ TEST_F(PackNameRuleTest, Utf8NamesBecomeTheSameFileNames) {
       WritePack("data.wga", BuildPack({{{{cyrillic, "ru"}, {japanese, "ja"}}}}));
   ExtractPack(session, pack);
   // ExtensionFolder upper-cases ASCII letters only.
-  const std::string ru = Out("data/\xD1\x82\xD0\xB5\xD0\xBA/0000_" + cyrillic);
-  const std::string ja = Out("data/PNG/0001_" + japanese);
+  const std::string ru = Native("data/\xD1\x82\xD0\xB5\xD0\xBA/0000_" + cyrillic);
+  const std::string ja = Native("data/PNG/0001_" + japanese);
   EXPECT_EQ(session.ResultLog, (StringList{ru, ja}));
   EXPECT_EQ(ReadNative(ru), "ru");
   EXPECT_EQ(ReadNative(ja), "ja");
   // The name on the disk is the UTF-8 text itself, not the ANSI code page's idea of it.
   bool found = false;
-  for (const auto& item : std::filesystem::directory_iterator(NativePath(Out("data/PNG")))) {
+  for (const auto& item : std::filesystem::directory_iterator(NativePath(Native("data/PNG")))) {
     found = found || Utf8Path(item.path().filename()) == "0001_" + japanese;
   }
   EXPECT_TRUE(found);
@@ -120,8 +132,51 @@ TEST_F(PackNameRuleTest, NamesThatAreNotUtf8) {
   EXPECT_TRUE(std::filesystem::is_empty(session.TargetDir));
 #else
   ExtractPack(session, pack);
-  EXPECT_EQ(test::ReadFile(Out("data/TXT/0000_" + latin1)), "x");
+  EXPECT_EQ(test::ReadFile(Native("data/TXT/0000_" + latin1)), "x");
 #endif
+}
+
+// With the game's code page the names become the same UTF-8 file names on every platform.
+TEST_F(PackNameRuleTest, NamesInTheGamesCodePage) {
+  struct Case {
+    const char* encoding;
+    std::string stored;
+    std::string file;     // below the output directory; empty: refused
+    std::string problem;  // part of the error
+  };
+  const Case cases[] = {
+      {"windows-1251", "\xF4\xE0\xE9\xEB.txt", "data/TXT/0000_\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt",
+       ""},
+      {"shift_jis", "gfx\\\x89\xE6\x96\xCA.tga", "data/TGA/0000_\xE7\x94\xBB\xE9\x9D\xA2.tga", ""},
+      {"windows-1252", "\xE9t\xE9.txt", "data/TXT/0000_\xC3\xA9t\xC3\xA9.txt", ""},
+      {"UTF-8", "\xC3\xA9t\xC3\xA9.txt", "data/TXT/0000_\xC3\xA9t\xC3\xA9.txt", ""},
+      {"UTF-8", "\xE9t\xE9.txt", "",
+       "Text not valid in UTF-8: the name of the entry record 0 of the pack "},
+      {"shift_jis", "\x81.txt", "",
+       "Text not valid in shift_jis: the name of the entry record 0 of the pack "},
+      // The rule holds for the converted name: a full-width question mark is fine, "?" not.
+      {"windows-1251", "what?.txt", "", "it holds the character ?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.encoding) + " " + NameForMessage(c.stored));
+    std::filesystem::remove_all(session.TargetDir);
+    std::filesystem::create_directories(session.TargetDir);
+    session.ResultLog.clear();
+    session.EntryNameEncoding = c.encoding;
+    const std::string pack = WritePack("data.wga", BuildPack({{{{c.stored, "N"}}}}));
+    const std::string error = ErrorOf([&] { ExtractPack(session, pack); });
+    if (c.file.empty()) {
+      EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+      EXPECT_NE(error.find(pack), std::string::npos) << error;
+      EXPECT_TRUE(std::filesystem::is_empty(session.TargetDir));
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(session.ResultLog, StringList{Native(c.file)});
+      EXPECT_EQ(ReadNative(Native(c.file)), "N");
+      // The listing and the output check name the same file.
+      EXPECT_EQ(ReadPackRecords(session, pack).at(0).output_path, Native(c.file));
+    }
+  }
 }
 
 }  // namespace
