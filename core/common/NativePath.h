@@ -8,9 +8,17 @@
 
 namespace quorrin {
 
-// The standard library's path for UTF-8 text, and the UTF-8 text of one of its paths.
+// The standard library's path for UTF-8 text, and the UTF-8 text of one of its paths (without
+// the \\?\ form of SystemPath).
 std::filesystem::path NativePath(const std::string& utf8);
 std::string Utf8Path(const std::filesystem::path& path);
+// The path to hand to the library's calls that reach the system (status, directory listing,
+// creation, removal): on Windows a path past 260 characters in the \\?\ form, which the
+// library does not take apart correctly, so never for building or splitting paths.
+std::filesystem::path SystemPath(const std::string& utf8);
+// path without a leading \\?\ (or //?/ as the library writes it generically); unchanged
+// elsewhere.
+std::string WithoutLongPathPrefix(const std::string& path);
 
 #ifdef _WIN32
 // UTF-16 text of UTF-8 text, and back (invalid sequences become U+FFFD).

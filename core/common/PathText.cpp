@@ -104,7 +104,7 @@ std::string AbsolutePathOnDisk(const std::string& path) {
     if (!error) full = std::move(resolved);
   }
   const std::u8string text = full.lexically_normal().generic_u8string();
-  return std::string(text.begin(), text.end());
+  return WithoutLongPathPrefix(std::string(text.begin(), text.end()));
 }
 
 std::size_t LongestPathElement(const std::string& path) {

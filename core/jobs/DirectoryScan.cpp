@@ -21,7 +21,7 @@ struct Listed {
 std::vector<Listed> SortedListing(const std::string& dir) {
   std::vector<Listed> entries;
   std::error_code error;
-  fs::directory_iterator it(NativePath(dir), error);
+  fs::directory_iterator it(SystemPath(dir), error);
   if (error) return entries;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) break;

@@ -111,7 +111,7 @@ class FileKeys {
     const fs::path resolved = fs::weakly_canonical(NativePath(path), error);
     if (error) return path;
     const std::u8string text = resolved.generic_u8string();
-    return std::string(text.begin(), text.end());
+    return WithoutLongPathPrefix(std::string(text.begin(), text.end()));
   }
 
   std::unordered_map<std::string, Dir> dirs_;

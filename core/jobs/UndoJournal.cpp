@@ -30,7 +30,7 @@ std::string KeptName(std::int64_t number) {
 bool KeepFile(const std::string& from, const std::string& kept) {
   if (MakeHardLink(from, kept)) return false;
   std::error_code error;
-  std::filesystem::copy_file(NativePath(from), NativePath(kept), error);
+  std::filesystem::copy_file(SystemPath(from), SystemPath(kept), error);
   if (error) throw Error(CannotCreateFile(kept));
   return true;
 }

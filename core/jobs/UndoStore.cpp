@@ -51,7 +51,7 @@ struct StoreListing {
 StoreListing ListStore(const std::string& target_dir) {
   StoreListing listing;
   std::error_code error;
-  for (fs::directory_iterator it(NativePath(UndoStoreDir(target_dir)), error), end;
+  for (fs::directory_iterator it(SystemPath(UndoStoreDir(target_dir)), error), end;
        !error && it != end; it.increment(error)) {
     const std::string name = Utf8Path(it->path().filename());
     if (!it->is_directory(error)) continue;
@@ -96,7 +96,7 @@ void FinishInterruptedFold(const std::string& target_dir) {
   const StoreListing listing = ListStore(target_dir);
   std::error_code error;
   for (const std::string& dir : listing.folding) {
-    fs::remove_all(NativePath(dir), error);
+    fs::remove_all(SystemPath(dir), error);
     if (error) throw Error(CannotCreateFile(dir));
   }
   if (!listing.folded) return;
@@ -104,7 +104,7 @@ void FinishInterruptedFold(const std::string& target_dir) {
   // Oldest first: whatever a crash leaves, the fold stands for the records up to its number.
   for (const auto& [record_number, dir] : listing.records) {
     if (record_number > number) break;
-    fs::remove_all(NativePath(dir), error);
+    fs::remove_all(SystemPath(dir), error);
     if (error) throw Error(CannotCreateFile(dir));
   }
   SyncDirectory(UndoStoreDir(target_dir));
