@@ -21,6 +21,7 @@ namespace {
 struct ListOptions {
   std::vector<std::string> packs;
   std::string target;
+  std::string encoding;
   bool json = false;
 };
 
@@ -87,6 +88,7 @@ int List(const ListOptions& options, std::ostream& out, std::ostream& err) {
   ConsoleDialogs dialogs(target, no_status);
   JobSession session(status, dialogs);
   session.TargetDir = target;
+  session.EntryNameEncoding = options.encoding;
   std::string text;
   for (const std::string& pack : options.packs) {
     text.clear();
@@ -133,6 +135,9 @@ void AddListCommand(CLI::App& app, std::ostream& out, std::ostream& err,
   list->add_option("--target", options->target,
                    "Target directory the output paths of --json are built for. Default: the "
                    "current directory");
+  list->add_option("--encoding", options->encoding,
+                   "The code page of the entry names for the output paths of --json, as "
+                   "for run");
   list->callback([&action, options, &out, &err] {
     action = [options, &out, &err] { return List(*options, out, err); };
   });

@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "handlers/CodePage.h"
 #include "handlers/PackChoice.h"
 #include "jobs/DirectoryScan.h"
 #include "jobs/ExtractionSummary.h"
@@ -25,6 +26,7 @@ namespace {
 struct RunOptions {
   std::string target;
   std::string type;
+  std::string encoding;
   std::string scan;
   bool grow = false;
   bool quiet = false;
@@ -85,6 +87,11 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     return Usage(err, command, "Give either --scan or paths, not both.");
   if (!options.only.empty() && kFileTypes[*type].kind != jkDataPack)
     return Usage(err, command, "--only chooses entries of data packs: it needs --type wga.");
+  if (!options.encoding.empty() && kFileTypes[*type].kind != jkDataPack)
+    return Usage(err, command,
+                 "--encoding names the code page of pack entry names: it needs --type wga.");
+  if (!options.encoding.empty() && CanonicalEncodingName(options.encoding).empty())
+    return Usage(err, command, "Unknown encoding: " + options.encoding);
   if (kFileTypes[*type].kind == jkProjectList && options.paths.size() != 1 && options.scan.empty())
     return Usage(err, command, "--type lst takes exactly one project list.");
 
@@ -109,6 +116,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
   session.JobKind = kFileTypes[*type].kind;
   session.GrowPacks = options.grow;
   if (!options.only.empty()) session.ChoosePackEntry = ChooseByGlobs(options.only);
+  session.EntryNameEncoding = options.encoding;
   try {
     if (!options.scan.empty()) {
       session.ScanRoot = Absolute(options.scan);
@@ -188,6 +196,10 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err,
                   "pattern (* and ?, any letter case, separators included); may be given "
                   "several times")
       ->allow_extra_args(false);
+  run->add_option("--encoding", options->encoding,
+                  "With --type wga: the code page of the entry names (an ICU converter name, "
+                  "as for po), through which they become UTF-8 file names. Default: a name's "
+                  "bytes as stored, which must be UTF-8 on Windows");
   run->add_option("paths", options->paths, "Job items, in order");
   run->callback([&action, options, run, &out, &err] {
     action = [options, run, &out, &err] { return Run(*options, *run, out, err); };

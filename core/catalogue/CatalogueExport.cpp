@@ -2,12 +2,12 @@
 #include <ctime>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/CodePage.h"
 #include "catalogue/PoCatalogue.h"
 #include "catalogue/TranslationUnits.h"
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "common/SystemTime.h"
+#include "handlers/CodePage.h"
 
 namespace quorrin {
 

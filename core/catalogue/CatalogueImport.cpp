@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/CodePage.h"
 #include "catalogue/PoCatalogue.h"
 #include "catalogue/ScratchDirectory.h"
 #include "catalogue/TranslationUnits.h"
 #include "common/Errors.h"
 #include "common/ReplacementFile.h"
+#include "handlers/CodePage.h"
 #include "handlers/StringPool.h"
 #include "session/JobSession.h"
 #include "textobject/IniBlock.h"

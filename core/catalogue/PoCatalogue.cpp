@@ -7,11 +7,11 @@
 #include <memory>
 #include <type_traits>
 
-#include "catalogue/CodePage.h"
 #include "catalogue/ScratchDirectory.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/ReplacementFile.h"
+#include "handlers/CodePage.h"
 
 namespace quorrin {
 

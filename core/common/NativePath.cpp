@@ -20,6 +20,34 @@ namespace quorrin {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+
+fs::path NativePath(const std::string& utf8) {
+  return fs::path(WideText(utf8));
+}
+
+// A path past 260 characters goes to the library's calls in the \\?\ form, which they hand on
+// to the system unchanged; the form is dropped again on the way back.
+fs::path SystemPath(const std::string& utf8) {
+  return fs::path(WidePath(utf8));
+}
+
+std::string Utf8Path(const fs::path& path) {
+  return WithoutLongPathPrefix(Utf8Text(path.native()));
+}
+
+std::string WithoutLongPathPrefix(const std::string& path) {
+  for (const char* unc : {"\\\\?\\UNC\\", "//?/UNC/"}) {
+    if (path.starts_with(unc)) return path.substr(0, 2) + path.substr(8);
+  }
+  for (const char* local : {"\\\\?\\", "//?/"}) {
+    if (path.starts_with(local)) return path.substr(4);
+  }
+  return path;
+}
+
+#else
+
 fs::path NativePath(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -28,6 +56,16 @@ std::string Utf8Path(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+fs::path SystemPath(const std::string& utf8) {
+  return NativePath(utf8);
+}
+
+std::string WithoutLongPathPrefix(const std::string& path) {
+  return path;
+}
+
+#endif
 
 #ifdef _WIN32
 
@@ -117,6 +155,10 @@ bool RenameReplacing(const std::string& from, const std::string& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool MakeHardLink(const std::string& existing, const std::string& link) {
+  return ::CreateHardLinkW(WidePath(link).c_str(), WidePath(existing).c_str(), nullptr) != 0;
+}
+
 bool StandardErrorIsTerminal() {
   return ::_isatty(2) != 0;
 }
@@ -133,6 +175,10 @@ std::FILE* CreateNewFile(const std::string& path) {
 
 bool RenameReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MakeHardLink(const std::string& existing, const std::string& link) {
+  return ::link(existing.c_str(), link.c_str()) == 0;
 }
 
 bool StandardErrorIsTerminal() {

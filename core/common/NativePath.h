@@ -8,9 +8,17 @@
 
 namespace quorrin {
 
-// The standard library's path for UTF-8 text, and the UTF-8 text of one of its paths.
+// The standard library's path for UTF-8 text, and the UTF-8 text of one of its paths (without
+// the \\?\ form of SystemPath).
 std::filesystem::path NativePath(const std::string& utf8);
 std::string Utf8Path(const std::filesystem::path& path);
+// The path to hand to the library's calls that reach the system (status, directory listing,
+// creation, removal): on Windows a path past 260 characters in the \\?\ form, which the
+// library does not take apart correctly, so never for building or splitting paths.
+std::filesystem::path SystemPath(const std::string& utf8);
+// path without a leading \\?\ (or //?/ as the library writes it generically); unchanged
+// elsewhere.
+std::string WithoutLongPathPrefix(const std::string& path);
 
 #ifdef _WIN32
 // UTF-16 text of UTF-8 text, and back (invalid sequences become U+FFFD).
@@ -29,6 +37,10 @@ std::FILE* CreateNewFile(const std::string& path);
 // Renames from to to, replacing a file there in one step, and on Windows through to the disk
 // before returning. Returns false when it fails.
 bool RenameReplacing(const std::string& from, const std::string& to);
+
+// Gives the existing file a second name, link (CreateHardLinkW on Windows, where NTFS has hard
+// links). Returns false when it fails: another file system, a name taken, no links there.
+bool MakeHardLink(const std::string& existing, const std::string& link);
 
 // Creates a new directory with a name of its own below base (the system's temporary directory
 // when empty), its name beginning with prefix. Raises "Cannot create file %s" on failure.

@@ -71,7 +71,7 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 
 std::int64_t FileModifiedTicks(const std::string& path) {
   std::error_code error;
-  const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+  const auto time = std::filesystem::last_write_time(NativePath(path), error);
   if (error) return 0;
   return static_cast<std::int64_t>(time.time_since_epoch().count());
 }
@@ -79,13 +79,19 @@ std::int64_t FileModifiedTicks(const std::string& path) {
 void SetFileModifiedTicks(const std::string& path, std::int64_t ticks) {
   namespace fs = std::filesystem;
   std::error_code ignored;
-  fs::last_write_time(fs::path(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
+  fs::last_write_time(NativePath(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
                       ignored);
 }
 
 bool PathExists(const std::string& path) {
+  if (path.empty()) return false;
+#ifdef _WIN32
+  // The library's own look-up stops at 260 characters; the \\?\ form does not.
+  return ::GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
   std::error_code ignored;
-  return !path.empty() && std::filesystem::exists(NativePath(path), ignored);
+  return std::filesystem::exists(NativePath(path), ignored);
+#endif
 }
 
 std::string AbsolutePathOnDisk(const std::string& path) {
@@ -98,7 +104,7 @@ std::string AbsolutePathOnDisk(const std::string& path) {
     if (!error) full = std::move(resolved);
   }
   const std::u8string text = full.lexically_normal().generic_u8string();
-  return std::string(text.begin(), text.end());
+  return WithoutLongPathPrefix(std::string(text.begin(), text.end()));
 }
 
 std::size_t LongestPathElement(const std::string& path) {
@@ -139,7 +145,7 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.nFileIndexLow == second.nFileIndexLow;
 #else
   std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
+  return std::filesystem::equivalent(NativePath(a), NativePath(b), error) && !error;
 #endif
 }
 
@@ -157,8 +163,12 @@ void CreateDirectoriesOf(const std::string& path) {
     done.append(dir, start, end - start);
     // Empty levels come from doubled separators; the file system reads them as one.
     if (end > start && !PathExists(done)) {
+#ifdef _WIN32
+      ::CreateDirectoryW(WidePath(done).c_str(), nullptr);
+#else
       std::error_code ignored;
       std::filesystem::create_directory(NativePath(done), ignored);
+#endif
     }
     if (end < dir.size()) done.push_back(dir[end]);
     start = end + 1;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/FileNameRule.h"
 #include "common/PathText.h"
 #include "common/StringList.h"
 #include "handlers/TargetPath.h"
@@ -43,6 +44,24 @@ std::string PackEntryRelName(const std::string& pack_base, const std::string& en
                              std::int64_t file_number) {
   return pack_base + kPathSeparator + ExtensionFolder(entry_file_name) + kPathSeparator +
          FileNumberText(file_number) + "_" + entry_file_name;
+}
+
+std::string PackEntryNameProblem(const std::string& rel_name) {
+  for (std::size_t start = 0; start <= rel_name.size();) {
+    std::size_t end = rel_name.find(kPathSeparator, start);
+    const bool last = end == std::string::npos;
+    if (last) end = rel_name.size();
+    // An entry without an extension leaves its kind's folder empty: no element there.
+    if (end > start) {
+      const std::string element = rel_name.substr(start, end - start);
+      const std::string problem = NameProblemOfStoredName(element);
+      if (!problem.empty())
+        return (last ? "the file " : "the folder ") + NameForMessage(element) +
+               " cannot be made: " + problem;
+    }
+    start = end + 1;
+  }
+  return {};
 }
 
 std::string ScriptDumpPath(const JobSession& session, const std::string& source_path) {

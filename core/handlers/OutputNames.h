@@ -19,6 +19,10 @@ std::string PackBaseOf(const std::string& pack_path);
 // PackBase, separator, upper-case extension, separator, hex number, "_", entry file name.
 std::string PackEntryRelName(const std::string& pack_base, const std::string& entry_file_name,
                              std::int64_t file_number);
+// Why an entry's output name (PackEntryRelName) cannot be a file's name: the problem of its
+// first element that fails NameProblemOfStoredName, as "the folder NAME cannot be made: PROBLEM"
+// or "the file NAME cannot be made: PROBLEM"; empty when every element can.
+std::string PackEntryNameProblem(const std::string& rel_name);
 
 // A script's text dump: the script's own name at its place below TargetDir.
 std::string ScriptDumpPath(const JobSession& session, const std::string& source_path);

@@ -4,6 +4,7 @@
 
 #include "common/BufferedFileReader.h"
 #include "common/Errors.h"
+#include "common/FileNameRule.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
 #include "handlers/OutputNames.h"
@@ -24,8 +25,19 @@ void ExtractPack(JobSession& session, const std::string& path) {
 
   session.StartFile("Processing " + FileNamePart(path) + "...");
 
-  // A damaged pack is refused before any file or log line is written.
-  directory.Validate(true);
+  // A damaged pack, or a chosen entry whose name cannot become a file's name, is refused before
+  // any file or log line is written: never a file under another name, never half the entries.
+  WalkPackOutputs(
+      directory, path, session.EntryNameEncoding,
+      [&](const PackEntry& entry, const std::string& rel_name) {
+        if (rel_name.empty()) return;
+        if (session.ChoosePackEntry && !session.ChoosePackEntry(entry.record, entry.name)) return;
+        const std::string problem = PackEntryNameProblem(rel_name);
+        if (!problem.empty())
+          throw Error("Cannot extract the entry " + NameForMessage(entry.name) + " (record " +
+                      std::to_string(entry.record) + ") of the pack " + path + ": " + problem +
+                      ". Nothing was written.");
+      });
   // Entry names are checked for line breaks by the walk; the pack's path (its source line)
   // and the folder every entry lands in are checked here: a break in either would split
   // the pack's log lines, and the replay would pair entries with the wrong lines.
@@ -39,7 +51,7 @@ void ExtractPack(JobSession& session, const std::string& path) {
   BufferedFileReader data(pack, 1 << 20);
   std::unordered_set<std::string> made_dirs;
   WalkPackOutputs(
-      directory, path,
+      directory, path, session.EntryNameEncoding,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++session.PackEntriesSeen;
         const bool chosen =

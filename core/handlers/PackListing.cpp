@@ -1,22 +1,33 @@
 #include "handlers/PackListing.h"
 
+#include <optional>
+
 #include "common/FileStream.h"
+#include "handlers/CodePage.h"
 #include "handlers/OutputNames.h"
 #include "handlers/TargetPath.h"
+#include "session/JobSession.h"
 
 namespace quorrin {
 
 std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_path,
-                             const PackOutputVisitor& on_entry,
+                             const std::string& name_encoding, const PackOutputVisitor& on_entry,
                              const PackDirectory::GroupVisitor& on_group) {
   const std::string pack_base = PackBaseOf(pack_path);
   const std::string none;
+  std::optional<CodePage> names;
+  if (!name_encoding.empty()) names.emplace(name_encoding);
   std::int64_t file_number = 0;
   return directory.Walk(
       true,
       [&](const PackEntry& entry) {
         if (entry.data_size == 0) {
           on_entry(entry, none);
+        } else if (names) {
+          const std::string file_name = names->ToUtf8(
+              entry.file_name, "the name of the entry record " + std::to_string(entry.record) +
+                                   " of the pack " + pack_path);
+          on_entry(entry, PackEntryRelName(pack_base, file_name, file_number++));
         } else {
           on_entry(entry, PackEntryRelName(pack_base, entry.file_name, file_number++));
         }
@@ -29,17 +40,18 @@ void VisitPackRecords(const JobSession& session, const std::string& pack_path,
   FileStream stream(pack_path, FileStream::Mode::Read);
   PackDirectory directory(stream, pack_path);
   PackRecord record;
-  WalkPackOutputs(directory, pack_path, [&](const PackEntry& entry, const std::string& rel_name) {
-    record.record = entry.record;
-    record.group = entry.group;
-    record.name = entry.name;
-    record.data_size = entry.data_size;
-    record.data_offset = entry.data_offset;
-    record.output_path.clear();
-    if (with_output_paths && !rel_name.empty())
-      record.output_path = BuildTargetPath(session, pack_path, rel_name);
-    on_record(record);
-  });
+  WalkPackOutputs(directory, pack_path, session.EntryNameEncoding,
+                  [&](const PackEntry& entry, const std::string& rel_name) {
+                    record.record = entry.record;
+                    record.group = entry.group;
+                    record.name = entry.name;
+                    record.data_size = entry.data_size;
+                    record.data_offset = entry.data_offset;
+                    record.output_path.clear();
+                    if (with_output_paths && !rel_name.empty())
+                      record.output_path = BuildTargetPath(session, pack_path, rel_name);
+                    on_record(record);
+                  });
 }
 
 std::vector<PackRecord> ReadPackRecords(const JobSession& session, const std::string& pack_path) {

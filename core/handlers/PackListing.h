@@ -16,9 +16,11 @@ class JobSession;
 // extraction gives it relative to the run's target directory (PackEntryRelName; empty for a
 // record without data). Entries with data are numbered in order whatever is chosen later, so
 // a partial extraction writes the same paths as a full one. Damage raises the walk's errors.
+// With a name_encoding (JobSession::EntryNameEncoding) every name with data goes through that
+// code page to UTF-8 first; a name that is no text of it raises "Text not valid in ...".
 using PackOutputVisitor = std::function<void(const PackEntry& entry, const std::string& rel_name)>;
 std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_path,
-                             const PackOutputVisitor& on_entry,
+                             const std::string& name_encoding, const PackOutputVisitor& on_entry,
                              const PackDirectory::GroupVisitor& on_group = nullptr);
 
 // One entry record as a listing shows it.

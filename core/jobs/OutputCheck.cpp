@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
+#include "common/PathKey.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
 #include "session/JobSession.h"
@@ -45,15 +47,16 @@ class FileKeys {
     const Split split = SplitPath(path);
     const Dir& dir = DirOf(split.dir);
     std::error_code error;
-    if (dir.exists && fs::symlink_status(split.full, error).type() != fs::file_type::not_found &&
+    if (dir.exists &&
+        fs::symlink_status(NativePath(split.full), error).type() != fs::file_type::not_found &&
         !error) {
       // An existing file may itself be a link to a job item.
-      return Folded(Resolved(split.full).generic_string());
+      return PathKey(Resolved(split.full));
     }
     std::string key = dir.resolved;
     if (key.empty() || key.back() != '/') key += '/';
     key += split.name;
-    return Folded(std::move(key));
+    return PathKey(key);
   }
 
   // False when path's directory does not exist, so that neither can path: outputs into a new
@@ -94,27 +97,21 @@ class FileKeys {
     auto found = dirs_.find(dir);
     if (found == dirs_.end()) {
       std::error_code error;
-      const fs::file_status status = fs::status(dir, error);
+      const fs::file_status status = fs::status(NativePath(dir), error);
       // Anything but a clear "not found" counts as existing: the files are then looked at.
       const bool missing = status.type() == fs::file_type::not_found;
-      found = dirs_.emplace(dir, Dir{Resolved(dir).generic_string(), !missing}).first;
+      found = dirs_.emplace(dir, Dir{Resolved(dir), !missing}).first;
     }
     return found->second;
   }
 
-  static fs::path Resolved(const fs::path& path) {
+  // The path with the links of its existing part resolved, "/" between its elements.
+  static std::string Resolved(const std::string& path) {
     std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
-    return error ? path : resolved;
-  }
-
-  static std::string Folded(std::string key) {
-#ifdef _WIN32
-    for (char& c : key) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-#endif
-    return key;
+    const fs::path resolved = fs::weakly_canonical(NativePath(path), error);
+    if (error) return path;
+    const std::u8string text = resolved.generic_u8string();
+    return WithoutLongPathPrefix(std::string(text.begin(), text.end()));
   }
 
   std::unordered_map<std::string, Dir> dirs_;
@@ -123,7 +120,7 @@ class FileKeys {
 // An existing output with more than one name may be a hard link to a job item.
 bool MayBeAnotherName(const std::string& path) {
   std::error_code error;
-  const auto links = fs::hard_link_count(fs::path(path), error);
+  const auto links = fs::hard_link_count(NativePath(path), error);
   return !error && links > 1;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "jobs/UndoChecksum.h"
 
 namespace quorrin::undo_journal {
@@ -27,11 +28,9 @@ std::string KeptName(std::int64_t number) {
 }
 
 bool KeepFile(const std::string& from, const std::string& kept) {
+  if (MakeHardLink(from, kept)) return false;
   std::error_code error;
-  std::filesystem::create_hard_link(from, kept, error);
-  if (!error) return false;
-  error.clear();
-  std::filesystem::copy_file(from, kept, error);
+  std::filesystem::copy_file(SystemPath(from), SystemPath(kept), error);
   if (error) throw Error(CannotCreateFile(kept));
   return true;
 }

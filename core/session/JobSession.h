@@ -75,6 +75,10 @@ class JobSession {
   // counted) and stored name. An entry not chosen writes no file and gets a "NULL" line, so the
   // log still pairs a line with every entry. Empty: every entry.
   std::function<bool(std::int64_t record, const std::string& name)> ChoosePackEntry;
+  // The code page of pack entry names (an ICU converter name, as the PO bridge takes): names
+  // become file names through it, as UTF-8. Empty: a name's bytes are the file name's (which
+  // must then be UTF-8 on Windows).
+  std::string EntryNameEncoding;
   // Entry records the pack extractions of this run walked, and how many of them were chosen.
   std::int64_t PackEntriesSeen = 0;
   std::int64_t PackEntriesChosen = 0;

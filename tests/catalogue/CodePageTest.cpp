@@ -1,4 +1,4 @@
-#include "catalogue/CodePage.h"
+#include "handlers/CodePage.h"
 
 #include <gtest/gtest.h>
 

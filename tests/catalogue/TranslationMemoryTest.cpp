@@ -7,7 +7,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueTestSupport.h"
-#include "catalogue/CodePage.h"
+#include "handlers/CodePage.h"
 
 namespace quorrin {
 namespace {

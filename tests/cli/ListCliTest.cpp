@@ -1,6 +1,7 @@
 // quorrin-cli list: the records of packs, as text and as JSON Lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,15 @@ TEST(ListCli, JsonGivesTheGroupAndThePathsOfAFullExtraction) {
 
   CliResult list = RunCli({"list", "--json", "--target", out, pack});
   ASSERT_EQ(list.status, 0) << list.err;
-  CliResult run = RunCli({"run", "--type", "wga", "--target", out, pack});
+  // The control character is listed, but no file may bear it: the run is refused before it
+  // writes anything, and the entries chosen without it extract where the listing said.
+  CliResult refused = RunCli({"run", "--type", "wga", "--target", out, pack});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("Cannot extract the entry \"q\"\\\xC3\xA9?.txt (record 2)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(out + "/data"));
+  CliResult run = RunCli({"run", "--type", "wga", "--only", "gfx*", "--target", out, pack});
   ASSERT_EQ(run.status, 0) << run.err;
   const StringList log = LoadStringList(out + "/result.log");
   ASSERT_EQ(log.size(), 5u);
@@ -90,7 +99,7 @@ TEST(ListCli, JsonGivesTheGroupAndThePathsOfAFullExtraction) {
                           "/data/TXT/0001_\xC3\xA9\\u0001.txt\"}\n");
   EXPECT_EQ(log[2], out + "/data/TGA/0000_t\xE9te.tga");
   EXPECT_EQ(log[3], "NULL");
-  EXPECT_EQ(log[4], out + "/data/TXT/0001_\xC3\xA9\x01.txt");
+  EXPECT_EQ(log[4], "NULL");
 }
 
 TEST(ListCli, ADamagedPackStopsTheListingWithTheExtractorsMessage) {

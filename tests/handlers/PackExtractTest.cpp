@@ -60,9 +60,10 @@ TEST_F(PackExtractTest, LogLinesFollowTheDirectory) {
       {"directory parts are dropped",
        {{{{"gfx\\title.tga", "t"}, {"a/b:Logo.Tga", "l"}}}},
        {"data/TGA/0000_title.tga", "data/TGA/0001_Logo.Tga"}},
+      // A name with a trailing dot ("end.") is refused: PackNameRuleTest.
       {"no extension",
-       {{{{"readme", "r"}, {"end.", "e"}}}},
-       {"data//0000_readme", "data//0001_end."}},
+       {{{{"readme", "r"}, {"end", "e"}}}},
+       {"data//0000_readme", "data//0001_end"}},
       {"a name ends at a zero byte",
        {{{{std::string("n.bin\0junk", 10), "z"}}}},
        {"data/BIN/0000_n.bin"}},

@@ -1,4 +1,4 @@
-#include "catalogue/CodePage.h"
+#include "handlers/CodePage.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
