@@ -29,6 +29,11 @@ std::string Utf8Path(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+std::string GenericUtf8Path(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
 #ifdef _WIN32
 
 std::wstring WideText(const std::string& utf8) {

@@ -11,6 +11,8 @@ namespace quorrin {
 // The standard library's path for UTF-8 text, and the UTF-8 text of one of its paths.
 std::filesystem::path NativePath(const std::string& utf8);
 std::string Utf8Path(const std::filesystem::path& path);
+// The same with "/" between its elements, for texts that are the same on every platform.
+std::string GenericUtf8Path(const std::filesystem::path& path);
 
 #ifdef _WIN32
 // UTF-16 text of UTF-8 text, and back (invalid sequences become U+FFFD).

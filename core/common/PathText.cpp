@@ -17,6 +17,13 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + kPathSeparator + name;
 }
 
+std::string WithPlatformSeparators(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 bool IsPathSeparator(char c) {
 #ifdef _WIN32
   return c == '\\' || c == '/' || c == ':';
@@ -71,7 +78,7 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 
 std::int64_t FileModifiedTicks(const std::string& path) {
   std::error_code error;
-  const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+  const auto time = std::filesystem::last_write_time(NativePath(path), error);
   if (error) return 0;
   return static_cast<std::int64_t>(time.time_since_epoch().count());
 }
@@ -79,7 +86,7 @@ std::int64_t FileModifiedTicks(const std::string& path) {
 void SetFileModifiedTicks(const std::string& path, std::int64_t ticks) {
   namespace fs = std::filesystem;
   std::error_code ignored;
-  fs::last_write_time(fs::path(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
+  fs::last_write_time(NativePath(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
                       ignored);
 }
 

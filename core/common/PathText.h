@@ -14,6 +14,10 @@ inline constexpr char kPathSeparator = '/';
 // dir + separator + name, exactly: a dir that already ends in a separator gives a doubled one.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// path with "/" turned into the platform's own separator: paths read from a user's lists and
+// logs may use either on Windows, the program writes and shows "\\" there.
+std::string WithPlatformSeparators(std::string path);
+
 // Whether c separates path elements on this platform ("\\", "/" and ":" on Windows).
 bool IsPathSeparator(char c);
 

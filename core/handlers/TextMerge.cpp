@@ -7,6 +7,7 @@
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "common/ReplacementFile.h"
 #include "handlers/SplitIndex.h"
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 
 bool HoldsExactly(const std::string& path, const std::string& bytes) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error) || error) return false;
-  const auto size = fs::file_size(path, error);
+  if (!fs::is_regular_file(NativePath(path), error) || error) return false;
+  const auto size = fs::file_size(NativePath(path), error);
   if (error || size != bytes.size()) return false;
   return ReadWholeFile(path) == bytes;
 }
@@ -32,8 +33,8 @@ bool HoldsExactly(const std::string& path, const std::string& bytes) {
 // One name per file, so that two sections naming the same dump are told apart from two dumps.
 std::string FileKey(const std::string& path) {
   std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(path, error);
-  return error ? path : canonical.string();
+  const fs::path canonical = fs::weakly_canonical(NativePath(path), error);
+  return error ? path : Utf8Path(canonical);
 }
 
 // An index names the files a merge rewrites, and it is a file a translator (or anybody) can

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/NativePath.h"
 #include "common/PathText.h"
 
 namespace quorrin {
@@ -17,11 +18,12 @@ StringList TextSplitDumps(const StringList& lines, const std::string& list_path)
   StringList dumps;
   for (const std::string& line : lines) {
     if (IsBlankListLine(line)) continue;
-    const std::string path = fs::path(line).is_absolute() ? line : list_dir + line;
+    const std::string path =
+        WithPlatformSeparators(NativePath(line).is_absolute() ? line : list_dir + line);
     // In full, so that the index names the same file from any directory.
     std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    dumps.push_back(error ? path : absolute.string());
+    const fs::path absolute = fs::absolute(NativePath(path), error);
+    dumps.push_back(error ? path : WithPlatformSeparators(Utf8Path(absolute)));
   }
   return dumps;
 }

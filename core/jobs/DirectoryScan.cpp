@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/FileTypes.h"
 
@@ -20,13 +21,13 @@ struct Listed {
 std::vector<Listed> SortedListing(const std::string& dir) {
   std::vector<Listed> entries;
   std::error_code error;
-  fs::directory_iterator it(dir, error);
+  fs::directory_iterator it(NativePath(dir), error);
   if (error) return entries;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) break;
     std::error_code ignored;
     bool enterable = it->is_directory(ignored) && !it->is_symlink(ignored);
-    entries.push_back({it->path().filename().string(), enterable});
+    entries.push_back({Utf8Path(it->path().filename()), enterable});
   }
   std::sort(entries.begin(), entries.end(),
             [](const Listed& a, const Listed& b) { return a.name < b.name; });

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "jobs/UndoChecksum.h"
 
 namespace quorrin::undo_journal {
@@ -28,10 +29,10 @@ std::string KeptName(std::int64_t number) {
 
 bool KeepFile(const std::string& from, const std::string& kept) {
   std::error_code error;
-  std::filesystem::create_hard_link(from, kept, error);
+  std::filesystem::create_hard_link(NativePath(from), NativePath(kept), error);
   if (!error) return false;
   error.clear();
-  std::filesystem::copy_file(from, kept, error);
+  std::filesystem::copy_file(NativePath(from), NativePath(kept), error);
   if (error) throw Error(CannotCreateFile(kept));
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "common/Errors.h"
 #include "common/FileSync.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/UndoJournal.h"
 #include "jobs/UndoStore.h"
@@ -29,7 +30,8 @@ bool IsChange(char kind) {
 std::int64_t DirectoryBytes(const std::string& dir) {
   std::int64_t bytes = 0;
   std::error_code error;
-  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(NativePath(dir), error), end; !error && it != end;
+       it.increment(error)) {
     std::error_code size_error;
     if (!it->is_regular_file(size_error)) continue;
     const auto size = it->file_size(size_error);
@@ -58,12 +60,12 @@ UndoRecordInfo DescribeRecord(const std::string& dir) {
   info.bytes = DirectoryBytes(dir);
   const std::string journal_path = JoinPath(dir, kJournalName);
   std::error_code error;
-  const auto time =
-      fs::last_write_time(fs::exists(journal_path, error) ? journal_path : dir, error);
+  const auto time = fs::last_write_time(
+      NativePath(fs::exists(NativePath(journal_path), error) ? journal_path : dir), error);
   if (!error) info.when = SecondsOf(time);
-  if (!fs::is_regular_file(journal_path, error)) {
+  if (!fs::is_regular_file(NativePath(journal_path), error)) {
     // Made, then killed before its journal existed: a run that changed nothing yet.
-    if (fs::is_empty(dir, error)) {
+    if (fs::is_empty(NativePath(dir), error)) {
       info.state = UndoRecordInfo::State::Interrupted;
     } else {
       info.state = UndoRecordInfo::State::Damaged;
@@ -79,7 +81,8 @@ UndoRecordInfo DescribeRecord(const std::string& dir) {
       if (entry.kind == kFolded) info.runs = std::max<std::int64_t>(entry.a, 1);
       if (IsChange(entry.kind) && seen.insert(entry.path).second)
         info.game_files.push_back(entry.path);
-      if (entry.kind == kWhole && !fs::is_regular_file(JoinPath(dir, KeptName(entry.a)), error))
+      if (entry.kind == kWhole &&
+          !fs::is_regular_file(NativePath(JoinPath(dir, KeptName(entry.a))), error))
         info.damage = "the kept file " + KeptName(entry.a) + " of " + entry.path + " is missing";
     }
     if (!read.damage.empty()) info.damage = read.damage;
@@ -157,7 +160,8 @@ class FoldWriter {
  public:
   explicit FoldWriter(std::string dir) : dir_(std::move(dir)) {
     std::error_code error;
-    if (!fs::create_directory(dir_, error) || error) throw Error(CannotCreateFile(dir_));
+    if (!fs::create_directory(NativePath(dir_), error) || error)
+      throw Error(CannotCreateFile(dir_));
     journal_path_ = JoinPath(dir_, kJournalName);
     journal_ = FileStream(journal_path_, FileStream::Mode::Create);
     journal_.SetBufferSize(1 << 20);
@@ -188,7 +192,7 @@ class FoldWriter {
     SyncFile(journal_path_);
     for (const std::string& kept : copied_) SyncFile(kept);
     std::error_code ignored;
-    fs::last_write_time(journal_path_, when, ignored);
+    fs::last_write_time(NativePath(journal_path_), when, ignored);
     SyncDirectory(dir_);
   }
 
@@ -220,7 +224,7 @@ void FoldRecords(const std::vector<std::string>& dirs, const std::string& dir) {
     source.entries = std::move(read.entries);
     source.reader = std::make_unique<BufferedFileReader>(source.journal, 1 << 20);
     std::error_code error;
-    newest = std::max(newest, fs::last_write_time(journal_path, error));
+    newest = std::max(newest, fs::last_write_time(NativePath(journal_path), error));
     std::int64_t record_runs = 1;
     for (const JournalEntry& entry : source.entries) {
       if (entry.kind == kFolded) record_runs = std::max<std::int64_t>(entry.a, 1);
@@ -363,7 +367,7 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
     }
     std::error_code error;
     for (std::size_t i = 0; i <= *damaged; ++i) {
-      fs::remove_all(records[i].dir, error);
+      fs::remove_all(NativePath(records[i].dir), error);
       if (error) throw Error(CannotCreateFile(records[i].dir));
     }
     SyncDirectory(UndoStoreDir(target_dir));
@@ -387,13 +391,13 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
       FoldRecords(dirs, folding);
     } catch (...) {
       std::error_code ignored;
-      fs::remove_all(folding, ignored);
+      fs::remove_all(NativePath(folding), ignored);
       throw;
     }
     // Complete and on the disk: from this rename on, the folded record stands for the others.
     const std::string folded = JoinPath(UndoStoreDir(target_dir), newest + kFoldedSuffix);
     std::error_code error;
-    fs::rename(folding, folded, error);
+    fs::rename(NativePath(folding), NativePath(folded), error);
     if (error) throw Error(CannotCreateFile(folded));
     SyncDirectory(UndoStoreDir(target_dir));
     FinishInterruptedFold(target_dir);

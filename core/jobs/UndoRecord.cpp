@@ -7,6 +7,7 @@
 
 #include "common/Errors.h"
 #include "common/FileSync.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/UndoJournal.h"
 #include "jobs/UndoStore.h"
@@ -23,21 +24,21 @@ std::string AbsolutePath(const std::string& path) {
   const std::string absolute = AbsolutePathOnDisk(path);
   // A link is kept pointing at its file; the file it names is what changes.
   std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(absolute, error))) {
-    fs::path resolved = fs::canonical(absolute, error);
-    if (!error) return resolved.string();
+  if (fs::is_symlink(fs::symlink_status(NativePath(absolute), error))) {
+    fs::path resolved = fs::canonical(NativePath(absolute), error);
+    if (!error) return Utf8Path(resolved);
   }
   return absolute;
 }
 
 std::string ParentOf(const std::string& path) {
-  return fs::path(path).parent_path().string();
+  return Utf8Path(NativePath(path).parent_path());
 }
 
 std::optional<std::int64_t> SizeOf(const std::string& path) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
-  const auto size = fs::file_size(path, error);
+  if (!fs::is_regular_file(NativePath(path), error)) return std::nullopt;
+  const auto size = fs::file_size(NativePath(path), error);
   if (error) return std::nullopt;
   return static_cast<std::int64_t>(size);
 }
@@ -52,18 +53,18 @@ void RestoreWhole(const std::string& kept, const std::string& path) {
   CreateDirectoriesOf(path);
   const std::string temp = path + ".quorrin-undo.tmp";
   std::error_code error;
-  fs::remove(temp, error);
-  fs::create_hard_link(kept, temp, error);
+  fs::remove(NativePath(temp), error);
+  fs::create_hard_link(NativePath(kept), NativePath(temp), error);
   if (error) {
     error.clear();
-    fs::copy_file(kept, temp, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(NativePath(kept), NativePath(temp), fs::copy_options::overwrite_existing, error);
     if (error) throw Error(CannotCreateFile(path));
     SyncFile(temp);
   }
-  fs::rename(temp, path, error);
+  fs::rename(NativePath(temp), NativePath(path), error);
   // Renaming a link over the file it names (a rollback run twice) leaves both names.
   std::error_code ignored;
-  fs::remove(temp, ignored);
+  fs::remove(NativePath(temp), ignored);
   if (error) throw Error(CannotCreateFile(path));
 }
 
@@ -72,13 +73,13 @@ void RestoreWhole(const std::string& kept, const std::string& path) {
 UndoRecord::UndoRecord(std::string record_dir)
     : dir_(std::move(record_dir)), journal_path_(JoinPath(dir_, kJournalName)) {
   std::error_code error;
-  const fs::path parent = fs::path(dir_).parent_path();
+  const fs::path parent = NativePath(dir_).parent_path();
   if (!fs::exists(parent, error)) {
     fs::create_directories(parent, error);
     if (error) throw Error(CannotCreateFile(dir_));
-    SyncDirectory(parent.parent_path().string());
+    SyncDirectory(Utf8Path(parent.parent_path()));
   }
-  if (!fs::create_directory(dir_, error) || error) throw Error(CannotCreateFile(dir_));
+  if (!fs::create_directory(NativePath(dir_), error) || error) throw Error(CannotCreateFile(dir_));
   journal_ = FileStream(journal_path_, FileStream::Mode::Create);
   // Entries of a few bytes each, many thousands of them for a pack of small files.
   journal_.SetBufferSize(1 << 20);
@@ -87,7 +88,7 @@ UndoRecord::UndoRecord(std::string record_dir)
   journal_.Flush();
   SyncFile(journal_path_);
   SyncDirectory(dir_);
-  SyncDirectory(parent.string());
+  SyncDirectory(Utf8Path(parent));
 }
 
 void UndoRecord::AppendEntry(char kind, const std::string& path, std::int64_t a, std::int64_t b,
@@ -197,7 +198,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
     Journal read = ReadJournal(*journal);
     entries = std::move(read.entries);
     damage = std::move(read.damage);
-  } else if (!fs::is_empty(record_dir, error)) {
+  } else if (!fs::is_empty(NativePath(record_dir), error)) {
     damage = "its journal is missing";
   }
   report.was_complete = !entries.empty() && entries.back().kind == kEnd;
@@ -235,7 +236,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   std::map<std::string, JournalEntry> left_by_run_before;
   const std::vector<std::string> records = UndoRecordDirs(ParentOf(ParentOf(record_dir)));
   const auto self = std::find_if(records.begin(), records.end(), [&](const std::string& dir) {
-    return fs::path(dir).filename() == fs::path(record_dir).filename();
+    return NativePath(dir).filename() == NativePath(record_dir).filename();
   });
   if (!written_by_run.empty() && self != records.end() && self != records.begin()) {
     const std::string before_journal = JoinPath(*std::prev(self), kJournalName);
@@ -265,11 +266,13 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
       RestoreWhole(JoinPath(record_dir, KeptName(entry.a)), entry.path);
     } else if (entry.kind == kTemporary) {
       std::error_code error;
-      if (fs::is_regular_file(fs::symlink_status(entry.path, error))) fs::remove(entry.path, error);
+      if (fs::is_regular_file(fs::symlink_status(NativePath(entry.path), error)))
+        fs::remove(NativePath(entry.path), error);
       continue;
     } else if (entry.kind == kAbsent) {
       std::error_code error;
-      if (fs::is_regular_file(fs::symlink_status(entry.path, error))) fs::remove(entry.path, error);
+      if (fs::is_regular_file(fs::symlink_status(NativePath(entry.path), error)))
+        fs::remove(NativePath(entry.path), error);
       if (error) throw Error(CannotCreateFile(entry.path));
     } else {
       continue;
@@ -284,7 +287,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
     // Lengths too: a file overwritten in place gets back the length it had.
     if (entry.kind == kArea && SizeOf(path) != entry.b) {
       std::error_code error;
-      fs::resize_file(path, static_cast<std::uintmax_t>(entry.b), error);
+      fs::resize_file(NativePath(path), static_cast<std::uintmax_t>(entry.b), error);
       if (error) throw Error(StreamWriteError(path));
     }
     if (SizeOf(path)) SyncFile(path);
@@ -298,11 +301,11 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   for (const std::string& dir : directories) SyncDirectory(dir);
 
   journal.reset();
-  fs::remove_all(record_dir, error);
+  fs::remove_all(NativePath(record_dir), error);
   if (error) throw Error(CannotCreateFile(record_dir));
   SyncDirectory(ParentOf(record_dir));
   // The last record gone, nothing of the undo is left in the target directory.
-  fs::remove(ParentOf(record_dir), error);
+  fs::remove(NativePath(ParentOf(record_dir)), error);
   return report;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/Errors.h"
 #include "common/FileSync.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "session/JobSession.h"
 
@@ -50,17 +51,17 @@ struct StoreListing {
 StoreListing ListStore(const std::string& target_dir) {
   StoreListing listing;
   std::error_code error;
-  for (fs::directory_iterator it(UndoStoreDir(target_dir), error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
+  for (fs::directory_iterator it(NativePath(UndoStoreDir(target_dir)), error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = Utf8Path(it->path().filename());
     if (!it->is_directory(error)) continue;
     if (auto number = RecordNumber(name)) {
-      listing.records.emplace_back(*number, it->path().string());
+      listing.records.emplace_back(*number, Utf8Path(it->path()));
     } else if (auto fold = SuffixedNumber(name, kFoldedSuffix)) {
       if (!listing.folded || listing.folded->first < *fold)
-        listing.folded.emplace(*fold, it->path().string());
+        listing.folded.emplace(*fold, Utf8Path(it->path()));
     } else if (SuffixedNumber(name, kFoldingSuffix)) {
-      listing.folding.push_back(it->path().string());
+      listing.folding.push_back(Utf8Path(it->path()));
     }
   }
   std::sort(listing.records.begin(), listing.records.end());
@@ -95,7 +96,7 @@ void FinishInterruptedFold(const std::string& target_dir) {
   const StoreListing listing = ListStore(target_dir);
   std::error_code error;
   for (const std::string& dir : listing.folding) {
-    fs::remove_all(dir, error);
+    fs::remove_all(NativePath(dir), error);
     if (error) throw Error(CannotCreateFile(dir));
   }
   if (!listing.folded) return;
@@ -103,12 +104,12 @@ void FinishInterruptedFold(const std::string& target_dir) {
   // Oldest first: whatever a crash leaves, the fold stands for the records up to its number.
   for (const auto& [record_number, dir] : listing.records) {
     if (record_number > number) break;
-    fs::remove_all(dir, error);
+    fs::remove_all(NativePath(dir), error);
     if (error) throw Error(CannotCreateFile(dir));
   }
   SyncDirectory(UndoStoreDir(target_dir));
   const std::string final_dir = JoinPath(UndoStoreDir(target_dir), RecordName(number));
-  fs::rename(fold_dir, final_dir, error);
+  fs::rename(NativePath(fold_dir), NativePath(final_dir), error);
   if (error) throw Error(CannotCreateFile(final_dir));
   SyncDirectory(UndoStoreDir(target_dir));
 }
@@ -122,8 +123,8 @@ std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir) {
 
 RecordedInsertion::RecordedInsertion(JobSession& session) : session_(session) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(session.TargetDir, error);
-  target_ = error ? session.TargetDir : absolute.lexically_normal().string();
+  const fs::path absolute = fs::absolute(NativePath(session.TargetDir), error);
+  target_ = error ? session.TargetDir : Utf8Path(absolute.lexically_normal());
   FinishInterruptedFold(target_);
   // Like a hot journal: whatever a killed run changed goes back before anything else happens.
   const std::vector<std::string> dirs = UndoRecordDirs(target_);
@@ -151,10 +152,12 @@ void RecordedInsertion::Finish() {
 void RecordedInsertion::Close(bool report) {
   session_.Journal = nullptr;
   if (!record_) return;
-  const std::unique_ptr<UndoRecord> record = std::move(record_);
+  std::unique_ptr<UndoRecord> record = std::move(record_);
   // A run that changed nothing leaves nothing to undo, so that undo steps back to a run that did.
   if (record->Empty()) {
     const std::string dir = record->Dir();
+    // Its journal is closed first: Windows deletes no file that is still open.
+    record.reset();
     RollBackUndoRecord(dir);
     if (report) session_.Status.AddResult("No game file was changed; no undo record kept.");
     return;

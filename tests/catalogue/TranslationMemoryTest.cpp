@@ -53,7 +53,8 @@ class TranslationMemory : public ::testing::Test {
   }
 
   void Insert(const std::vector<std::string>& logs) {
-    for (const std::string& log : logs) test::RunJob(jkLog, {log}, fs::path(log).parent_path());
+    for (const std::string& log : logs)
+      test::RunJob(jkLog, {log}, fs::path(log).parent_path().string());
   }
 
   void ExpectMsgfmtAccepts(const std::string& po) {
