@@ -104,8 +104,7 @@ std::string AbsolutePathOnDisk(const std::string& path) {
     fs::path resolved = fs::weakly_canonical(full, error);
     if (!error) full = std::move(resolved);
   }
-  const std::u8string text = full.lexically_normal().generic_u8string();
-  return std::string(text.begin(), text.end());
+  return Utf8Path(full.lexically_normal().make_preferred());
 }
 
 std::size_t LongestPathElement(const std::string& path) {

@@ -35,7 +35,7 @@ std::string EntryFileNamePart(const std::string& name);
 // The path with the extension of its file name replaced (or added when it has none).
 std::string WithFileExtension(const std::string& path, const std::string& extension);
 
-// path made absolute and normal, with "/" between its elements. A path that climbs with ".."
+// path made absolute and normal, with the platform's separator between its elements. A path that climbs with ".."
 // is first resolved on the disk as far as it exists: behind a link, ".." leads to the parent of
 // where the link leads, which the text alone does not tell. Links are otherwise kept.
 std::string AbsolutePathOnDisk(const std::string& path);

@@ -65,7 +65,7 @@ std::string Normal(const std::string& path) {
 }
 
 std::string ParentOf(const std::string& path) {
-  return GenericUtf8Path(NativePath(path).parent_path());
+  return Utf8Path(NativePath(path).parent_path());
 }
 
 // The deepest folder holding every path.
@@ -83,7 +83,7 @@ std::string CommonFolder(const std::vector<std::string>& paths) {
     for (; a != common->end() && b != parent.end() && *a == *b; ++a, ++b) shared /= *a;
     common = shared;
   }
-  return common ? GenericUtf8Path(*common) : std::string();
+  return common ? Utf8Path(*common) : std::string();
 }
 
 // The path of a game file inside game_dir, as the patch names it.
@@ -304,7 +304,7 @@ std::vector<std::string> FilesBelow(const std::string& dir) {
       it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file(error)) files.push_back(GenericUtf8Path(it->path()));
+    if (it->is_regular_file(error)) files.push_back(Utf8Path(it->path()));
   }
   std::sort(files.begin(), files.end());
   return files;

@@ -85,7 +85,7 @@ const CodePageCase kCodePages[] = {
 TEST_F(TranslationMemory, ThreeRoundsOfImportAndInsertionGiveTheSameCatalogue) {
   for (const CodePageCase& c : kCodePages) {
     SCOPED_TRACE(c.encoding);
-    fs::remove_all(dir.path());
+    test::RemoveTree(dir.path());
     // Equal texts within a file and across files, and texts of several lines.
     WriteGame(
         "#\"" + c.word + "\" #\"Yes\"\r\nwait\r\n#\"two\nlines\" #\"Yes\" #\"" + c.word + "!\"\r\n",

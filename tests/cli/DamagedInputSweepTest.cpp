@@ -102,7 +102,7 @@ void Restore(const fs::path& root, const Snapshot& files) {
         (at->first == name || (entry.is_directory() && at->first.rfind(name + "/", 0) == 0));
     if (!kept) strays.push_back(entry.path());
   }
-  for (const auto& path : strays) fs::remove_all(path);
+  for (const auto& path : strays) test::RemoveTree(path);
   for (const auto& [name, bytes] : files)
     if (ReadFile((root / name).string()) != bytes) WriteFile((root / name).string(), bytes);
 }

@@ -30,8 +30,8 @@ TEST(DirectoryScan, HiddenDirectoriesAreNotEnteredButHiddenMatchesAreListed) {
   ScanDirectory(root.str(), "*.wga", found);
   const std::string r = root.str();
   // A directory whose own name matches is listed as an item too.
-  EXPECT_EQ(found, (StringList{JoinPath(r, "data.wga/inner/deep.wga"), JoinPath(r, ".dot.wga"),
-                               JoinPath(r, "data.wga")}));
+  EXPECT_EQ(found, (StringList{test::PathBelow(r, "data.wga/inner/deep.wga"),
+                               test::PathBelow(r, ".dot.wga"), test::PathBelow(r, "data.wga")}));
 }
 
 TEST(DirectoryScan, MissingDirectoryFindsNothing) {
