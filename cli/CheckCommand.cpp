@@ -4,6 +4,7 @@
 
 #include "ConsoleStatus.h"
 #include "ExitStatus.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/InsertionCheck.h"
 #include "jobs/ProjectList.h"
@@ -21,8 +22,8 @@ struct CheckOptions {
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
-  auto absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
+  auto absolute = std::filesystem::absolute(NativePath(path), error);
+  return error ? path : Utf8Path(absolute);
 }
 
 bool IsProjectList(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "ConsoleStatus.h"
 #include "ExitStatus.h"
 #include "JsonText.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/PackListing.h"
 #include "session/JobSession.h"
@@ -76,8 +77,8 @@ void AppendJsonLine(std::string& out, const std::string& pack, const PackRecord&
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
-  auto absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
+  auto absolute = std::filesystem::absolute(NativePath(path), error);
+  return error ? path : Utf8Path(absolute);
 }
 
 int List(const ListOptions& options, std::ostream& out, std::ostream& err) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/NativePath.h"
+
 #include "CommandHelp.h"
 #include "ExitStatus.h"
 #include "catalogue/Catalogue.h"
@@ -21,8 +23,8 @@ struct PoOptions {
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
-  const auto absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
+  const auto absolute = std::filesystem::absolute(NativePath(path), error);
+  return error ? path : Utf8Path(absolute);
 }
 
 int Usage(std::ostream& err, const CLI::App& command, const std::string& problem) {

@@ -48,8 +48,8 @@ std::optional<std::size_t> FileTypeOfWord(const std::string& word) {
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
-  auto absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
+  auto absolute = std::filesystem::absolute(NativePath(path), error);
+  return error ? path : Utf8Path(absolute);
 }
 
 int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
@@ -59,7 +59,7 @@ int Usage(std::ostream& err, const CLI::App& run, const std::string& problem) {
 
 std::uintmax_t SizeOrZero(const std::string& path) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(NativePath(path), error);
   return error ? 0 : size;
 }
 
@@ -121,7 +121,7 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
     if (!options.scan.empty()) {
       session.ScanRoot = Absolute(options.scan);
       const std::string mask(kFileTypes[*type].mask);
-      if (!std::filesystem::is_directory(session.ScanRoot)) {
+      if (!std::filesystem::is_directory(NativePath(session.ScanRoot))) {
         err << "No folder " << session.ScanRoot << " to scan.\n";
         return kExitFailed;
       }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ExitStatus.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/UndoKeep.h"
 #include "jobs/UndoStore.h"
@@ -24,8 +25,8 @@ struct UndoOptions {
 
 std::string AbsoluteTarget(const std::string& given_target) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(given_target, error);
-  return error ? given_target : absolute.lexically_normal().string();
+  const std::filesystem::path absolute = std::filesystem::absolute(NativePath(given_target), error);
+  return error ? given_target : Utf8Path(absolute.lexically_normal());
 }
 
 std::string LocalTime(std::int64_t seconds) {

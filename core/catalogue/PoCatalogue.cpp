@@ -2,6 +2,7 @@
 
 #include <gettext-po.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "catalogue/ScratchDirectory.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/NativePath.h"
 #include "common/ReplacementFile.h"
 #include "handlers/CodePage.h"
 
@@ -115,12 +117,44 @@ po_message_t MakeMessage(const PoMessage& source) {
   return message;
 }
 
+// The number of the first line of the file that is not UTF-8; 0 when every line is. Where the
+// library was built without iconv (as for Windows) it lets such bytes through.
+std::size_t FirstLineNotUtf8(const std::string& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(path, "rb"), &std::fclose);
+  if (!file) return 0;
+  const CodePage utf8("UTF-8");
+  const auto valid = [&](const std::string& line) {
+    try {
+      utf8.ToUtf8(line, path);
+      return true;
+    } catch (const Error&) {
+      return false;
+    }
+  };
+  std::string line;
+  std::size_t number = 1;
+  char buffer[1 << 16];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (buffer[i] != '\n') {
+        line.push_back(buffer[i]);
+        continue;
+      }
+      if (!valid(line)) return number;
+      line.clear();
+      ++number;
+    }
+  }
+  return valid(line) ? 0 : number;
+}
+
 }  // namespace
 
 PoCatalogue ReadPoCatalogue(const std::string& path) {
   // The library opens the path itself: a FIFO or a device would block or never end.
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) throw Error(CannotOpenFile(path));
+  if (!fs::is_regular_file(NativePath(path), error)) throw Error(CannotOpenFile(path));
   problem = LibraryProblem{};
   FileHandle file;
   try {
@@ -130,6 +164,9 @@ PoCatalogue ReadPoCatalogue(const std::string& path) {
   }
   if (problem.happened) throw Error("Damaged catalogue: " + path + ProblemText());
   if (!file) throw Error(CannotOpenFile(path));
+  if (const std::size_t line = FirstLineNotUtf8(path))
+    throw Error("Damaged catalogue: " + path + ", line " + std::to_string(line) +
+                ": invalid multibyte sequence");
 
   PoCatalogue catalogue;
   const char* const* domains = po_file_domains(file.get());

@@ -7,6 +7,7 @@
 #include "catalogue/PoCatalogue.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/OutputNames.h"
 #include "handlers/ScriptScan.h"
@@ -28,15 +29,15 @@ namespace fs = std::filesystem;
 
 fs::path Absolute(const std::string& path) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  return (error ? fs::path(path) : absolute).lexically_normal();
+  const fs::path absolute = fs::absolute(NativePath(path), error);
+  return (error ? NativePath(path) : absolute).lexically_normal();
 }
 
 // One name per file, so that two sections naming the same file are told from two files.
 std::string FileKey(const std::string& path) {
   std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(path, error);
-  return error ? path : canonical.string();
+  const fs::path canonical = fs::weakly_canonical(NativePath(path), error);
+  return error ? path : Utf8Path(canonical);
 }
 
 struct LogPlace {
@@ -44,14 +45,14 @@ struct LogPlace {
   fs::path folder;
   // A relative path in a log is taken beside the log, as a project list takes its logs.
   std::string Resolve(const std::string& line) const {
-    if (line.empty() || !fs::path(line).is_relative()) return line;
-    return (folder / line).string();
+    if (line.empty() || !NativePath(line).is_relative()) return line;
+    return Utf8Path(folder / NativePath(line));
   }
   // A file's name relative to the log's folder; a file on another drive (where no relative
   // name leads) by its name alone, so that no path of this machine goes into a catalogue.
   std::string NameOf(const std::string& file) const {
     const fs::path relative = Absolute(file).lexically_relative(folder);
-    return relative.empty() ? FileNamePart(file) : relative.generic_string();
+    return relative.empty() ? FileNamePart(file) : GenericUtf8Path(relative);
   }
 };
 
@@ -185,7 +186,7 @@ class Collector {
     const std::string listing_path = WrittenListingPath(dump, log);
     set.stores[*store].beside = {listing_path};
     std::error_code error;
-    if (fs::is_regular_file(listing_path, error)) {
+    if (fs::is_regular_file(NativePath(listing_path), error)) {
       listing = ReadListing(listing_path);
       if (listing && listing->size() != count) listing.reset();
     }
@@ -253,7 +254,7 @@ class Collector {
     const std::string originals_path = SplitOriginalPoolPath(pool_path);
     set.stores[*store].beside = {index_path, originals_path};
     std::error_code error;
-    if (fs::is_regular_file(originals_path, error)) {
+    if (fs::is_regular_file(NativePath(originals_path), error)) {
       originals = LoadStringList(originals_path);
       if (originals->size() != pool.size()) originals.reset();
     }

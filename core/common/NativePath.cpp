@@ -49,12 +49,31 @@ std::string WithoutLongPathPrefix(const std::string& path) {
 #else
 
 fs::path NativePath(const std::string& utf8) {
+#ifdef _WIN32
+  // Bytes that are no UTF-8 (from a damaged log, say) become U+FFFD: the file is then not
+  // found under its name, where the standard library's conversion throws without one.
+  return fs::path(WideText(utf8));
+#else
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
+#endif
 }
 
 std::string Utf8Path(const fs::path& path) {
+#ifdef _WIN32
+  return Utf8Text(path.native());
+#else
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
+#endif
+}
+
+std::string GenericUtf8Path(const fs::path& path) {
+#ifdef _WIN32
+  return Utf8Text(path.generic_wstring());
+#else
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+#endif
 }
 
 fs::path SystemPath(const std::string& utf8) {

@@ -19,6 +19,8 @@ std::filesystem::path SystemPath(const std::string& utf8);
 // path without a leading \\?\ (or //?/ as the library writes it generically); unchanged
 // elsewhere.
 std::string WithoutLongPathPrefix(const std::string& path);
+// The same with "/" between its elements, for texts that are the same on every platform.
+std::string GenericUtf8Path(const std::filesystem::path& path);
 
 #ifdef _WIN32
 // UTF-16 text of UTF-8 text, and back (invalid sequences become U+FFFD).

@@ -17,6 +17,13 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + kPathSeparator + name;
 }
 
+std::string WithPlatformSeparators(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 bool IsPathSeparator(char c) {
 #ifdef _WIN32
   return c == '\\' || c == '/' || c == ':';
@@ -103,8 +110,7 @@ std::string AbsolutePathOnDisk(const std::string& path) {
     fs::path resolved = fs::weakly_canonical(full, error);
     if (!error) full = std::move(resolved);
   }
-  const std::u8string text = full.lexically_normal().generic_u8string();
-  return WithoutLongPathPrefix(std::string(text.begin(), text.end()));
+  return WithoutLongPathPrefix(Utf8Path(full.lexically_normal().make_preferred()));
 }
 
 std::size_t LongestPathElement(const std::string& path) {

@@ -14,6 +14,10 @@ inline constexpr char kPathSeparator = '/';
 // dir + separator + name, exactly: a dir that already ends in a separator gives a doubled one.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// path with "/" turned into the platform's own separator: paths read from a user's lists and
+// logs may use either on Windows, the program writes and shows "\\" there.
+std::string WithPlatformSeparators(std::string path);
+
 // Whether c separates path elements on this platform ("\\", "/" and ":" on Windows).
 bool IsPathSeparator(char c);
 
@@ -31,7 +35,7 @@ std::string EntryFileNamePart(const std::string& name);
 // The path with the extension of its file name replaced (or added when it has none).
 std::string WithFileExtension(const std::string& path, const std::string& extension);
 
-// path made absolute and normal, with "/" between its elements. A path that climbs with ".."
+// path made absolute and normal, with the platform's separator between its elements. A path that climbs with ".."
 // is first resolved on the disk as far as it exists: behind a link, ".." leads to the parent of
 // where the link leads, which the text alone does not tell. Links are otherwise kept.
 std::string AbsolutePathOnDisk(const std::string& path);

@@ -15,12 +15,13 @@ std::string BuildTargetPath(const JobSession& session, const std::string& source
                         source_path.compare(0, root.size(), root) == 0 &&
                         (IsPathSeparator(root.back()) || IsPathSeparator(source_path[root.size()]));
   if (!mirrored) {
-    path = JoinPath(session.TargetDir, rel_name.empty() ? FileNamePart(source_path) : rel_name);
+    path = JoinPath(session.TargetDir, rel_name.empty() ? FileNamePart(source_path)
+                                                        : WithPlatformSeparators(rel_name));
   } else {
-    std::string below = source_path.substr(root.size());
+    std::string below = WithPlatformSeparators(source_path.substr(root.size()));
     if (!IsPathSeparator(below.front())) below.insert(below.begin(), kPathSeparator);
     path = session.TargetDir + below;
-    if (!rel_name.empty()) path = DirectoryPart(path) + rel_name;
+    if (!rel_name.empty()) path = DirectoryPart(path) + WithPlatformSeparators(rel_name);
   }
   return path;
 }

@@ -18,11 +18,13 @@ StringList TextSplitDumps(const StringList& lines, const std::string& list_path)
   StringList dumps;
   for (const std::string& line : lines) {
     if (IsBlankListLine(line)) continue;
-    const std::string path = NativePath(line).is_absolute() ? line : list_dir + line;
+    // A path from the list's folder; on Windows "\dir\file" from the root of its drive.
+    const std::string path =
+        WithPlatformSeparators(Utf8Path(NativePath(list_dir) / NativePath(line)));
     // In full, so that the index names the same file from any directory.
     std::error_code error;
     const fs::path absolute = fs::absolute(NativePath(path), error);
-    dumps.push_back(error ? path : Utf8Path(absolute));
+    dumps.push_back(error ? path : WithPlatformSeparators(Utf8Path(absolute)));
   }
   return dumps;
 }

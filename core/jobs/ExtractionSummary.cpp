@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/ProcessingRun.h"
 
@@ -18,7 +19,7 @@ std::string ExtractionSummaryText(const JobSession& session) {
     if (line.empty() || line.front() == '#' || line == "NULL") continue;
     if (files.contains(line)) continue;
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(line, error);
+    const std::uintmax_t size = std::filesystem::file_size(NativePath(line), error);
     if (!error) {
       files.insert(line);
       bytes += size;

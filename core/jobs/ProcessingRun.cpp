@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
 #include "jobs/FileTypes.h"
@@ -81,7 +82,7 @@ void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     // A directory that cannot be created or entered is not reported here: the first file
     // written into it fails with its own error.
     std::error_code ignored;
-    std::filesystem::create_directories(session.TargetDir, ignored);
+    std::filesystem::create_directories(NativePath(session.TargetDir), ignored);
     SetCurrentDirectory(session.TargetDir);
     status.SetTotal(0);
     status.SetTotalMax(100);

@@ -21,6 +21,7 @@ StringList LoadProjectList(const std::string& path) {
     // A result log given as a project list would have its keyword lines taken for file names.
     if (line.rfind("#Format:", 0) == 0 || line.rfind("#Source:", 0) == 0)
       throw Error(path + " is a result log, not a project list");
+    line = WithPlatformSeparators(std::move(line));
     if (NativePath(line).is_relative()) line = JoinPath(Utf8Path(folder), line);
     logs.push_back(std::move(line));
   }

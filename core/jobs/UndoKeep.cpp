@@ -81,7 +81,8 @@ UndoRecordInfo DescribeRecord(const std::string& dir) {
       if (entry.kind == kFolded) info.runs = std::max<std::int64_t>(entry.a, 1);
       if (IsChange(entry.kind) && seen.insert(entry.path).second)
         info.game_files.push_back(entry.path);
-      if (entry.kind == kWhole && !fs::is_regular_file(JoinPath(dir, KeptName(entry.a)), error))
+      if (entry.kind == kWhole &&
+          !fs::is_regular_file(NativePath(JoinPath(dir, KeptName(entry.a))), error))
         info.damage = "the kept file " + KeptName(entry.a) + " of " + entry.path + " is missing";
     }
     if (!read.damage.empty()) info.damage = read.damage;
@@ -366,7 +367,7 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
     }
     std::error_code error;
     for (std::size_t i = 0; i <= *damaged; ++i) {
-      fs::remove_all(records[i].dir, error);
+      fs::remove_all(NativePath(records[i].dir), error);
       if (error) throw Error(CannotCreateFile(records[i].dir));
     }
     SyncDirectory(UndoStoreDir(target_dir));

@@ -235,7 +235,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   std::map<std::string, JournalEntry> left_by_run_before;
   const std::vector<std::string> records = UndoRecordDirs(ParentOf(ParentOf(record_dir)));
   const auto self = std::find_if(records.begin(), records.end(), [&](const std::string& dir) {
-    return fs::path(dir).filename() == fs::path(record_dir).filename();
+    return NativePath(dir).filename() == NativePath(record_dir).filename();
   });
   if (!written_by_run.empty() && self != records.end() && self != records.begin()) {
     const std::string before_journal = JoinPath(*std::prev(self), kJournalName);
@@ -300,11 +300,11 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   for (const std::string& dir : directories) SyncDirectory(dir);
 
   journal.reset();
-  fs::remove_all(record_dir, error);
+  fs::remove_all(NativePath(record_dir), error);
   if (error) throw Error(CannotCreateFile(record_dir));
   SyncDirectory(ParentOf(record_dir));
   // The last record gone, nothing of the undo is left in the target directory.
-  fs::remove(ParentOf(record_dir), error);
+  fs::remove(NativePath(ParentOf(record_dir)), error);
   return report;
 }
 

@@ -151,10 +151,12 @@ void RecordedInsertion::Finish() {
 void RecordedInsertion::Close(bool report) {
   session_.Journal = nullptr;
   if (!record_) return;
-  const std::unique_ptr<UndoRecord> record = std::move(record_);
+  std::unique_ptr<UndoRecord> record = std::move(record_);
   // A run that changed nothing leaves nothing to undo, so that undo steps back to a run that did.
   if (record->Empty()) {
     const std::string dir = record->Dir();
+    // Its journal is closed first: Windows deletes no file that is still open.
+    record.reset();
     RollBackUndoRecord(dir);
     if (report) session_.Status.AddResult("No game file was changed; no undo record kept.");
     return;

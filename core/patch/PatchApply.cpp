@@ -9,6 +9,7 @@
 
 #include "common/Errors.h"
 #include "common/FileSync.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "common/ReplacementFile.h"
 #include "jobs/UndoRecord.h"
@@ -33,19 +34,19 @@ struct Checked {
 };
 
 std::string GamePath(const std::string& game_dir, const std::string& relative) {
-  return (fs::path(game_dir) / fs::path(relative)).lexically_normal().string();
+  return Utf8Path((NativePath(game_dir) / NativePath(relative)).lexically_normal());
 }
 
 // The first element of relative, from game_dir down, that is a symbolic link: a write through
 // it would land outside the game folder. Empty when there is none.
 std::string LinkOnTheWay(const std::string& game_dir, const std::string& relative) {
-  fs::path at(game_dir);
-  for (const fs::path& element : fs::path(relative)) {
+  fs::path at = NativePath(game_dir);
+  for (const fs::path& element : NativePath(relative)) {
     at /= element;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(at, error);
     if (error || !fs::exists(status)) return {};
-    if (fs::is_symlink(status)) return at.lexically_normal().string();
+    if (fs::is_symlink(status)) return Utf8Path(at.lexically_normal());
   }
   return {};
 }
@@ -135,13 +136,13 @@ Checked Check(const CheckedPatch& patch, const PatchFileEntry& entry, const std:
   checked.entry = &entry;
   checked.path = path;
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(NativePath(path), error);
   if (!fs::exists(status)) {
     checked.state = entry.absent_before ? State::Before : State::Missing;
     return checked;
   }
   if (!fs::is_regular_file(status)) return checked;
-  checked.size = static_cast<std::int64_t>(fs::file_size(path, error));
+  checked.size = static_cast<std::int64_t>(fs::file_size(NativePath(path), error));
   // Sizes first: a file of neither size is another version without reading it.
   const bool may_be_before = !entry.absent_before && checked.size == entry.size_before;
   const bool may_be_after = checked.size == entry.size_after;
@@ -219,7 +220,7 @@ void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked&
   file.Close();
   if (entry.size_after < entry.size_before) {
     std::error_code error;
-    fs::resize_file(checked.path, static_cast<std::uintmax_t>(entry.size_after), error);
+    fs::resize_file(NativePath(checked.path), static_cast<std::uintmax_t>(entry.size_after), error);
     if (error) throw Error(StreamWriteError(checked.path));
   }
 }
@@ -228,7 +229,7 @@ void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked&
 bool HoldsAreas(const CheckedPatch& patch, FileStream& patch_file, const PatchFileEntry& entry,
                 const std::string& path) {
   std::error_code error;
-  const auto size = fs::file_size(path, error);
+  const auto size = fs::file_size(NativePath(path), error);
   if (error || static_cast<std::int64_t>(size) != entry.size_after) return false;
   if (entry.absent_before || entry.size_before == 0) return FileSha256(path) == entry.sha_after;
   FileStream file(path, FileStream::Mode::Read);
@@ -253,7 +254,7 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   const CheckedPatch patch = ReadPatch(patch_path);
   const std::string game_dir = AbsolutePathOnDisk(given_game_dir);
   std::error_code error;
-  if (!fs::is_directory(game_dir, error))
+  if (!fs::is_directory(NativePath(game_dir), error))
     throw Error("No game folder " + game_dir + "; no game file was changed.");
 
   // Like an insertion run: whatever an interrupted apply or run left goes back first, before
@@ -276,7 +277,7 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
     // (a copy made with hard links) would change with it.
     const bool in_place = !entry.absent_before && entry.size_before > 0;
     std::error_code links_error;
-    const std::uintmax_t links = fs::hard_link_count(path, links_error);
+    const std::uintmax_t links = fs::hard_link_count(NativePath(path), links_error);
     if (checked.state == State::Before && in_place && !links_error && links > 1) {
       refusals += path + " has " + std::to_string(links) +
                   " names (hard links); the patch would change the file under the others too. "

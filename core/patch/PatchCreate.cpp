@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/InsertionRun.h"
 #include "jobs/ProjectList.h"
@@ -53,8 +54,8 @@ void AddDifferences(std::vector<Range>& ranges, const char* a, const char* b, st
 
 std::optional<std::int64_t> SizeOf(const std::string& path) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
-  const auto size = fs::file_size(path, error);
+  if (!fs::is_regular_file(NativePath(path), error)) return std::nullopt;
+  const auto size = fs::file_size(NativePath(path), error);
   if (error) return std::nullopt;
   return static_cast<std::int64_t>(size);
 }
@@ -64,14 +65,14 @@ std::string Normal(const std::string& path) {
 }
 
 std::string ParentOf(const std::string& path) {
-  return fs::path(path).parent_path().generic_string();
+  return Utf8Path(NativePath(path).parent_path());
 }
 
 // The deepest folder holding every path.
 std::string CommonFolder(const std::vector<std::string>& paths) {
   std::optional<fs::path> common;
   for (const std::string& path : paths) {
-    const fs::path parent = fs::path(path).parent_path();
+    const fs::path parent = NativePath(path).parent_path();
     if (!common) {
       common = parent;
       continue;
@@ -82,13 +83,13 @@ std::string CommonFolder(const std::vector<std::string>& paths) {
     for (; a != common->end() && b != parent.end() && *a == *b; ++a, ++b) shared /= *a;
     common = shared;
   }
-  return common ? common->generic_string() : std::string();
+  return common ? Utf8Path(*common) : std::string();
 }
 
 // The path of a game file inside game_dir, as the patch names it.
 std::string RelativeInside(const std::string& path, const std::string& game_dir) {
-  const fs::path relative = fs::path(path).lexically_relative(game_dir);
-  const std::string text = relative.generic_string();
+  const fs::path relative = NativePath(path).lexically_relative(NativePath(game_dir));
+  const std::string text = GenericUtf8Path(relative);
   if (relative.empty() || !PatchPathProblem(text).empty())
     throw Error(path + " lies outside the game folder " + game_dir +
                 "; give --game a folder that holds every changed game file.");
@@ -106,7 +107,7 @@ LogsRead ReadLogs(const std::vector<std::string>& given) {
   std::vector<std::string> logs;
   for (const std::string& path : given) {
     read.logs.push_back(Normal(path));
-    std::string extension = fs::path(path).extension().string();
+    std::string extension = Utf8Path(NativePath(path).extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == ".lst") {
@@ -297,13 +298,13 @@ Planned PlanFromOriginal(const std::string& path, const std::string& original) {
 std::vector<std::string> FilesBelow(const std::string& dir) {
   std::vector<std::string> files;
   std::error_code error;
-  fs::recursive_directory_iterator it(dir, error), end;
+  fs::recursive_directory_iterator it(NativePath(dir), error), end;
   for (; !error && it != end; it.increment(error)) {
     if (it->path().filename() == kUndoDirName) {
       it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file(error)) files.push_back(it->path().generic_string());
+    if (it->is_regular_file(error)) files.push_back(Utf8Path(it->path()));
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -332,7 +333,8 @@ PatchCreateReport CreatePatch(const PatchCreateOptions& options) {
     }
   } else {
     const std::string original = Normal(options.original_dir);
-    if (!fs::is_directory(original)) throw Error("No folder " + original + " to compare with.");
+    if (!fs::is_directory(NativePath(original)))
+      throw Error("No folder " + original + " to compare with.");
     report.game_dir =
         options.game_dir.empty() ? CommonFolder(logs.containers) : Normal(options.game_dir);
     if (report.game_dir.empty())
@@ -357,7 +359,7 @@ PatchCreateReport CreatePatch(const PatchCreateOptions& options) {
   }
   for (const std::string& target : logs.targets) {
     const std::string store = JoinPath(target, kUndoDirName);
-    const fs::path inside = fs::path(out).lexically_relative(store);
+    const fs::path inside = NativePath(out).lexically_relative(NativePath(store));
     if (!inside.empty() && *inside.begin() != "..")
       throw Error("Cannot write the patch into the undo store " + store +
                   "; give --out another file.");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "jobs/UndoStore.h"
 
 namespace quorrin {
@@ -356,7 +357,7 @@ PatchWriter::~PatchWriter() {
   if (finished_) return;
   out_ = FileStream();
   std::error_code error;
-  fs::remove(temp_, error);
+  fs::remove(NativePath(temp_), error);
 }
 
 void PatchWriter::WriteOut(const void* bytes, std::size_t count) {
@@ -443,7 +444,7 @@ std::int64_t PatchWriter::Finish(const PatchManifest& manifest) {
   const std::int64_t size = out_.Position();
   out_.Close();
   std::error_code error;
-  fs::rename(temp_, path_, error);
+  fs::rename(NativePath(temp_), NativePath(path_), error);
   if (error) throw Error(CannotCreateFile(path_));
   finished_ = true;
   return size;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/UndoJournal.h"
 #include "jobs/UndoStore.h"
@@ -71,7 +72,8 @@ void UndoHistory::AddTarget(const std::string& target_dir) {
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     const std::string journal_path = JoinPath(*record, undo_journal::kJournalName);
     std::error_code error;
-    if (!fs::is_regular_file(journal_path, error)) throw Error(Unusable(*record, "has no journal"));
+    if (!fs::is_regular_file(NativePath(journal_path), error))
+      throw Error(Unusable(*record, "has no journal"));
     auto journal = std::make_unique<FileStream>(journal_path, FileStream::Mode::Read);
     const std::vector<undo_journal::JournalEntry> entries = ReadEntries(*journal, *record);
     const int index = static_cast<int>(journals_.size());
@@ -98,7 +100,7 @@ void UndoHistory::AddTarget(const std::string& target_dir) {
           Paint(file.pieces, {entry.a, entry.a + entry.data_count, index, entry.data_position});
       } else if (entry.kind == undo_journal::kWhole) {
         const std::string kept = JoinPath(*record, undo_journal::KeptName(entry.a));
-        if (!fs::is_regular_file(kept, error))
+        if (!fs::is_regular_file(NativePath(kept), error))
           throw Error(Unusable(*record, "has lost the kept file of " + entry.path));
         file.base = FileBeforeRuns::Base::Kept;
         file.kept_path = kept;

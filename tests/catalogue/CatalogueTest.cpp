@@ -131,7 +131,7 @@ const EncodingCase kEncodings[] = {
 TEST_F(Catalogue, TranslationsReachTheGameInEveryCodePage) {
   for (const EncodingCase& c : kEncodings) {
     SCOPED_TRACE(c.encoding);
-    fs::remove_all(dir.path());
+    test::RemoveTree(dir.path());
     const std::string utf8_original = c.encoding == std::string("UTF-8")          ? "Grüße"
                                       : c.encoding == std::string("windows-1252") ? "Café"
                                       : c.encoding == std::string("shift_jis") ? "こんにちは"

@@ -53,7 +53,8 @@ class TranslationMemory : public ::testing::Test {
   }
 
   void Insert(const std::vector<std::string>& logs) {
-    for (const std::string& log : logs) test::RunJob(jkLog, {log}, fs::path(log).parent_path());
+    for (const std::string& log : logs)
+      test::RunJob(jkLog, {log}, fs::path(log).parent_path().string());
   }
 
   void ExpectMsgfmtAccepts(const std::string& po) {
@@ -84,7 +85,7 @@ const CodePageCase kCodePages[] = {
 TEST_F(TranslationMemory, ThreeRoundsOfImportAndInsertionGiveTheSameCatalogue) {
   for (const CodePageCase& c : kCodePages) {
     SCOPED_TRACE(c.encoding);
-    fs::remove_all(dir.path());
+    test::RemoveTree(dir.path());
     // Equal texts within a file and across files, and texts of several lines.
     WriteGame(
         "#\"" + c.word + "\" #\"Yes\"\r\nwait\r\n#\"two\nlines\" #\"Yes\" #\"" + c.word + "!\"\r\n",

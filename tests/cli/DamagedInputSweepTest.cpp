@@ -87,7 +87,7 @@ Snapshot Take(const fs::path& root) {
   Snapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file())
-      files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
+      files[fs::relative(entry.path(), root).generic_string()] = ReadFile(entry.path().string());
   return files;
 }
 
@@ -95,14 +95,14 @@ Snapshot Take(const fs::path& root) {
 void Restore(const fs::path& root, const Snapshot& files) {
   std::vector<fs::path> strays;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
+    const std::string name = fs::relative(entry.path(), root).generic_string();
     const auto at = files.lower_bound(name);
     const bool kept =
         at != files.end() &&
         (at->first == name || (entry.is_directory() && at->first.rfind(name + "/", 0) == 0));
     if (!kept) strays.push_back(entry.path());
   }
-  for (const auto& path : strays) fs::remove_all(path);
+  for (const auto& path : strays) test::RemoveTree(path);
   for (const auto& [name, bytes] : files)
     if (ReadFile((root / name).string()) != bytes) WriteFile((root / name).string(), bytes);
 }
@@ -176,7 +176,7 @@ void Sweep(const SweepKind& kind) {
                        ", stderr: " + result.err + ")");
     };
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-      const std::string name = fs::relative(entry.path(), dir.path()).string();
+      const std::string name = fs::relative(entry.path(), dir.path()).generic_string();
       if (entry.is_regular_file() && !valid.count(name) && name.rfind(kind.outputs, 0) != 0)
         fault("the run made " + name);
     }
@@ -314,6 +314,9 @@ TEST(DamagedInputSweepTest, ResultLog) {
 }
 
 TEST(DamagedInputSweepTest, Tga) {
+#ifdef QUORRIN_NO_TGA_MODULE
+  GTEST_SKIP() << "built without the image module (no Qt)";
+#endif
   const std::string image =
       test::TgaHeaderBytes({2, 2, 32, 8}) + test::PatternBytes(16) + test::TgaFooterBytes();
   Sweep({[&](const TempDir& dir) { WriteFile(dir / "in.tga", image); },

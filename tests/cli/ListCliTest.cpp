@@ -59,7 +59,18 @@ TEST(ListCli, SeveralPacksEachUnderTheirPath) {
   EXPECT_EQ(list.out, one + ":\n0\t0\t0\ta\n" + two + ":\n");
 }
 
+// A temporary path as a JSON string holds it: "\\" (on Windows) is its only character to escape.
+std::string JsonPath(std::string path) {
+  for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 2))
+    path.insert(at, 1, '\\');
+  return path;
+}
+
 TEST(ListCli, JsonGivesTheGroupAndThePathsOfAFullExtraction) {
+#ifdef _WIN32
+  GTEST_SKIP() << "entry names that are no UTF-8 or hold control characters become Windows file "
+                  "names through the entry-name rule, tested with it";
+#endif
   test::TempDir temp;
   const std::string pack = temp / "data.wga";
   const std::string bytes = BuildPack({{},
@@ -80,7 +91,7 @@ TEST(ListCli, JsonGivesTheGroupAndThePathsOfAFullExtraction) {
   EXPECT_FALSE(std::filesystem::exists(out + "/data"));
   CliResult run = RunCli({"run", "--type", "wga", "--only", "gfx*", "--target", out, pack});
   ASSERT_EQ(run.status, 0) << run.err;
-  const StringList log = LoadStringList(out + "/result.log");
+  const StringList log = LoadStringList(test::PathBelow(out, "result.log"));
   ASSERT_EQ(log.size(), 5u);
 
   const std::string start = std::to_string(U32At(bytes, 0));
@@ -97,7 +108,7 @@ TEST(ListCli, JsonGivesTheGroupAndThePathsOfAFullExtraction) {
                           pack + "\",\"group\":2,\"record\":2,\"size\":1,\"offset\":" + third +
                           ",\"name\":\"\\\"q\\\"\\\\\xC3\xA9\\u0001.txt\",\"output\":\"" + out +
                           "/data/TXT/0001_\xC3\xA9\\u0001.txt\"}\n");
-  EXPECT_EQ(log[2], out + "/data/TGA/0000_t\xE9te.tga");
+  EXPECT_EQ(log[2], test::PathBelow(out, "data/TGA/0000_t\xE9te.tga"));
   EXPECT_EQ(log[3], "NULL");
   EXPECT_EQ(log[4], "NULL");
 }
@@ -122,7 +133,7 @@ TEST(ListCli, ADamagedPackStopsTheListingWithTheExtractorsMessage) {
     CliResult extract = RunCli({"run", "--type", "wga", "--target", temp / "OUT", cut});
     EXPECT_EQ(extract.status, 1);
     // The first pack is listed whole, nothing of the damaged one, nothing after it.
-    EXPECT_EQ(list.out, json ? "{\"pack\":\"" + good +
+    EXPECT_EQ(list.out, json ? "{\"pack\":\"" + JsonPath(good) +
                                    "\",\"group\":0,\"record\":0,\"size\":0,\"offset\":0,"
                                    "\"name\":\"a\",\"output\":null}\n"
                              : good + ":\n0\t0\t0\ta\n");

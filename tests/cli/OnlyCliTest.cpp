@@ -47,11 +47,11 @@ TEST(OnlyCli, ChosenEntriesGoOutAndComeBackTheOthersStayAlone) {
   CliResult extract = RunCli({"run", "--type", "wga", "--target", out, "--only", "*.tga", "--only",
                               "MENU\\*", "--only", "menu/*", pack});
   ASSERT_EQ(extract.status, 0) << extract.err;
-  const std::string font = out + "/data/TGA/0000_Font.TGA";
-  const std::string strings = out + "/data/INI/0002_Strings.ini";
-  EXPECT_EQ(LoadStringList(out + "/result.log"),
+  const std::string font = test::PathBelow(out, "data/TGA/0000_Font.TGA");
+  const std::string strings = test::PathBelow(out, "data/INI/0002_Strings.ini");
+  EXPECT_EQ(LoadStringList(test::PathBelow(out, "result.log")),
             (StringList{"#Format: WGA", "#Source: " + pack, font, "NULL", "NULL", strings}));
-  EXPECT_FALSE(PathExists(out + "/data/TXT/0001_b.txt"));
+  EXPECT_FALSE(PathExists(test::PathBelow(out, "data/TXT/0001_b.txt")));
   EXPECT_NE(extract.out.find("2 files (8 bytes) extracted into " + out), std::string::npos)
       << extract.out;
   EXPECT_NE(extract.out.find("3 of 4 entries chosen by --only"), std::string::npos) << extract.out;
@@ -60,9 +60,10 @@ TEST(OnlyCli, ChosenEntriesGoOutAndComeBackTheOthersStayAlone) {
   // that was not chosen: its "NULL" line keeps it out.
   WriteFile(font, "ff");
   WriteFile(strings, "sss");
-  WriteFile(out + "/data/TXT/0001_b.txt", "bb");
-  WriteFile(out + "/NULL", "nn");
-  CliResult insert = RunCli({"run", "--type", "log", "--target", out, out + "/result.log"});
+  WriteFile(test::PathBelow(out, "data/TXT/0001_b.txt"), "bb");
+  WriteFile(test::PathBelow(out, "NULL"), "nn");
+  CliResult insert =
+      RunCli({"run", "--type", "log", "--target", out, test::PathBelow(out, "result.log")});
   ASSERT_EQ(insert.status, 0) << insert.err << insert.out;
 
   EXPECT_EQ(ReadFile(pack),
@@ -77,9 +78,9 @@ TEST(OnlyCli, NothingChosenWritesOnlyTheLog) {
   CliResult extract = RunCli({"run", "--type", "wga", "--target", out, "--only", "*.wav", pack});
   ASSERT_EQ(extract.status, 0) << extract.err;
   EXPECT_NE(extract.out.find("0 of 2 entries chosen"), std::string::npos) << extract.out;
-  EXPECT_EQ(LoadStringList(out + "/result.log"),
+  EXPECT_EQ(LoadStringList(test::PathBelow(out, "result.log")),
             (StringList{"#Format: WGA", "#Source: " + pack, "NULL", "NULL"}));
-  EXPECT_FALSE(PathExists(out + "/data"));
+  EXPECT_FALSE(PathExists(test::PathBelow(out, "data")));
 }
 
 TEST(OnlyCli, OnlyTheChosenOutputsAreChecked) {

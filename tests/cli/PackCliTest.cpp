@@ -32,13 +32,14 @@ TEST(PackCliTest, ExtractsAndPutsBack) {
   ASSERT_EQ(extract.status, 0) << extract.err;
   EXPECT_EQ(extract.out,
             "Total 4 bytes extracted.\nOperation complete!\n1 file (4 bytes) extracted into " +
-                out + ", listed in " + out + "/result.log\n");
-  const std::string a = out + "/data/TGA/0000_a.tga";
-  EXPECT_EQ(LoadStringList(out + "/result.log"),
+                out + ", listed in " + test::PathBelow(out, "result.log\n"));
+  const std::string a = test::PathBelow(out, "data/TGA/0000_a.tga");
+  EXPECT_EQ(LoadStringList(test::PathBelow(out, "result.log")),
             (StringList{"#Format: WGA", "#Source: " + pack, a, "NULL"}));
 
   WriteFile(a, "aa");
-  CliResult insert = RunCli({"run", "--type", "log", "--target", out, out + "/result.log"});
+  CliResult insert =
+      RunCli({"run", "--type", "log", "--target", out, test::PathBelow(out, "result.log")});
   ASSERT_EQ(insert.status, 0) << insert.err;
   const std::string bytes = ReadFile(pack);
   EXPECT_EQ(bytes.substr(bytes.size() - 4), "aapp");

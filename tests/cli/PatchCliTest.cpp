@@ -254,7 +254,8 @@ TEST_F(PatchCli, AGameFileWithAnotherNameOutsideIsRefusedWithNothingWritten) {
   const auto before = Tree(dir / "original");
   const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
   EXPECT_EQ(applied.status, 1);
-  EXPECT_NE(applied.err.find(player + "/data.wga has 2 names (hard links)"), std::string::npos)
+  EXPECT_NE(applied.err.find(test::PathBelow(player, "data.wga") + " has 2 names (hard links)"),
+            std::string::npos)
       << applied.err;
   EXPECT_NE(applied.err.find("no game file was changed"), std::string::npos) << applied.err;
   EXPECT_EQ(Tree(dir / "original"), before);
@@ -301,7 +302,7 @@ TEST_F(PatchCli, AGameFileChangedSinceTheLastRunKeepingItsSizeIsNamed) {
   };
   for (const Case& c : {Case{"game/scripts/talk.txt", 3}, Case{"game/data.wga", 1}}) {
     SCOPED_TRACE(c.file);
-    const fs::path path = dir / c.file;
+    const std::string path = dir / c.file;
     const std::string translated = ReadFile(path);
     const auto written = fs::last_write_time(path);
     std::string edited = translated;
@@ -311,7 +312,7 @@ TEST_F(PatchCli, AGameFileChangedSinceTheLastRunKeepingItsSizeIsNamed) {
     fs::last_write_time(path, written + std::chrono::seconds(2));
     const auto created = Create();
     EXPECT_EQ(created.status, 1);
-    EXPECT_NE(created.err.find(path.string() + " was changed after the last"), std::string::npos)
+    EXPECT_NE(created.err.find(path + " was changed after the last"), std::string::npos)
         << created.err;
     EXPECT_FALSE(fs::exists(dir / "de.qpatch"));
     WriteFile(path, translated);

@@ -52,8 +52,8 @@ TEST(RunCli, ScanFillsTheJobList) {
   std::vector<std::string> sources;
   for (const auto& line : log)
     if (line.rfind("#Source: ", 0) == 0) sources.push_back(line.substr(9));
-  EXPECT_EQ(sources, (std::vector<std::string>{JoinPath(dir / "game", "sub/b.txt"),
-                                               JoinPath(dir / "game", "a.txt")}));
+  EXPECT_EQ(sources, (std::vector<std::string>{test::PathBelow(dir / "game", "sub/b.txt"),
+                                               test::PathBelow(dir / "game", "a.txt")}));
 }
 
 TEST(RunCli, ProjectListReplacesTheJobListAndWritesNoLog) {

@@ -2,6 +2,7 @@
 // something unsound, and how it tells what it did: one table of cases, tiny fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -64,8 +65,11 @@ void PrintTo(const RunCase& c, std::ostream* os) {
 
 std::string Expand(std::string text, const TempDir& dir) {
   for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
-    text.replace(at, 1, dir.str());
-    at += dir.str().size();
+    // The path runs to the next blank, in the form the program writes paths.
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string path = dir.str() + test::PlatformPath(text.substr(at + 1, end - at - 1));
+    text.replace(at, end - at, path);
+    at += path.size();
   }
   return text;
 }

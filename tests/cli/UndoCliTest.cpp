@@ -30,8 +30,9 @@ TEST(UndoCliTest, EachUndoStepsBackOneRunDownToTheOriginal) {
   };
   std::vector<Step> steps = {{"aaaa", ""}, {"xy", ""}};
   for (Step& step : steps) {
-    WriteFile(out + "/data/TXT/0000_a.txt", step.a);
-    const auto run = RunCliArgs({"run", "--type", "log", "--target", out, out + "/result.log"});
+    WriteFile(test::PathBelow(out, "data/TXT/0000_a.txt"), step.a);
+    const auto run =
+        RunCliArgs({"run", "--type", "log", "--target", out, test::PathBelow(out, "result.log")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Undo record: "), std::string::npos) << run.out;
     step.pack_after = ReadFile(pack);

@@ -24,7 +24,8 @@ class Sandbox {
   // Empties the run folder and returns its path.
   const std::string& Clear();
   const std::string& Run() const { return run_; }
-  std::string operator/(const std::string& name) const { return run_ + "/" + name; }
+  // name (written with "/") below the run folder, in the platform's form of a path.
+  std::string operator/(const std::string& name) const;
   // Whether path, once resolved, lies inside the run folder.
   bool Holds(const std::string& path) const;
 

@@ -6,6 +6,7 @@
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/PathText.h"
 #include "fuzz/FuzzSupport.h"
 #include "handlers/FormatRegistry.h"
 #include "handlers/PackFormat.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& pack = input->path;
   fuzz::Sandbox& sandbox = fuzz::Sandbox::Get();
   const std::string out = sandbox / "out";
-  fuzz::WriteBytes(out + "/.keep", "");
+  fuzz::WriteBytes(JoinPath(out, ".keep"), "");
 
   test::FakeStatus status;
   test::FakeDialogs dialogs;
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(fuzz::ReadBytes(pack) == bytes, "the pack changed");
   std::vector<std::string> written = fuzz::FilesBelow(out);
-  std::erase(written, out + "/.keep");
+  std::erase(written, JoinPath(out, ".keep"));
   if (!extracted) {
     FUZZ_CHECK(written.empty(), "a failed extraction wrote " + written.front());
     return 0;
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     ++with_data;
-    FUZZ_CHECK(line.compare(0, out.size() + 1, out + "/") == 0, "written outside: " + line);
+    FUZZ_CHECK(line.compare(0, out.size() + 1, out + kPathSeparator) == 0,
+               "written outside: " + line);
     FUZZ_CHECK(std::uint64_t{entry.data_offset} + entry.data_size <= bytes.size(),
                "an entry reaches past the pack");
     FUZZ_CHECK(fuzz::ReadBytes(line) == bytes.substr(entry.data_offset, entry.data_size),

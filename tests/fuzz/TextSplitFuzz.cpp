@@ -12,6 +12,8 @@
 
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/NativePath.h"
+#include "common/PathText.h"
 #include "common/StringList.h"
 #include "fuzz/FuzzSupport.h"
 #include "handlers/FormatRegistry.h"
@@ -53,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       index_text.replace(at, 1, game);
   }
 
-  const std::string split = game + "/lang.rsc";
-  const std::string a = game + "/a.txt", b = game + "/b.txt";
+  const std::string split = JoinPath(game, "lang.rsc");
+  const std::string a = JoinPath(game, "a.txt"), b = JoinPath(game, "b.txt");
   std::string a_bytes, b_bytes;
   AppendIniBlock(a_bytes, 0, "one");
   AppendIniBlock(a_bytes, 1, "two");
@@ -104,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, SplitIndexSection> last;
   for (std::size_t n = 0; n < 2; ++n) {
     if (sections[n].numbers.empty()) continue;
-    last[std::filesystem::weakly_canonical(sections[n].dump_path).string()] = sections[n];
+    last[Utf8Path(std::filesystem::weakly_canonical(NativePath(sections[n].dump_path)))] =
+        sections[n];
   }
   for (const auto& [path, section] : last) {
     if (path != a && path != b) continue;

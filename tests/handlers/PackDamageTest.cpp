@@ -143,6 +143,9 @@ TEST_F(PackDamageTest, ALineBreakInAnEntryNameIsRefusedByExtraction) {
 }
 
 TEST_F(PackDamageTest, ALineBreakInThePackOrOutputPathIsRefusedBeforeWriting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#endif
   // Every log line of the pack would hold the break, and the replay would then pair each
   // entry with a piece of another entry's line.
   const std::string pack_data = BuildPack({{{{"a.tga", "1"}, {"b.tga", "2"}}}});

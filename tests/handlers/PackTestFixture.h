@@ -25,7 +25,7 @@ class PackTest : public ::testing::Test {
     return path;
   }
 
-  std::string Out(const std::string& rel) const { return session.TargetDir + "/" + rel; }
+  std::string Out(const std::string& rel) const { return test::PathBelow(session.TargetDir, rel); }
 
   // Every regular file below the output directory.
   std::vector<std::string> OutputFiles() const {

@@ -25,7 +25,7 @@ class ScriptInsertTest : public TextHandlerTest {
     session.InsertLog = {"#Format: TXT", "#Source: " + script_path, dump_path};
     session.InsertTarget = script_path;
     session.TargetStream = FileStream(script_path, FileStream::Mode::ReadWrite);
-    return InsertScript(session, session.TargetDir + "/scene.txt", 2);
+    return InsertScript(session, PathBelow(session.TargetDir, "scene.txt"), 2);
   }
 
   std::string script = dir / "game/scene.txt";

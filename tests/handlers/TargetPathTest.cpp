@@ -63,7 +63,7 @@ TEST_F(TargetPathTest, MirrorsAScannedTreeThreeLevelsDeep) {
   session.ScanRoot = root;
   const std::string source = Sep(Sep(Sep(Sep(root, "a"), "b"), "c"), "data.wga");
   const std::string path = MakeTargetPath(session, source, Sep(Sep("data", "TGA"), "0000_t.tga"));
-  EXPECT_EQ(path, Sep(session.TargetDir, "a/b/c/data/TGA/0000_t.tga"));
+  EXPECT_EQ(path, test::PathBelow(session.TargetDir, "a/b/c/data/TGA/0000_t.tga"));
   EXPECT_TRUE(fs::is_directory(temp / "out/a/b/c/data/TGA"));
 }
 
@@ -73,7 +73,7 @@ TEST_F(TargetPathTest, ScanRootEndingInASeparatorStillMirrors) {
   session.ScanRoot = temp / "g" + "/";
   // The scan joins such a root with one more separator.
   const std::string path = MakeTargetPath(session, session.ScanRoot + "/sub/a.txt", "a.txt");
-  EXPECT_EQ(path, session.TargetDir + "/sub/a.txt");
+  EXPECT_EQ(path, test::PathBelow(session.TargetDir, "sub/a.txt"));
   EXPECT_TRUE(fs::is_directory(temp / "out/sub"));
 }
 

@@ -14,8 +14,8 @@ namespace {
 class TextSplitMergeTest : public TextHandlerTest {
  protected:
   TextSplitMergeTest() {
-    index_path = session.TargetDir + "/lang.idb";
-    pool_path = session.TargetDir + "/lang.txt";
+    index_path = PathBelow(session.TargetDir, "lang.idb");
+    pool_path = PathBelow(session.TargetDir, "lang.txt");
   }
 
   void Split(const StringList& dumps) {
@@ -28,7 +28,7 @@ class TextSplitMergeTest : public TextHandlerTest {
     session.InsertLog = {"#Format: RSC", "#Source: " + split, index_path, pool_path};
     session.InsertTarget = split;
     session.TargetStream = FileStream(split, FileStream::Mode::ReadWrite);
-    return MergeText(session, session.TargetDir + "/lang.rsc", 2);
+    return MergeText(session, PathBelow(session.TargetDir, "lang.rsc"), 2);
   }
 
   std::string split = dir / "game/lang.rsc";
@@ -46,7 +46,7 @@ TEST_F(TextSplitMergeTest, SplitWritesPoolAndIndex) {
   EXPECT_EQ(session.ResultLog, (StringList{index_path, pool_path}));
   EXPECT_EQ(LoadStringList(pool_path), (StringList{"p0", "p1", "p2", "p3", "p4", "x", "y"}));
   // The pool as split is kept beside it, outside the log: the insertion never reads it.
-  EXPECT_EQ(ReadFile(session.TargetDir + "/lang.orig"), ReadFile(pool_path));
+  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "lang.orig")), ReadFile(pool_path));
   EXPECT_EQ(LoadStringList(index_path),
             (StringList{a, "5", "00000000", "00000001", "00000002", "00000003", "00000004", b, "0",
                         c, "3", "00000005", "00000006", "00000005"}));
@@ -65,10 +65,10 @@ TEST_F(TextSplitMergeTest, SplitRefusesToReplaceItsOwnInputs) {
     std::string split_path;
     std::string dump_path;
   } cases[] = {
-      {"text split file named like the pool", session.TargetDir + "/lang.txt", a},
+      {"text split file named like the pool", PathBelow(session.TargetDir, "lang.txt"), a},
       {"dump named like the index", split, index_path},
       {"dump named like the pool", split, pool_path},
-      {"dump named like the kept pool", split, session.TargetDir + "/lang.orig"},
+      {"dump named like the kept pool", split, PathBelow(session.TargetDir, "lang.orig")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +140,7 @@ TEST_F(TextSplitMergeTest, EditedPoolLineReachesEveryBlockThatHeldTheText) {
   Merge();
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"Oui\nvraiment", "Non", "Oui\nvraiment"}));
   EXPECT_EQ(ReadDump(c), (std::vector<std::string>{"Oui\nvraiment"}));
-  EXPECT_EQ(LoadStringList(session.TargetDir + "/lang.orig"), (StringList{"Yes", "No"}));
+  EXPECT_EQ(LoadStringList(PathBelow(session.TargetDir, "lang.orig")), (StringList{"Yes", "No"}));
 }
 
 TEST_F(TextSplitMergeTest, MergeReadsLowerCaseHexAndStopsAtTheSplitLines) {

@@ -15,8 +15,9 @@ TEST(DirectoryScan, SubdirectoriesFirstThenOwnMatches) {
   StringList found;
   ScanDirectory(root.str(), "*.txt", found);
   const std::string r = root.str();
-  EXPECT_EQ(found, (StringList{JoinPath(r, "sub/deeper/c.txt"), JoinPath(r, "sub/b.txt"),
-                               JoinPath(r, "z/d.TXT"), JoinPath(r, "a.txt")}));
+  EXPECT_EQ(found,
+            (StringList{test::PathBelow(r, "sub/deeper/c.txt"), test::PathBelow(r, "sub/b.txt"),
+                        test::PathBelow(r, "z/d.TXT"), test::PathBelow(r, "a.txt")}));
 }
 
 TEST(DirectoryScan, HiddenDirectoriesAreNotEnteredButHiddenMatchesAreListed) {
@@ -29,8 +30,8 @@ TEST(DirectoryScan, HiddenDirectoriesAreNotEnteredButHiddenMatchesAreListed) {
   ScanDirectory(root.str(), "*.wga", found);
   const std::string r = root.str();
   // A directory whose own name matches is listed as an item too.
-  EXPECT_EQ(found, (StringList{JoinPath(r, "data.wga/inner/deep.wga"), JoinPath(r, ".dot.wga"),
-                               JoinPath(r, "data.wga")}));
+  EXPECT_EQ(found, (StringList{test::PathBelow(r, "data.wga/inner/deep.wga"),
+                               test::PathBelow(r, ".dot.wga"), test::PathBelow(r, "data.wga")}));
 }
 
 TEST(DirectoryScan, MissingDirectoryFindsNothing) {

@@ -106,6 +106,10 @@ TEST_F(InsertionRunTest, KeywordLinesFollowTheReadingRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // Windows drops the blanks at the end of a file name: "data.wga " opens data.wga itself.
+    if (c.source_line.back() == ' ') continue;
+#endif
     const std::string target =
         c.source_line.find("My Games") != std::string::npos ? blank_pack : pack;
     WriteFile(target, BuildPack({{{{"x.tga", "oooo"}}}}));

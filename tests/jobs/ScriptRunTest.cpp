@@ -18,7 +18,7 @@ class ScriptRunTest : public TextHandlerTest {
     ProcessRun(session);
   }
 
-  std::string Out(const std::string& name) { return session.TargetDir + "/" + name; }
+  std::string Out(const std::string& name) { return test::PathBelow(session.TargetDir, name); }
 };
 
 TEST_F(ScriptRunTest, TwoScriptsExtractEditAndPutBack) {

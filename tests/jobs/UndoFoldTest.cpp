@@ -33,11 +33,11 @@ class UndoFoldTest : public UndoTest {
     const std::string other = temp / "other";
     fs::create_directories(other);
     fs::copy(UndoStoreDir(target), UndoStoreDir(other), fs::copy_options::recursive);
-    fs::remove_all(UndoStoreDir(other) + "/000003");
+    fs::remove_all(test::PathBelow(UndoStoreDir(other), "000003"));
     const KeepReport report = KeepUndoRecords(other, 0, false);
     EXPECT_TRUE(report.refused.empty());
     EXPECT_EQ(Game(), states.back());
-    return UndoStoreDir(other) + "/000002";
+    return test::PathBelow(UndoStoreDir(other), "000002");
   }
 
   std::vector<std::map<std::string, std::string>> states;
@@ -48,9 +48,10 @@ TEST_F(UndoFoldTest, AFoldCompleteButNotInPlaceStandsForTheRecordsItReplaces) {
   const std::string folded = FoldedCopy();
   // As a crash leaves it: the folded record complete beside the old ones, and a folding
   // that never finished.
-  fs::copy(folded, UndoStoreDir(target) + "/000002.fold", fs::copy_options::recursive);
-  fs::create_directories(UndoStoreDir(target) + "/000003.folding");
-  WriteFile(UndoStoreDir(target) + "/000003.folding/journal", "QUORRIN UN");
+  fs::copy(folded, test::PathBelow(UndoStoreDir(target), "000002.fold"),
+           fs::copy_options::recursive);
+  fs::create_directories(test::PathBelow(UndoStoreDir(target), "000003.folding"));
+  WriteFile(test::PathBelow(UndoStoreDir(target), "000003.folding/journal"), "QUORRIN UN");
 
   const std::vector<UndoRecordInfo> records = DescribeUndoRecords(target);
   ASSERT_EQ(records.size(), 2u);
@@ -61,9 +62,9 @@ TEST_F(UndoFoldTest, AFoldCompleteButNotInPlaceStandsForTheRecordsItReplaces) {
 
   ASSERT_TRUE(UndoLastInsertion(target));
   EXPECT_EQ(Game(), states[2]);
-  EXPECT_FALSE(fs::exists(UndoStoreDir(target) + "/000001"));
-  EXPECT_FALSE(fs::exists(UndoStoreDir(target) + "/000002.fold"));
-  EXPECT_FALSE(fs::exists(UndoStoreDir(target) + "/000003.folding"));
+  EXPECT_FALSE(fs::exists(test::PathBelow(UndoStoreDir(target), "000001")));
+  EXPECT_FALSE(fs::exists(test::PathBelow(UndoStoreDir(target), "000002.fold")));
+  EXPECT_FALSE(fs::exists(test::PathBelow(UndoStoreDir(target), "000003.folding")));
   ASSERT_TRUE(UndoLastInsertion(target));
   EXPECT_EQ(Game(), states[0]);
   EXPECT_FALSE(UndoLastInsertion(target));
@@ -71,8 +72,8 @@ TEST_F(UndoFoldTest, AFoldCompleteButNotInPlaceStandsForTheRecordsItReplaces) {
 
 TEST_F(UndoFoldTest, AFoldNeverCompletedLeavesTheOldRecordsAsTheyWere) {
   ThreeRuns();
-  fs::create_directories(UndoStoreDir(target) + "/000002.folding");
-  WriteFile(UndoStoreDir(target) + "/000002.folding/journal", "QUORRIN UNDO 2\n");
+  fs::create_directories(test::PathBelow(UndoStoreDir(target), "000002.folding"));
+  WriteFile(test::PathBelow(UndoStoreDir(target), "000002.folding/journal"), "QUORRIN UNDO 2\n");
   EXPECT_EQ(DescribeUndoRecords(target).size(), 3u);
   for (std::size_t state : {2, 1, 0}) {
     ASSERT_TRUE(UndoLastInsertion(target));
@@ -85,7 +86,8 @@ TEST_F(UndoFoldTest, AnInsertionRunAfterAFoldNumbersItsRecordAfterIt) {
   ThreeRuns();
   const std::int64_t last_run = DescribeUndoRecords(target).front().when;
   ASSERT_TRUE(KeepUndoRecords(target, 0, false).refused.empty());
-  EXPECT_EQ(UndoRecordDirs(target), std::vector<std::string>{UndoStoreDir(target) + "/000003"});
+  EXPECT_EQ(UndoRecordDirs(target),
+            std::vector<std::string>{test::PathBelow(UndoStoreDir(target), "000003")});
   // Dated as the newest run it stands for.
   EXPECT_EQ(DescribeUndoRecords(target).front().when, last_run);
   Edit("AAAAA", "BBB", "Hello");

@@ -36,7 +36,7 @@ class UndoTest : public ::testing::Test {
   // An insertion run over both logs.
   void Insert() { Run(jkProjectList, {Out("pack.log"), Out("script.log")}); }
 
-  std::string Out(const std::string& rel) const { return target + "/" + rel; }
+  std::string Out(const std::string& rel) const { return test::PathBelow(target, rel); }
 
   // The edits a translator makes: new texts for the pack's entries and the script's strings.
   void Edit(const std::string& a, const std::string& b, const std::string& hello) {

@@ -48,6 +48,29 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// path in the form the program writes paths into its logs, lists and messages: "/" becomes the
+// platform's separator ("\\" on Windows).
+inline std::string PlatformPath(std::string path) {
+#ifdef _WIN32
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+#endif
+  return path;
+}
+
+// rel (written with "/") below dir, in the program's form.
+inline std::string PathBelow(const std::string& dir, const std::string& rel) {
+  return dir + PlatformPath("/" + rel);
+}
+
+// Removes path with everything below it. A run leaves the current directory in its target, and
+// Windows removes no directory that is a process's current one: the test steps out first.
+inline void RemoveTree(const std::filesystem::path& path) {
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::filesystem::remove_all(path);
+}
+
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
