@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/DirectoryListing.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/FileTypes.h"
@@ -20,15 +21,8 @@ struct Listed {
 
 std::vector<Listed> SortedListing(const std::string& dir) {
   std::vector<Listed> entries;
-  std::error_code error;
-  fs::directory_iterator it(SystemPath(dir), error);
-  if (error) return entries;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    std::error_code ignored;
-    bool enterable = it->is_directory(ignored) && !it->is_symlink(ignored);
-    entries.push_back({Utf8Path(it->path().filename()), enterable});
-  }
+  for (const DirectoryEntry& entry : ListDirectory(dir))
+    entries.push_back({entry.name, entry.directory && !entry.link});
   std::sort(entries.begin(), entries.end(),
             [](const Listed& a, const Listed& b) { return a.name < b.name; });
   return entries;

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "common/DirectoryListing.h"
 #include "common/Errors.h"
 #include "common/FileSync.h"
 #include "common/NativePath.h"
@@ -29,14 +30,7 @@ bool IsChange(char kind) {
 
 std::int64_t DirectoryBytes(const std::string& dir) {
   std::int64_t bytes = 0;
-  std::error_code error;
-  for (fs::directory_iterator it(SystemPath(dir), error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code size_error;
-    if (!it->is_regular_file(size_error)) continue;
-    const auto size = it->file_size(size_error);
-    if (!size_error) bytes += static_cast<std::int64_t>(size);
-  }
+  for (const DirectoryEntry& entry : ListDirectory(dir)) bytes += entry.size;
   return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/DirectoryListing.h"
 #include "common/Errors.h"
 #include "common/FileSync.h"
 #include "common/NativePath.h"
@@ -50,18 +51,17 @@ struct StoreListing {
 
 StoreListing ListStore(const std::string& target_dir) {
   StoreListing listing;
-  std::error_code error;
-  for (fs::directory_iterator it(SystemPath(UndoStoreDir(target_dir)), error), end;
-       !error && it != end; it.increment(error)) {
-    const std::string name = Utf8Path(it->path().filename());
-    if (!it->is_directory(error)) continue;
+  const std::string store = UndoStoreDir(target_dir);
+  for (const DirectoryEntry& entry : ListDirectory(store)) {
+    const std::string& name = entry.name;
+    if (!entry.directory) continue;
     if (auto number = RecordNumber(name)) {
-      listing.records.emplace_back(*number, Utf8Path(it->path()));
+      listing.records.emplace_back(*number, JoinPath(store, name));
     } else if (auto fold = SuffixedNumber(name, kFoldedSuffix)) {
       if (!listing.folded || listing.folded->first < *fold)
-        listing.folded.emplace(*fold, Utf8Path(it->path()));
+        listing.folded.emplace(*fold, JoinPath(store, name));
     } else if (SuffixedNumber(name, kFoldingSuffix)) {
-      listing.folding.push_back(Utf8Path(it->path()));
+      listing.folding.push_back(JoinPath(store, name));
     }
   }
   std::sort(listing.records.begin(), listing.records.end());
