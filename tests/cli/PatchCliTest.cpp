@@ -216,6 +216,7 @@ TEST_F(PatchCli, AnotherVersionOrAMissingFileIsRefusedWithNothingWritten) {
 }
 
 TEST_F(PatchCli, ASymbolicLinkInTheGameFolderIsRefusedWithNothingWritten) {
+  QUORRIN_REQUIRE_SYMLINKS();
   MakeGame();
   Translate();
   ASSERT_EQ(Create().status, 0);
