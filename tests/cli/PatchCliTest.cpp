@@ -208,7 +208,7 @@ TEST_F(PatchCli, AnotherVersionOrAMissingFileIsRefusedWithNothingWritten) {
     const auto before = Tree(player);
     const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
     EXPECT_EQ(applied.status, 1);
-    EXPECT_NE(applied.err.find(c.message), std::string::npos) << applied.err;
+    EXPECT_NE(applied.err.find(test::PlatformPath(c.message)), std::string::npos) << applied.err;
     EXPECT_NE(applied.err.find("no game file was changed"), std::string::npos) << applied.err;
     EXPECT_EQ(Tree(player), before);
     EXPECT_FALSE(fs::exists(player + "/.quorrin-undo"));
@@ -216,6 +216,7 @@ TEST_F(PatchCli, AnotherVersionOrAMissingFileIsRefusedWithNothingWritten) {
 }
 
 TEST_F(PatchCli, ASymbolicLinkInTheGameFolderIsRefusedWithNothingWritten) {
+  QUORRIN_REQUIRE_SYMLINKS();
   MakeGame();
   Translate();
   ASSERT_EQ(Create().status, 0);
