@@ -22,17 +22,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${mingw_host}/lib/pkgconfig:${QUORRIN_MINGW_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# pkg-config reads the Windows libraries' own files, never the build machine's.
-set(ENV{PKG_CONFIG_LIBDIR} /usr/${mingw_host}/lib/pkgconfig)
-set(ENV{PKG_CONFIG_PATH} "")
-
 # The prefix holds static libraries only; the compiler's own runtime is linked in too, so the
 # programs need no DLL beside them.
 set(CMAKE_CXX_FLAGS_INIT "-DU_STATIC_IMPLEMENTATION")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Debian's Windows zlib comes as a DLL and as a static library: the static one.
-set(ZLIB_LIBRARY /usr/${mingw_host}/lib/libz.a CACHE FILEPATH "zlib")
 
 # Wine's own notes (fixme:, err:) would mix with the tests' output.
 find_program(QUORRIN_WINE NAMES wine wine64 REQUIRED)
