@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 #ifdef _WIN32
 
+// Bytes that are no UTF-8 (from a damaged log, say) become U+FFFD: the file is then not found
+// under its name, where the standard library's conversion throws without naming one.
 fs::path NativePath(const std::string& utf8) {
   return fs::path(WideText(utf8));
 }
@@ -34,6 +36,10 @@ fs::path SystemPath(const std::string& utf8) {
 
 std::string Utf8Path(const fs::path& path) {
   return WithoutLongPathPrefix(Utf8Text(path.native()));
+}
+
+std::string GenericUtf8Path(const fs::path& path) {
+  return WithoutLongPathPrefix(Utf8Text(path.generic_wstring()));
 }
 
 std::string WithoutLongPathPrefix(const std::string& path) {
@@ -49,35 +55,21 @@ std::string WithoutLongPathPrefix(const std::string& path) {
 #else
 
 fs::path NativePath(const std::string& utf8) {
-#ifdef _WIN32
-  // Bytes that are no UTF-8 (from a damaged log, say) become U+FFFD: the file is then not
-  // found under its name, where the standard library's conversion throws without one.
-  return fs::path(WideText(utf8));
-#else
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
-#endif
-}
-
-std::string Utf8Path(const fs::path& path) {
-#ifdef _WIN32
-  return Utf8Text(path.native());
-#else
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-#endif
-}
-
-std::string GenericUtf8Path(const fs::path& path) {
-#ifdef _WIN32
-  return Utf8Text(path.generic_wstring());
-#else
-  const std::u8string text = path.generic_u8string();
-  return std::string(text.begin(), text.end());
-#endif
 }
 
 fs::path SystemPath(const std::string& utf8) {
   return NativePath(utf8);
+}
+
+std::string Utf8Path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string GenericUtf8Path(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::string WithoutLongPathPrefix(const std::string& path) {
