@@ -12,6 +12,7 @@
 #include "jobs/ProjectList.h"
 #include "jobs/UndoStore.h"
 #include "support/PackBuilder.h"
+#include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
 namespace quorrin {
@@ -99,7 +100,8 @@ TEST_F(WindowsPathTest, RoundTripThroughFoldersOfEveryKind) {
     SaveStringList(JoinPath(target, "game.lst"), {list_line});
     session.ResultLog.clear();
     const StringList logs = LoadProjectList(JoinPath(target, "game.lst"));
-    EXPECT_EQ(logs, StringList{list_line});
+    // Read with either separator, named in the platform's form.
+    EXPECT_EQ(logs, StringList{test::PlatformPath(list_line)});
     Run(jkProjectList, logs);
     std::string edited = original;
     edited.replace(edited.find("MENU"), 4, "menu");
