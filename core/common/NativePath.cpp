@@ -36,6 +36,10 @@ std::string Utf8Path(const fs::path& path) {
   return WithoutLongPathPrefix(Utf8Text(path.native()));
 }
 
+std::string GenericUtf8Path(const fs::path& path) {
+  return WithoutLongPathPrefix(Utf8Text(path.generic_wstring()));
+}
+
 std::string WithoutLongPathPrefix(const std::string& path) {
   for (const char* unc : {"\\\\?\\UNC\\", "//?/UNC/"}) {
     if (path.starts_with(unc)) return path.substr(0, 2) + path.substr(8);
