@@ -2,10 +2,12 @@
 
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "catalogue/ScratchDirectory.h"
@@ -155,10 +157,23 @@ PoCatalogue ReadPoCatalogue(const std::string& path) {
   // The library opens the path itself: a FIFO or a device would block or never end.
   std::error_code error;
   if (!fs::is_regular_file(NativePath(path), error)) throw Error(CannotOpenFile(path));
+  std::string library_path = path;
+#ifdef _WIN32
+  // The library opens the file by its narrow name, which Windows reads in the ANSI code page and
+  // keeps under 260 characters: such a name is read from a copy with a plain one.
+  std::optional<ScratchDirectory> scratch;
+  if (path.size() >= 260 ||
+      std::any_of(path.begin(), path.end(), [](unsigned char c) { return c >= 0x80; })) {
+    scratch.emplace();
+    library_path = *scratch / "catalogue.po";
+    fs::copy_file(SystemPath(path), SystemPath(library_path), error);
+    if (error) throw Error(CannotOpenFile(path));
+  }
+#endif
   problem = LibraryProblem{};
   FileHandle file;
   try {
-    file.reset(po_file_read(path.c_str(), &kHandler));
+    file.reset(po_file_read(library_path.c_str(), &kHandler));
   } catch (const FatalProblem&) {
     throw Error("Damaged catalogue: " + path + ProblemText());
   }

@@ -128,7 +128,7 @@ namespace {
 
 // The volume and the file's index on it, which name one file whatever path leads to it.
 bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), 0,
+  HANDLE handle = ::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
@@ -152,6 +152,19 @@ bool SameFile(const std::string& a, const std::string& b) {
 #else
   std::error_code error;
   return std::filesystem::equivalent(NativePath(a), NativePath(b), error) && !error;
+#endif
+}
+
+std::uintmax_t HardLinkCount(const std::string& path) {
+  if (path.empty()) return 0;
+#ifdef _WIN32
+  // mingw's std::filesystem reads the count from stat, which always says 1 on Windows.
+  BY_HANDLE_FILE_INFORMATION info;
+  return FileIdentity(path, info) ? info.nNumberOfLinks : 0;
+#else
+  std::error_code error;
+  const std::uintmax_t links = std::filesystem::hard_link_count(NativePath(path), error);
+  return error ? 0 : links;
 #endif
 }
 

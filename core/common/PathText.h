@@ -35,9 +35,9 @@ std::string EntryFileNamePart(const std::string& name);
 // The path with the extension of its file name replaced (or added when it has none).
 std::string WithFileExtension(const std::string& path, const std::string& extension);
 
-// path made absolute and normal, with the platform's separator between its elements. A path that climbs with ".."
-// is first resolved on the disk as far as it exists: behind a link, ".." leads to the parent of
-// where the link leads, which the text alone does not tell. Links are otherwise kept.
+// path made absolute and normal, with the platform's separator between its elements. A path that
+// climbs with ".." is first resolved on the disk as far as it exists: behind a link, ".." leads to
+// the parent of where the link leads, which the text alone does not tell. Links are otherwise kept.
 std::string AbsolutePathOnDisk(const std::string& path);
 
 // Whether path names anything at all (file, directory or other); false for an empty path and
@@ -55,6 +55,8 @@ void SetFileModifiedTicks(const std::string& path, std::int64_t ticks);
 
 // Whether both paths name the same existing file (through links too).
 bool SameFile(const std::string& a, const std::string& b);
+// How many names (hard links) the file at path has; 0 when it cannot be told.
+std::uintmax_t HardLinkCount(const std::string& path);
 
 // Creates the missing directories of the directory part of path, from the root down; failures
 // are left for the creation of the file itself to report.

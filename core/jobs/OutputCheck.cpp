@@ -82,11 +82,18 @@ class FileKeys {
     } else {
       split.full = AbsolutePathOnDisk(path);
     }
+#ifdef _WIN32
+    // The absolute form has the platform's separator; a drive's root keeps its own ("C:\").
+    const std::size_t slash = split.full.find_last_of("\\/");
+    const bool root = slash != std::string::npos && (slash == 0 || split.full[slash - 1] == ':');
+#else
     const std::size_t slash = split.full.find_last_of('/');
+    const bool root = slash == 0;
+#endif
     if (slash == std::string::npos) {
       split.name = split.full;
     } else {
-      split.dir = slash == 0 ? "/" : split.full.substr(0, slash);
+      split.dir = split.full.substr(0, root ? slash + 1 : slash);
       split.name = split.full.substr(slash + 1);
     }
     return split;
@@ -119,9 +126,7 @@ class FileKeys {
 
 // An existing output with more than one name may be a hard link to a job item.
 bool MayBeAnotherName(const std::string& path) {
-  std::error_code error;
-  const auto links = fs::hard_link_count(NativePath(path), error);
-  return !error && links > 1;
+  return HardLinkCount(path) > 1;
 }
 
 }  // namespace

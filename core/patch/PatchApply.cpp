@@ -276,9 +276,8 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
     // A file written in place changes under every name it has: one outside the game folder
     // (a copy made with hard links) would change with it.
     const bool in_place = !entry.absent_before && entry.size_before > 0;
-    std::error_code links_error;
-    const std::uintmax_t links = fs::hard_link_count(NativePath(path), links_error);
-    if (checked.state == State::Before && in_place && !links_error && links > 1) {
+    const std::uintmax_t links = HardLinkCount(path);
+    if (checked.state == State::Before && in_place && links > 1) {
       refusals += path + " has " + std::to_string(links) +
                   " names (hard links); the patch would change the file under the others too. "
                   "Copy the game without links first.\n";

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "support/TestFiles.h"
 
 namespace quorrin {
@@ -83,6 +85,29 @@ TEST(PoCatalogue, ReadsWhatEditorsWrite) {
   EXPECT_FALSE(catalogue.messages[1].fuzzy);
   EXPECT_TRUE(catalogue.messages[2].obsolete);
   EXPECT_EQ(catalogue.messages[2].context, "a:2");
+}
+
+TEST(PoCatalogue, NamesOutsideAsciiAreReadAndWritten) {
+  test::TempDir dir;
+  PoCatalogue catalogue;
+  catalogue.header = "Content-Type: text/plain; charset=UTF-8\n";
+  catalogue.messages = {Message("a:0", "x", "y")};
+  for (const char* name : {"перевод.po", "翻訳.po"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    WritePoCatalogue(path, catalogue);
+    ExpectSameMessages(ReadPoCatalogue(path), catalogue);
+  }
+  // A damaged one is still named by its own path.
+  const std::string broken = dir / "сломан.po";
+  std::ofstream(NativePath(broken), std::ios::binary) << kHeader << "msgstr \"x\"\n";
+  try {
+    ReadPoCatalogue(broken);
+    ADD_FAILURE() << "read";
+  } catch (const Error& error) {
+    const std::string text = error.what();
+    EXPECT_EQ(text.rfind("Damaged catalogue: " + broken + ", line 5: ", 0), 0u) << text;
+  }
 }
 
 TEST(PoCatalogue, DamagedCataloguesAreErrorsNamingFileAndLine) {

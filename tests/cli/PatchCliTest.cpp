@@ -249,9 +249,16 @@ TEST_F(PatchCli, AGameFileWithAnotherNameOutsideIsRefusedWithNothingWritten) {
   ASSERT_EQ(Create().status, 0);
   // A player's copy made with hard links shares its files with the untouched game.
   const std::string player = dir / "player";
+  // File by file: mingw's fs::copy with create_hard_links fails with "File exists".
+  const fs::path original = dir / "original";
   fs::create_directories(player);
-  fs::copy(dir / "original", player,
-           fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  for (const auto& entry : fs::recursive_directory_iterator(original)) {
+    const fs::path copy = fs::path(player) / fs::relative(entry.path(), original);
+    if (entry.is_directory())
+      fs::create_directories(copy);
+    else
+      fs::create_hard_link(entry.path(), copy);
+  }
   const auto before = Tree(dir / "original");
   const auto applied = Run({"patch", "apply", dir / "de.qpatch", "--game", player});
   EXPECT_EQ(applied.status, 1);
