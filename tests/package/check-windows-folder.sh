@@ -14,15 +14,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/folder" >/dev/null
 ls "$work/folder"
-# Only the folder: no build directory, no DLL search path of the build.
-windows() { env -u WINEPATH WINEDEBUG=-all wine "$work/folder/quorrin-cli.exe" "$@"; }
+# Only the folder: no build directory, no DLL search path of the build. Wine hands the
+# arguments on in the locale's encoding: UTF-8, so that the folder's Cyrillic name arrives.
+windows() { env -u WINEPATH LC_ALL=C.UTF-8 WINEDEBUG=-all wine "$work/folder/quorrin-cli.exe" "$@"; }
 linux() { "$QUORRIN_LINUX_CLI" "$@"; }
 fail() { echo "FAILED: $*"; exit 1; }
 
 # The whole work in folder $2 with the program $1.
 work_through() {
   q=$1
-  mkdir "$2"
+  mkdir -p "$2"
   cd "$2"
 
   python3 "$source/examples/make_sample_game.py" "$PWD" >/dev/null
@@ -30,6 +31,7 @@ work_through() {
   cp -r game player
 
   $q --help | grep -q "patch" || fail "--help does not list the commands"
+  $q list game/data.wga | grep -q "credits.txt" || fail "the pack in $PWD is not listed"
 
   # Packs: extract, shorten the credits, put back.
   $q run --type wga --target out/packs game/data.wga
@@ -69,12 +71,16 @@ PY
   diff -r pristine player >/dev/null || fail "undo did not give the untouched copy back"
 }
 
-work_through windows "$work/windows"
+# A game folder named in Cyrillic: the arguments, the messages and every file call see it.
+work_through windows "$work/windows/Игра"
 echo "The installed folder ran the whole work under Wine."
 [ -n "${QUORRIN_LINUX_CLI:-}" ] || exit 0
 work_through linux "$work/linux"
 cd "$work"
 for f in game out/packs/data out/scripts/intro.txt out/lang/ui.txt lantern.po lantern.qpatch; do
-  diff -r -x .quorrin-undo "windows/$f" "linux/$f" >/dev/null || fail "$f differs between Windows and Linux"
+  # ui.rsc, which the work never changes, names its dumps by their paths on each machine; a
+  # catalogue's header, the minute it was written.
+  diff -r -x .quorrin-undo -x ui.rsc -I '^"PO[T]*-[A-Za-z]*-Date: ' "windows/Игра/$f" "linux/$f" \
+    >/dev/null || fail "$f differs between Windows and Linux"
 done
 echo "Windows and Linux gave byte-identical game files, extractions, catalogue and patch."
