@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/FileStream.h"
+#include "common/PathText.h"
 #include "handlers/CodePage.h"
 #include "handlers/OutputNames.h"
 #include "handlers/TargetPath.h"
@@ -24,10 +25,13 @@ std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_p
         if (entry.data_size == 0) {
           on_entry(entry, none);
         } else if (names) {
-          const std::string file_name = names->ToUtf8(
-              entry.file_name, "the name of the entry record " + std::to_string(entry.record) +
-                                   " of the pack " + pack_path);
-          on_entry(entry, PackEntryRelName(pack_base, file_name, file_number++));
+          // The whole name is read in the code page before its file-name part is taken: a byte
+          // that is a separator in ASCII may be half of a character there (0x5C in Shift-JIS),
+          // and another byte may be the separator ("/" is 0x61 in EBCDIC).
+          const std::string name = names->ToUtf8(entry.name, "the name of the entry record " +
+                                                                 std::to_string(entry.record) +
+                                                                 " of the pack " + pack_path);
+          on_entry(entry, PackEntryRelName(pack_base, EntryFileNamePart(name), file_number++));
         } else {
           on_entry(entry, PackEntryRelName(pack_base, entry.file_name, file_number++));
         }

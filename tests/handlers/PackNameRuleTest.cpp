@@ -149,6 +149,10 @@ TEST_F(PackNameRuleTest, NamesInTheGamesCodePage) {
        ""},
       {"shift_jis", "gfx\\\x89\xE6\x96\xCA.tga", "data/TGA/0000_\xE7\x94\xBB\xE9\x9D\xA2.tga", ""},
       {"windows-1252", "\xE9t\xE9.txt", "data/TXT/0000_\xC3\xA9t\xC3\xA9.txt", ""},
+      // The name is read in the code page before its file-name part is taken: 0x5C is the
+      // second byte of a character in Shift-JIS, and 0x61 the "/" of EBCDIC.
+      {"shift_jis", "\x94\x5C\x97\xCD.txt", "data/TXT/0000_\xE8\x83\xBD\xE5\x8A\x9B.txt", ""},
+      {"IBM037", "\x81\x61\x82\x4B\xA3\xA7\xA3", "data/TXT/0000_b.txt", ""},
       {"UTF-8", "\xC3\xA9t\xC3\xA9.txt", "data/TXT/0000_\xC3\xA9t\xC3\xA9.txt", ""},
       {"UTF-8", "\xE9t\xE9.txt", "",
        "Text not valid in UTF-8: the name of the entry record 0 of the pack "},
