@@ -21,9 +21,13 @@ bool IsDeviceName(std::string_view name) {
   for (std::string_view fixed : kFixed) {
     if (upper == fixed) return true;
   }
-  if (upper.size() != 4) return false;
+  if (upper.size() < 4) return false;
   const std::string_view kind = std::string_view(upper).substr(0, 3);
-  return (kind == "COM" || kind == "LPT") && upper[3] >= '1' && upper[3] <= '9';
+  if (kind != "COM" && kind != "LPT") return false;
+  // Windows counts the superscripts 1, 2 and 3 of Latin-1 (here in UTF-8) as digits too.
+  const std::string_view digit = std::string_view(upper).substr(3);
+  if (digit.size() == 1) return digit[0] >= '1' && digit[0] <= '9';
+  return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
 }
 
 }  // namespace

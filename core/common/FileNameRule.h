@@ -7,8 +7,9 @@
 namespace quorrin {
 
 // Why Windows cannot hold name as one element of a path, or empty when it can: a device name
-// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, any case, with or without an extension), one of the
-// characters < > : " / \ | ? * or a control character, a trailing dot or space, or no name.
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9 and with a superscript 1-3, any case, with or without an
+// extension), one of the characters < > : " / \ | ? * or a control character, a trailing dot or
+// space, or no name.
 std::string NameProblemOnWindows(std::string_view name);
 
 // Why this system cannot hold name, made from bytes stored in a game file, as one element of a

@@ -37,6 +37,11 @@ TEST(FileNameRule, NamesWindowsCannotHold) {
       {"com9.log", device},
       {"LPT5", device},
       {"lpt1.dat", device},
+      {"COM\xC2\xB9", device},  // superscript digits count as digits there
+      {"lpt\xC2\xB2.txt", device},
+      {"Com\xC2\xB3 .log", device},
+      {"COM\xE2\x81\xB4", ""},  // a superscript 4 does not
+      {"COM\xC2\xB9\xC2\xB9", ""},
       {"a<b", "it holds the character <"},
       {"a>b", "it holds the character >"},
       {"a:b", "it holds the character :"},

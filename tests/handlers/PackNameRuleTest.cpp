@@ -52,6 +52,8 @@ TEST_F(PackNameRuleTest, RefusesEntryNamesWindowsCannotHoldBeforeWriting) {
   const Case cases[] = {
       {"readme.con", "the folder CON cannot be made: it is the name of a device on Windows"},
       {"setup.Lpt3", "the folder LPT3 cannot be made: it is the name of a device on Windows"},
+      {"port.com\xC2\xB9",
+       "the folder COM\xC2\xB9 cannot be made: it is the name of a device on Windows"},
       {"end.", "the file 0001_end. cannot be made: it ends in a dot or a space"},
       {"x.txt ", "the folder TXT  cannot be made: it ends in a dot or a space"},
       {"what?.txt", "the file 0001_what?.txt cannot be made: it holds the character ?"},
