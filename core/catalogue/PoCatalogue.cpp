@@ -151,6 +151,22 @@ std::size_t FirstLineNotUtf8(const std::string& path) {
   return valid(line) ? 0 : number;
 }
 
+// Whether the header's Content-Type names UTF-8 as the charset.
+bool DeclaresUtf8(const std::string& header) {
+  char* value = po_header_field(header.c_str(), "Content-Type");
+  if (value == nullptr) return false;
+  std::string content_type = value;
+  std::free(value);
+  for (char& c : content_type) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::size_t charset = content_type.find("charset=");
+  if (charset == std::string::npos) return false;
+  std::string name = content_type.substr(charset + 8);
+  while (!name.empty() && (name.back() == ' ' || name.back() == ';')) name.pop_back();
+  return CanonicalEncodingName(name) == "UTF-8";
+}
+
 }  // namespace
 
 PoCatalogue ReadPoCatalogue(const std::string& path) {
@@ -179,9 +195,6 @@ PoCatalogue ReadPoCatalogue(const std::string& path) {
   }
   if (problem.happened) throw Error("Damaged catalogue: " + path + ProblemText());
   if (!file) throw Error(CannotOpenFile(path));
-  if (const std::size_t line = FirstLineNotUtf8(path))
-    throw Error("Damaged catalogue: " + path + ", line " + std::to_string(line) +
-                ": invalid multibyte sequence");
 
   PoCatalogue catalogue;
   const char* const* domains = po_file_domains(file.get());
@@ -197,6 +210,12 @@ PoCatalogue ReadPoCatalogue(const std::string& path) {
       catalogue.messages.push_back(std::move(read));
     }
   }
+  // Only a catalogue that says it is UTF-8 is held to it: one of another charset keeps its
+  // bytes, so that its reader refuses it for the charset it declares.
+  if (DeclaresUtf8(catalogue.header.value_or("")))
+    if (const std::size_t line = FirstLineNotUtf8(path))
+      throw Error("Damaged catalogue: " + path + ", line " + std::to_string(line) +
+                  ": invalid multibyte sequence");
   return catalogue;
 }
 

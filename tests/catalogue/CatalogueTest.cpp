@@ -284,6 +284,30 @@ TEST_F(Catalogue, HeadersOfAnotherCharsetOrCodePageAreRefused) {
   EXPECT_EQ(ImportCatalogue(logs, po, "cp1252").applied, 1u);
 }
 
+// A catalogue of another charset is refused for its charset, also when its texts hold letters
+// of that charset (which are no UTF-8), not taken for a damaged file.
+TEST_F(Catalogue, ACatalogueOfAnotherCharsetIsRefusedForItsCharset) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  struct Case {
+    const char* charset;
+    std::string translation;  // in that charset
+  };
+  const Case cases[] = {
+      {"ISO-8859-1", "H\xE9llo"},
+      {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+      {"ISO-8859-1", "Hallo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charset);
+    std::string text = Export("UTF-8");
+    test::SetMsgstr(text, "talk.txt", c.translation);
+    text.replace(text.find("charset=UTF-8"), 13, std::string("charset=") + c.charset);
+    WriteFile(po, text);
+    ExpectRefused([&] { ImportCatalogue(logs, po, "UTF-8"); },
+                  {"Catalogue is not UTF-8: " + po, c.charset});
+  }
+}
+
 TEST_F(Catalogue, ADamagedCatalogueIsAnErrorNamingIt) {
   MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
   WriteFile(po, "msgid \"open\nmsgstr \"\"\n");
