@@ -14,6 +14,7 @@
 #include "common/FileSync.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "common/RemoveTree.h"
 #include "jobs/UndoJournal.h"
 #include "jobs/UndoStore.h"
 
@@ -359,10 +360,8 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
           files + ". Nothing was changed.");
       return report;
     }
-    std::error_code error;
     for (std::size_t i = 0; i <= *damaged; ++i) {
-      fs::remove_all(NativePath(records[i].dir), error);
-      if (error) throw Error(CannotCreateFile(records[i].dir));
+      if (!RemoveTree(records[i].dir)) throw Error(CannotCreateFile(records[i].dir));
     }
     SyncDirectory(UndoStoreDir(target_dir));
     report.lines.push_back("Deleted " + range + " (record " + records[*damaged].number +
@@ -384,8 +383,7 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
     try {
       FoldRecords(dirs, folding);
     } catch (...) {
-      std::error_code ignored;
-      fs::remove_all(SystemPath(folding), ignored);
+      RemoveTree(folding);
       throw;
     }
     // Complete and on the disk: from this rename on, the folded record stands for the others.

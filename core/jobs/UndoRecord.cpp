@@ -9,6 +9,7 @@
 #include "common/FileSync.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "common/RemoveTree.h"
 #include "jobs/UndoJournal.h"
 #include "jobs/UndoStore.h"
 
@@ -300,11 +301,10 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   for (const std::string& dir : directories) SyncDirectory(dir);
 
   journal.reset();
-  fs::remove_all(NativePath(record_dir), error);
-  if (error) throw Error(CannotCreateFile(record_dir));
+  if (!RemoveTree(record_dir)) throw Error(CannotCreateFile(record_dir));
   SyncDirectory(ParentOf(record_dir));
   // The last record gone, nothing of the undo is left in the target directory.
-  fs::remove(NativePath(ParentOf(record_dir)), error);
+  fs::remove(SystemPath(ParentOf(record_dir)), error);
   return report;
 }
 

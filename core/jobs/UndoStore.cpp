@@ -8,6 +8,7 @@
 #include "common/FileSync.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "common/RemoveTree.h"
 #include "session/JobSession.h"
 
 namespace quorrin {
@@ -94,18 +95,15 @@ std::string NextUndoRecordDir(const std::string& target_dir) {
 
 void FinishInterruptedFold(const std::string& target_dir) {
   const StoreListing listing = ListStore(target_dir);
-  std::error_code error;
   for (const std::string& dir : listing.folding) {
-    fs::remove_all(SystemPath(dir), error);
-    if (error) throw Error(CannotCreateFile(dir));
+    if (!RemoveTree(dir)) throw Error(CannotCreateFile(dir));
   }
   if (!listing.folded) return;
   const auto& [number, fold_dir] = *listing.folded;
   // Oldest first: whatever a crash leaves, the fold stands for the records up to its number.
   for (const auto& [record_number, dir] : listing.records) {
     if (record_number > number) break;
-    fs::remove_all(SystemPath(dir), error);
-    if (error) throw Error(CannotCreateFile(dir));
+    if (!RemoveTree(dir)) throw Error(CannotCreateFile(dir));
   }
   SyncDirectory(UndoStoreDir(target_dir));
   const std::string final_dir = JoinPath(UndoStoreDir(target_dir), RecordName(number));

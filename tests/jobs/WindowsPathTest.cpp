@@ -107,10 +107,6 @@ TEST_F(WindowsPathTest, RoundTripThroughFoldersOfEveryKind) {
     edited.replace(edited.find("MENU"), 4, "menu");
     EXPECT_EQ(ReadNative(pack), edited);
 
-#ifdef _WIN32
-    // The undo's removal of its record folder does not reach past 260 characters yet.
-    if (target.size() > 260) continue;
-#endif
     const auto report = UndoLastInsertion(target);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->files_restored, 1);

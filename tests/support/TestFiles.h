@@ -5,6 +5,9 @@
 #include <random>
 #include <string>
 
+#include "common/NativePath.h"
+#include "common/RemoveTree.h"
+
 // mingw-w64's std::filesystem cannot make symbolic links (Windows gives them to administrators
 // only): tests of what links do are skipped there.
 #ifdef _WIN32
@@ -31,7 +34,8 @@ class TempDir {
     std::filesystem::current_path(old_cwd_, ignored);
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    // The program's own removal: the library's stops at 260 characters on Windows.
+    quorrin::RemoveTree(quorrin::Utf8Path(path_));
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
