@@ -1,7 +1,8 @@
 #pragma once
 // Reads a file at any offset through one fixed buffer. Reads that follow each other, as the
 // records of a directory or the data areas of a pack mostly do, cost one system read per
-// buffer instead of one per request.
+// buffer instead of one per request. A read that jumps elsewhere reads only what it asks for,
+// so the areas of a pack that are not in file order cost what they hold, not a buffer each.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,9 +23,13 @@ class BufferedFileReader {
   static constexpr std::int64_t kSystemCopyFrom = std::int64_t{1} << 16;
   void CopyTo(std::int64_t offset, std::int64_t count, FileStream& output);
 
+  // Bytes read from the file so far, through the buffer.
+  std::int64_t BytesRead() const { return bytes_read_; }
+
  private:
   // The buffered bytes from offset on, refilled when offset lies outside them; never empty.
-  std::string_view WindowAt(std::int64_t offset);
+  // wanted, the bytes the caller still needs, sizes a refill after a jump.
+  std::string_view WindowAt(std::int64_t offset, std::int64_t wanted);
 
   FileStream& file_;
   // Left unfilled until read into: pages a large copy never needs are never touched.
@@ -32,6 +37,7 @@ class BufferedFileReader {
   std::size_t buffer_size_;
   std::int64_t start_ = -1;
   std::size_t length_ = 0;
+  std::int64_t bytes_read_ = 0;
 };
 
 }  // namespace quorrin

@@ -40,6 +40,43 @@ TEST_F(BufferedFileReaderTest, ReadsAnyRangeThroughASmallBuffer) {
   }
 }
 
+// Ranges that follow each other are read a buffer at a time; ranges visited out of file order
+// cost what they hold (at least a page each), never a whole buffer apiece.
+TEST(BufferedFileReaderOrderTest, ReadsWhatOutOfOrderRangesHoldNotABufferEach) {
+  test::TempDir dir;
+  constexpr int kAreas = 64;
+  constexpr std::size_t kArea = 8192;
+  std::string data;
+  for (std::size_t i = 0; i < kAreas * kArea; ++i)
+    data += static_cast<char>('a' + (i * 13 + i / 977) % 26);
+  test::WriteFile(dir / "areas", data);
+  std::vector<int> in_order(kAreas), shuffled(kAreas);
+  for (int i = 0; i < kAreas; ++i) {
+    in_order[static_cast<std::size_t>(i)] = i;
+    shuffled[static_cast<std::size_t>(i)] = (i * 37) % kAreas;  // 37 is prime to 64
+  }
+  const struct {
+    const char* name;
+    const std::vector<int>& order;
+    std::int64_t most_read;
+  } cases[] = {
+      {"in file order", in_order, static_cast<std::int64_t>(data.size())},
+      {"shuffled", shuffled, static_cast<std::int64_t>(data.size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileStream file(dir / "areas", FileStream::Mode::Read);
+    BufferedFileReader reader(file, 1 << 16);  // an eighth of the file
+    for (const int area : c.order) {
+      std::string got(kArea, '?');
+      const auto offset = static_cast<std::int64_t>(static_cast<std::size_t>(area) * kArea);
+      reader.ReadAt(offset, got.data(), kArea);
+      ASSERT_EQ(got, data.substr(static_cast<std::size_t>(offset), kArea)) << "area " << area;
+    }
+    EXPECT_LE(reader.BytesRead(), c.most_read);
+  }
+}
+
 TEST_F(BufferedFileReaderTest, CopiesRangesIntoAnotherFile) {
   FileStream file(dir / "data", FileStream::Mode::Read);
   FileStream out(dir / "out", FileStream::Mode::Create);
