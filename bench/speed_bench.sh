@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Times quorrin-cli on five shapes against a peer measured in the same run, and prints each
+# Times quorrin-cli on seven shapes against a peer measured in the same run, and prints each
 # ratio (quorrin / peer; below 1: quorrin faster) with its goal:
 #   script  8.9 MB script, 200,000 quoted strings: extraction against reinsertion of the same
 #           script and against printing every quoted field with mawk -F'"'
 #   small   100,000 pack entries of 1 to 4 KiB: extraction against tar -x; reinsertion of
 #           edited and of unchanged files (undo record on) against tar -c
+#   shuffled  the same with the data areas in random order against the directory
+#   grown     the same after grow mode moved 10% of the entries to the end of the pack
 #   big     1 GiB in 8,000 entries: extraction against cp of the pack, peak memory; reinsertion
 #           of every entry edited (undo record on, sync included) against cp of the pack + sync
 #   split   text split, 1,000,000 blocks, 200,000 distinct texts, against
 #           mawk '!seen[tolower($0)]++'
 #   tga     4096 x 4096 at 32 bits, --swap-rb, against cp of the file; peak memory / image
 #
-# usage: [RUNS=3] [SHAPES="script small big split tga"] bench/speed_bench.sh [QUORRIN_CLI] [WORK_DIR]
+# usage: [RUNS=3] [SHAPES="script small shuffled grown big split tga"] bench/speed_bench.sh [QUORRIN_CLI] [WORK_DIR]
 # Each time is the median of RUNS runs. Needs about 5.5 GiB free below WORK_DIR (default: a
 # fresh directory under /tmp), which is deleted at the end.
 set -euo pipefail
@@ -48,28 +50,28 @@ script_shape() {
 }
 
 pack_shape() {
-  local label="$1" count="$2" min="$3" max="$4"
+  local label="$1" count="$2" min="$3" max="$4" order="${5:-directory}"
   local dir="$work/$label"
   mkdir -p "$dir"
-  python3 "$here/make_pack.py" "$dir/data.wga" "$dir/files" "$count" "$min" "$max"
-  echo "== $label: $count entries of $min to $max bytes, pack $(du -h "$dir/data.wga" | cut -f1)"
+  python3 "$here/make_pack.py" "$dir/data.wga" "$dir/files" "$count" "$min" "$max" 1000 "$order"
+  echo "== $label: $count entries of $min to $max bytes, data areas in $order order, pack $(du -h "$dir/data.wga" | cut -f1)"
   local extract="$cli run --type wga --target $dir/out $dir/data.wga"
   local insert="$cli run --type log --target $dir/out $dir/out/result.log"
   local q_extract peer_extract q_insert q_same peer_insert peak
   q_extract=$(median_of "rm -rf '$dir/out'" $extract)
-  if [[ "$label" == small ]]; then
+  if [[ "$label" != big ]]; then
     tar -cf "$dir/files.tar" -C "$dir" files
     peer_extract=$(median_of "rm -rf '$dir/untar'; mkdir -p '$dir/untar'" \
       tar -xf "$dir/files.tar" -C "$dir/untar")
     rm -rf "$dir/untar" "$dir/files.tar" "$dir/files"
-    report "small extraction" "$q_extract" "tar -x" "$peer_extract" 0.6
+    report "$label extraction" "$q_extract" "tar -x" "$peer_extract" 0.6
     # Every run edits every file again, so that every entry differs from the pack.
     q_insert=$(median_of "python3 '$here/speed_shapes.py' flip '$dir/out/data'" $insert)
     q_same=$(median_of ":" $insert)
     peer_insert=$(median_of "rm -f '$dir/again.tar'" tar -cf "$dir/again.tar" -C "$dir/out" data)
     rm -f "$dir/again.tar"
-    report "small reinsertion, edited" "$q_insert" "tar -c" "$peer_insert" 0.4
-    report "small reinsertion, unchanged" "$q_same" "tar -c" "$peer_insert" 0.4
+    report "$label reinsertion, edited" "$q_insert" "tar -c" "$peer_insert" 0.4
+    report "$label reinsertion, unchanged" "$q_same" "tar -c" "$peer_insert" 0.4
   else
     rm -rf "$dir/files"
     peer_extract=$(median_of "rm -f '$dir/copy.wga'" cp "$dir/data.wga" "$dir/copy.wga")
@@ -122,10 +124,12 @@ tga_shape() {
 }
 
 df -h "$work" | tail -1
-for name in ${SHAPES:-script small big split tga}; do
+for name in ${SHAPES:-script small shuffled grown big split tga}; do
   case "$name" in
     script) script_shape ;;
     small) pack_shape small 100000 1024 4096 ;;
+    shuffled) pack_shape shuffled 100000 1024 4096 shuffled ;;
+    grown) pack_shape grown 100000 1024 4096 grown ;;
     big) pack_shape big 8000 134217 134218 ;;
     split) split_shape ;;
     tga) tga_shape ;;
