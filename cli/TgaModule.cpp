@@ -18,14 +18,11 @@ extern "C" QUORRIN_MODULE_EXPORT int quorrin_tga_convert(const TgaConversion* co
                                                          TgaReportFunction report, void* context) {
   std::string message;
   try {
-    quorrin::TTarga targa;
-    targa.LoadFromFile(conversion->input);
-    if (conversion->depth != 0) {
-      targa.ResetImage = true;
-      targa.SetDepth(static_cast<std::uint16_t>(conversion->depth));
-    }
-    if (conversion->swap_rb) targa.ReverseColors();
-    targa.SaveToFile(conversion->output);
+    // Every option works on one pixel at a time: the rows stream through a small buffer.
+    quorrin::TTarga::Conversion options;
+    if (conversion->depth != 0) options.depth = static_cast<std::uint16_t>(conversion->depth);
+    options.swap_rb = conversion->swap_rb != 0;
+    quorrin::TTarga::ConvertFile(conversion->input, conversion->output, options);
     return 0;
   } catch (const std::exception& e) {
     message = e.what();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "Misc.h"
@@ -54,10 +55,23 @@ std::string SizeText(int width, int height, int depth) {
          std::to_string(depth) + " bits";
 }
 
-// An image whose pixel bytes are left as allocated, for a caller that fills every byte.
-QImage MakeImage(int width, int height, int depth) {
+void CheckSize(int width, int height, int depth) {
   if (StorageBytes(width, height, depth) > TTarga::kMaxImageBytes)
     throw Error("TGA image too large: " + SizeText(width, height, depth));
+}
+
+// The same for an image read from a file, whose name the error adds.
+void CheckSize(int width, int height, int depth, const std::string& what) {
+  try {
+    CheckSize(width, height, depth);
+  } catch (const Error& e) {
+    throw Error(std::string(e.what()) + ": " + what);
+  }
+}
+
+// An image whose pixel bytes are left as allocated, for a caller that fills every byte.
+QImage MakeImage(int width, int height, int depth) {
+  CheckSize(width, height, depth);
   if (width == 0 || height == 0) return QImage();
   QImage image(width, height, FormatOfDepth(depth));
   if (image.isNull())
@@ -123,6 +137,37 @@ void CheckLoadable(const std::array<std::uint8_t, TTarga::kHeaderSize>& header,
 
 constexpr std::size_t kWritePiece = 1 << 20;
 
+using SwapFunction = void (*)(std::uint8_t*, std::size_t);
+
+// nullptr for depth 0, whose rows hold no bytes.
+SwapFunction SwapOfDepth(int depth) {
+  switch (depth) {
+    case 15:
+      return SwapRB15;
+    case 16:
+      return SwapRB16;
+    case 24:
+      return SwapRB24;
+    case 32:
+      return SwapRB32;
+    default:
+      return nullptr;
+  }
+}
+
+// Only the row order bit is rewritten on save; the alpha bit count and the rest stay as loaded.
+std::uint8_t SavedDescriptor(std::uint8_t descriptor, bool bottom_up) {
+  return static_cast<std::uint8_t>((descriptor & ~kTopRowFirst) | (bottom_up ? 0 : kTopRowFirst));
+}
+
+bool IsBottomUp(const std::array<std::uint8_t, TTarga::kHeaderSize>& header) {
+  return (header[kDescriptorByte] & kTopRowFirst) == 0;
+}
+
+std::string_view Bytes(const void* data, std::size_t count) {
+  return {static_cast<const char*>(data), count};
+}
+
 // Reads the rows of the file into the image. Rows the file does not reach are black; a row
 // it reaches only in part keeps the bytes it has. The rows are read in one go when the image
 // keeps them without padding, and put in order afterwards.
@@ -165,6 +210,82 @@ void ReadRows(const ReadBytes& read, QImage& image, int pixel_bytes, bool bottom
     }
   }
   for (int i = reached; i < height; ++i) std::memset(file_row(i), 0, line);
+}
+
+struct Head {
+  std::array<std::uint8_t, TTarga::kHeaderSize> header{};
+  std::string id;
+};
+
+Head ReadHead(const ReadBytes& read, const std::string& what) {
+  Head head;
+  if (read(head.header.data(), head.header.size()) != head.header.size())
+    throw Error("Not a TGA image (shorter than its header): " + what);
+  CheckLoadable(head.header, what);
+  // Missing ID bytes stay zero so that the ID keeps the length the header announces.
+  head.id.assign(head.header[kIdLengthByte], '\0');
+  read(head.id.data(), head.id.size());
+  return head;
+}
+
+// Fills bytes from the file as far as it goes and the rest with zeros, as a loaded image holds
+// the rows the file does not reach; at_end is set once the file has ended.
+void ReadOrZero(const ReadBytes& read, std::uint8_t* bytes, std::size_t count, bool& at_end) {
+  const std::size_t got = at_end ? 0 : read(bytes, count);
+  if (got < count) {
+    std::memset(bytes + got, 0, count - got);
+    at_end = true;
+  }
+}
+
+// The rows of a file, in file order, to out: each row at the new depth (the pixel conversion
+// that SetDepth makes, done by a few rows at a time), then with red and blue exchanged. All
+// buffers are made once, before the first row.
+void StreamRows(const ReadBytes& read, ReplacementFile& out, int width, int height, int depth,
+                int new_depth, bool swap_rb, std::size_t buffer_bytes) {
+  const auto in_row = static_cast<std::size_t>(width) * TTarga::BytesPerPixel(depth);
+  const auto out_row = static_cast<std::size_t>(width) * TTarga::BytesPerPixel(new_depth);
+  if (out_row == 0) return;  // depth 0 writes no pixel bytes
+  const SwapFunction swap = swap_rb ? SwapOfDepth(new_depth) : nullptr;
+  bool at_end = in_row == 0;  // depth 0 reads none: its pixels are zero
+
+  if (FormatOfDepth(depth) == FormatOfDepth(new_depth)) {
+    // The bytes stay as they are: depth 0 and 32 share a format, and only 32 has bytes to move.
+    const auto rows = static_cast<int>(
+        std::clamp<std::size_t>(buffer_bytes / out_row, 1, static_cast<std::size_t>(height)));
+    std::vector<std::uint8_t> buffer(rows * out_row);
+    for (int done = 0; done < height; done += rows) {
+      const std::size_t count = static_cast<std::size_t>(std::min(rows, height - done)) * out_row;
+      ReadOrZero(read, buffer.data(), count, at_end);
+      if (swap) swap(buffer.data(), count);
+      out.Write(Bytes(buffer.data(), count));
+    }
+    return;
+  }
+
+  const QImage::Format to = FormatOfDepth(new_depth);
+  const int line = static_cast<int>(
+      (static_cast<std::size_t>(width) * (depth == 0 ? 4 : TTarga::BytesPerPixel(depth)) + 3) / 4 *
+      4);
+  const auto rows = static_cast<int>(std::clamp<std::size_t>(
+      buffer_bytes / std::max<std::size_t>(line, out_row), 1, static_cast<std::size_t>(height)));
+  QImage source = MakeBlankImage(width, rows, depth);
+  std::vector<std::uint8_t> file_rows(rows * in_row);
+  std::vector<std::uint8_t> converted_rows(rows * out_row);
+  for (int done = 0; done < height; done += rows) {
+    const int count = std::min(rows, height - done);
+    ReadOrZero(read, file_rows.data(), count * in_row, at_end);
+    // Past in_row each line of source stays zero, as a loaded image's padding is.
+    for (int row = 0; row < count && in_row > 0; ++row)
+      std::memcpy(source.scanLine(row), file_rows.data() + row * in_row, in_row);
+    const QImage converted = source.convertToFormat(to);
+    if (converted.isNull())
+      throw Error("Not enough memory for an image of " + SizeText(width, rows, new_depth));
+    for (int row = 0; row < count; ++row)
+      std::memcpy(converted_rows.data() + row * out_row, converted.constScanLine(row), out_row);
+    if (swap) swap(converted_rows.data(), count * out_row);
+    out.Write(Bytes(converted_rows.data(), count * out_row));
+  }
 }
 
 }  // namespace
@@ -239,23 +360,8 @@ std::uint8_t* TTarga::GetScanLine(int row) {
 
 void TTarga::ReverseColors() {
   if (!image_) return;
-  void (*swap)(std::uint8_t*, std::size_t) = nullptr;
-  switch (GetDepth()) {
-    case 15:
-      swap = SwapRB15;
-      break;
-    case 16:
-      swap = SwapRB16;
-      break;
-    case 24:
-      swap = SwapRB24;
-      break;
-    case 32:
-      swap = SwapRB32;
-      break;
-    default:
-      return;
-  }
+  const SwapFunction swap = SwapOfDepth(GetDepth());
+  if (!swap) return;
   const auto length = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
   for (int row = 0; row < image_->height(); ++row) swap(image_->scanLine(row), length);
 }
@@ -281,47 +387,30 @@ void TTarga::LoadFromMemory(std::string_view bytes, const std::string& what) {
 
 void TTarga::Load(const std::function<std::size_t(void*, std::size_t)>& read,
                   const std::string& what) {
-  std::array<std::uint8_t, kHeaderSize> header{};
-  if (read(header.data(), header.size()) != header.size())
-    throw Error("Not a TGA image (shorter than its header): " + what);
-  CheckLoadable(header, what);
+  Head head = ReadHead(read, what);
+  const int width = ReadWord(head.header, kWidthWord);
+  const int height = ReadWord(head.header, kHeightWord);
+  const int depth = head.header[kDepthByte];
+  CheckSize(width, height, depth, what);
+  QImage image = MakeImage(width, height, depth);
 
-  // Missing ID bytes stay zero so that the ID keeps the length the header announces.
-  std::string id(header[kIdLengthByte], '\0');
-  read(id.data(), id.size());
-
-  const int width = ReadWord(header, kWidthWord);
-  const int height = ReadWord(header, kHeightWord);
-  const int depth = header[kDepthByte];
-  QImage image;
-  try {
-    image = MakeImage(width, height, depth);
-  } catch (const Error& e) {
-    throw Error(std::string(e.what()) + ": " + what);
-  }
-
-  const bool bottom_up = (header[kDescriptorByte] & kTopRowFirst) == 0;
+  const bool bottom_up = IsBottomUp(head.header);
   if (!image.isNull()) ReadRows(read, image, BytesPerPixel(depth), bottom_up);
 
-  header_ = header;
-  image_id_ = std::move(id);
+  header_ = head.header;
+  image_id_ = std::move(head.id);
   bottom_up_ = bottom_up;
   image_ = std::move(image);
 }
 
 void TTarga::SaveToFile(const std::string& path) {
   if (!image_) throw Error("No image to save as " + path);
-  // Only the row order bit is rewritten; the alpha bit count and the rest stay as loaded.
-  header_[kDescriptorByte] = static_cast<std::uint8_t>((header_[kDescriptorByte] & ~kTopRowFirst) |
-                                                       (bottom_up_ ? 0 : kTopRowFirst));
+  header_[kDescriptorByte] = SavedDescriptor(header_[kDescriptorByte], bottom_up_);
   header_[kIdLengthByte] = static_cast<std::uint8_t>(image_id_.size());
 
   // Written beside and renamed, so that saving over the loaded file never leaves half of it.
   ReplacementFile file(path);
-  auto bytes = [](const auto* data, std::size_t count) {
-    return std::string_view(reinterpret_cast<const char*>(data), count);
-  };
-  file.Write(bytes(header_.data(), header_.size()));
+  file.Write(Bytes(header_.data(), header_.size()));
   file.Write(image_id_);
   const auto row_bytes = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
   // Rows go out gathered into pieces of about 1 MiB: few writes, little memory.
@@ -335,8 +424,43 @@ void TTarga::SaveToFile(const std::string& path) {
     }
   }
   file.Write(piece);
-  file.Write(bytes(footer_.data(), footer_.size()));
+  file.Write(Bytes(footer_.data(), footer_.size()));
   file.Commit();
+}
+
+void TTarga::ConvertFile(const std::string& input, const std::string& output,
+                         const Conversion& conversion, std::size_t buffer_bytes) {
+  FileStream file(input, FileStream::Mode::Read);
+  // The rows are read straight into the buffer, not through the stream's own.
+  file.SetBufferSize(0);
+  const ReadBytes read = [&](void* buffer, std::size_t count) {
+    return file.ReadSome(buffer, count);
+  };
+  Head head = ReadHead(read, input);
+  const int width = ReadWord(head.header, kWidthWord);
+  const int height = ReadWord(head.header, kHeightWord);
+  const int depth = head.header[kDepthByte];
+  CheckSize(width, height, depth, input);
+  int new_depth = depth;
+  if (conversion.depth) {
+    new_depth = *conversion.depth & 0xFF;
+    if (!IsSupportedDepth(new_depth))
+      throw Error("Unsupported TGA colour depth " + std::to_string(new_depth));
+    CheckSize(width, height, new_depth);
+  }
+
+  std::array<std::uint8_t, kHeaderSize> header = head.header;
+  header[kDescriptorByte] = SavedDescriptor(header[kDescriptorByte], IsBottomUp(header));
+  header[kDepthByte] = static_cast<std::uint8_t>(new_depth);
+  // Written beside and renamed, so that converting over the input never leaves half of it.
+  ReplacementFile out(output);
+  out.Write(Bytes(header.data(), header.size()));
+  out.Write(head.id);
+  if (width > 0 && height > 0)
+    StreamRows(read, out, width, height, depth, new_depth, conversion.swap_rb, buffer_bytes);
+  const TTarga blank;
+  out.Write(Bytes(blank.Footer().data(), blank.Footer().size()));
+  out.Commit();
 }
 
 }  // namespace quorrin
