@@ -250,7 +250,7 @@ void StreamRows(const ReadBytes& read, ReplacementFile& out, int width, int heig
   bool at_end = in_row == 0;  // depth 0 reads none: its pixels are zero
 
   if (FormatOfDepth(depth) == FormatOfDepth(new_depth)) {
-    // The bytes stay as they are: depth 0 and 32 share a format, and only 32 has bytes to move.
+    // One pixel format, so the bytes stay as they are (depth 0 shares 32's and moves none).
     const auto rows = static_cast<int>(
         std::clamp<std::size_t>(buffer_bytes / out_row, 1, static_cast<std::size_t>(height)));
     std::vector<std::uint8_t> buffer(rows * out_row);
@@ -264,9 +264,10 @@ void StreamRows(const ReadBytes& read, ReplacementFile& out, int width, int heig
   }
 
   const QImage::Format to = FormatOfDepth(new_depth);
-  const int line = static_cast<int>(
+  // A line of the image the rows are converted in: 4 bytes a pixel at depth 0, padded to 4.
+  const std::size_t line =
       (static_cast<std::size_t>(width) * (depth == 0 ? 4 : TTarga::BytesPerPixel(depth)) + 3) / 4 *
-      4);
+      4;
   const auto rows = static_cast<int>(std::clamp<std::size_t>(
       buffer_bytes / std::max<std::size_t>(line, out_row), 1, static_cast<std::size_t>(height)));
   QImage source = MakeBlankImage(width, rows, depth);
