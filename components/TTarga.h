@@ -9,23 +9,16 @@
 
 #include <QImage>
 
+#include "TgaFile.h"
+
 namespace quorrin {
 
 class TTarga {
  public:
-  static constexpr std::size_t kHeaderSize = 18;
-  static constexpr std::size_t kFooterSize = 26;
+  static constexpr std::size_t kHeaderSize = tga::kHeaderSize;
+  static constexpr std::size_t kFooterSize = tga::kFooterSize;
   // Largest pixel memory an image may take; a larger size is refused with an error.
-  static constexpr std::uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
-  // Rows that ConvertFile holds at a time, in bytes (at least one row, however wide).
-  static constexpr std::size_t kConvertBuffer = 256 * 1024;
-
-  // What ConvertFile does to the picture: a new depth first (nullopt keeps it), then red and
-  // blue exchanged.
-  struct Conversion {
-    std::optional<std::uint16_t> depth;
-    bool swap_rb = false;
-  };
+  static constexpr std::uint64_t kMaxImageBytes = tga::kMaxImageBytes;
 
   TTarga();
 
@@ -50,11 +43,6 @@ class TTarga {
   // The same from bytes already read (a pack entry); what names them in errors.
   void LoadFromMemory(std::string_view bytes, const std::string& what);
   void SaveToFile(const std::string& path);
-  // Writes output as LoadFromFile(input), SetDepth with ResetImage, ReverseColors and
-  // SaveToFile(output) would, byte for byte and with the same errors, but passes the rows
-  // through one buffer of about buffer_bytes: memory does not grow with the image.
-  static void ConvertFile(const std::string& input, const std::string& output,
-                          const Conversion& conversion, std::size_t buffer_bytes = kConvertBuffer);
 
   const std::array<std::uint8_t, kHeaderSize>& Header() const { return header_; }
   const std::array<std::uint8_t, kFooterSize>& Footer() const { return footer_; }
@@ -63,7 +51,7 @@ class TTarga {
   const QImage* Image() const { return image_ ? &*image_ : nullptr; }
 
   static bool IsSupportedDepth(int depth);
-  static int BytesPerPixel(int depth) { return (depth + 7) / 8; }
+  static int BytesPerPixel(int depth) { return tga::BytesPerPixel(depth); }
 
  private:
   void Load(const std::function<std::size_t(void*, std::size_t)>& read, const std::string& what);

@@ -13,9 +13,9 @@ using namespace quorrin;
 
 namespace {
 
-std::string ErrorOf(void (*run)(const std::string&, const std::string&, const TTarga::Conversion&),
+std::string ErrorOf(void (*run)(const std::string&, const std::string&, const tga::Conversion&),
                     const std::string& input, const std::string& output,
-                    const TTarga::Conversion& conversion) {
+                    const tga::Conversion& conversion) {
   try {
     run(input, output, conversion);
   } catch (const Error& e) {
@@ -25,7 +25,7 @@ std::string ErrorOf(void (*run)(const std::string&, const std::string&, const TT
 }
 
 void WholeImage(const std::string& input, const std::string& output,
-                const TTarga::Conversion& conversion) {
+                const tga::Conversion& conversion) {
   TTarga targa;
   targa.LoadFromFile(input);
   if (conversion.depth) {
@@ -37,17 +37,17 @@ void WholeImage(const std::string& input, const std::string& output,
 }
 
 void Streamed(const std::string& input, const std::string& output,
-              const TTarga::Conversion& conversion) {
-  TTarga::ConvertFile(input, output, conversion);
+              const tga::Conversion& conversion) {
+  tga::ConvertFile(input, output, conversion);
 }
 
 // The input's size picks the conversion, so that each input meets one.
-TTarga::Conversion ConversionOf(std::size_t size) {
+tga::Conversion ConversionOf(std::size_t size) {
   const std::optional<std::uint16_t> depths[] = {std::nullopt, 15, 16, 24, 32};
   return {depths[size % 5], (size / 5) % 2 == 1};
 }
 
-void CheckStreamedConversion(const std::string& path, const TTarga::Conversion& conversion) {
+void CheckStreamedConversion(const std::string& path, const tga::Conversion& conversion) {
   fuzz::Sandbox& sandbox = fuzz::Sandbox::Get();
   const std::string whole = sandbox / "whole.tga";
   const std::string streamed = sandbox / "streamed.tga";

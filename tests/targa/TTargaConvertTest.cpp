@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,7 +56,7 @@ Outcome OutcomeOf(Run run, const std::string& output) {
 // The image in memory: loaded, its depth changed with the picture carried over, red and blue
 // exchanged, saved.
 Outcome WholeImage(const std::string& input, const std::string& output,
-                   const TTarga::Conversion& conversion) {
+                   const tga::Conversion& conversion) {
   return OutcomeOf(
       [&] {
         TTarga targa;
@@ -70,8 +72,8 @@ Outcome WholeImage(const std::string& input, const std::string& output,
 }
 
 Outcome Streamed(const std::string& input, const std::string& output,
-                 const TTarga::Conversion& conversion, std::size_t buffer_bytes) {
-  return OutcomeOf([&] { TTarga::ConvertFile(input, output, conversion, buffer_bytes); }, output);
+                 const tga::Conversion& conversion, std::size_t buffer_bytes) {
+  return OutcomeOf([&] { tga::ConvertFile(input, output, conversion, buffer_bytes); }, output);
 }
 
 std::string WithId(TgaHeader header, const std::string& id) {
@@ -121,7 +123,7 @@ std::vector<InputCase> Inputs() {
 
 struct OptionCase {
   std::string name;
-  TTarga::Conversion conversion;
+  tga::Conversion conversion;
 };
 
 std::vector<OptionCase> Options() {
@@ -136,13 +138,62 @@ std::vector<OptionCase> Options() {
   return options;
 }
 
+QImage::Format FormatOf(int depth) {
+  switch (depth) {
+    case 15:
+      return QImage::Format_RGB555;
+    case 16:
+      return QImage::Format_RGB16;
+    case 24:
+      return QImage::Format_BGR888;
+    default:
+      return QImage::Format_RGB32;
+  }
+}
+
+// Every colour of 15 and 16 bits (bit 15 set and clear), and a million colours of 24 and of 32
+// bits (with alpha bytes that vary) in which every channel takes every value: the module's
+// conversion gives Qt's bytes.
+TEST(TTargaConvertTest, PixelConversionIsQtsForEveryColour) {
+  for (int from : {15, 16, 24, 32}) {
+    const int width = from <= 16 ? 256 : 1024;
+    const std::size_t pixels = static_cast<std::size_t>(width) * width;
+    const auto size = static_cast<std::size_t>(TTarga::BytesPerPixel(from));
+    std::vector<std::uint8_t> source(pixels * size);
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const std::uint32_t colour = static_cast<std::uint32_t>(from <= 16 ? i : i * 17 % (1 << 24));
+      const std::uint32_t value =
+          colour | (from == 32 ? static_cast<std::uint32_t>(i * 37 % 251) << 24 : 0);
+      for (std::size_t byte = 0; byte < size; ++byte)
+        source[i * size + byte] = static_cast<std::uint8_t>(value >> (8 * byte));
+    }
+    const QImage image(source.data(), width, width, static_cast<qsizetype>(width * size),
+                       FormatOf(from));
+    for (int to : {15, 16, 24, 32}) {
+      if (FormatOf(to) == FormatOf(from)) continue;
+      SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " bits");
+      const QImage converted = image.convertToFormat(FormatOf(to));
+      const auto to_size = static_cast<std::size_t>(TTarga::BytesPerPixel(to));
+      std::vector<std::uint8_t> expected(pixels * to_size);
+      for (int row = 0; row < width; ++row)
+        std::memcpy(expected.data() + row * width * to_size, converted.constScanLine(row),
+                    width * to_size);
+      std::vector<std::uint8_t> got(pixels * to_size);
+      tga::ConvertPixels(source.data(), from, got.data(), to, pixels);
+      const auto [at, _] = std::mismatch(got.begin(), got.end(), expected.begin());
+      EXPECT_EQ(at, got.end()) << "first difference in pixel "
+                               << (at - got.begin()) / static_cast<std::ptrdiff_t>(to_size);
+    }
+  }
+}
+
 TEST(TTargaConvertTest, StreamedFileIsTheWholeImagePathsForEveryInputAndOption) {
   TempDir dir;
   const std::string input = dir / "in.tga";
   const std::string whole = dir / "whole.tga";
   const std::string streamed = dir / "streamed.tga";
   // One row at a time, three rows at a time, and the default buffer.
-  const std::size_t buffers[] = {1, 3 * 5 * 4, TTarga::kConvertBuffer};
+  const std::size_t buffers[] = {1, 3 * 5 * 4, tga::kConvertBuffer};
   int converted = 0;
   for (const InputCase& in : Inputs()) {
     WriteFile(input, in.bytes);
@@ -170,7 +221,7 @@ TEST(TTargaConvertTest, ErrorsNameTheFiles) {
   struct Case {
     std::string input;
     std::string output;
-    TTarga::Conversion conversion;
+    tga::Conversion conversion;
     std::string message;
   };
   const std::vector<Case> cases = {
@@ -188,7 +239,7 @@ TEST(TTargaConvertTest, ErrorsNameTheFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const Outcome got = Streamed(c.input, c.output, c.conversion, TTarga::kConvertBuffer);
+    const Outcome got = Streamed(c.input, c.output, c.conversion, tga::kConvertBuffer);
     EXPECT_EQ(got.error, c.message);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "out.tga"));
@@ -212,7 +263,7 @@ TEST(TTargaConvertTest, WriteFailureLeavesTheOldOutputWhole) {
       test::FileSizeLimit limit(8192);
       QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
       try {
-        TTarga::ConvertFile(input, target, {std::nullopt, true}, 1024);
+        tga::ConvertFile(input, target, {std::nullopt, true}, 1024);
       } catch (const Error& e) {
         message = e.what();
       }
@@ -234,7 +285,7 @@ TEST(TTargaConvertTest, ConvertingOverTheInputReplacesItWhenDone) {
   WriteFile(path, TgaHeaderBytes({40, 30, 24, 8}) + PatternBytes(40 * 30 * 3) + TgaFooterBytes());
   const Outcome expected = WholeImage(path, copy, {16, true});
   ASSERT_EQ(expected.error, "");
-  TTarga::ConvertFile(path, path, {16, true}, 100);
+  tga::ConvertFile(path, path, {16, true}, 100);
   EXPECT_EQ(ReadFile(path), expected.bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
