@@ -11,7 +11,7 @@
 #           of every entry edited (undo record on, sync included) against cp of the pack + sync
 #   split   text split, 1,000,000 blocks, 200,000 distinct texts, against
 #           mawk '!seen[tolower($0)]++'
-#   tga     4096 x 4096 at 32 bits, --swap-rb, against cp of the file; peak memory / image
+#   tga     4096 x 4096 at 32 bits, --swap-rb, against cp of the file; peak memory
 #
 # usage: [RUNS=3] [SHAPES="script small shuffled grown big split tga"] bench/speed_bench.sh [QUORRIN_CLI] [WORK_DIR]
 # Each time is the median of RUNS runs. Needs about 5.5 GiB free below WORK_DIR (default: a
@@ -119,7 +119,8 @@ tga_shape() {
   report "tga --swap-rb" "$q_tga" "cp" "$c_tga" 3
   peak=$(peak_kib "$cli" tga --swap-rb "$dir/in.tga" "$dir/out.tga")
   image=$(( $(stat -c %s "$dir/in.tga") / 1024 ))
-  echo "tga peak memory: $((peak / 1024)) MiB, $(ratio "$peak" "$image")x the image (goal <= 1.3)"
+  echo "tga peak memory: $(printf '%.1f' "$(echo "$peak / 1024" | bc -l)") MiB," \
+    "$(ratio "$peak" "$image")x the image (goal <= 16 MiB, whatever the image's size)"
   rm -rf "$dir"
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the tga command asks of the image module. The module alone links Qt, and is loaded only
-// when an image is converted: every other command starts without Qt's libraries.
+// What the tga command asks of the image module, which is loaded only when an image is
+// converted: every other command starts without it.
 
 namespace quorrin::cli {
 

@@ -1,9 +1,9 @@
-// The image module: the tga command's conversion, built as a library of its own that links Qt.
+// The image module: the tga command's conversion, built as a library of its own.
 #include <exception>
 #include <string>
 
-#include "TTarga.h"
 #include "TgaConversion.h"
+#include "TgaFile.h"
 
 #ifdef _WIN32
 #define QUORRIN_MODULE_EXPORT __declspec(dllexport)
@@ -18,14 +18,11 @@ extern "C" QUORRIN_MODULE_EXPORT int quorrin_tga_convert(const TgaConversion* co
                                                          TgaReportFunction report, void* context) {
   std::string message;
   try {
-    quorrin::TTarga targa;
-    targa.LoadFromFile(conversion->input);
-    if (conversion->depth != 0) {
-      targa.ResetImage = true;
-      targa.SetDepth(static_cast<std::uint16_t>(conversion->depth));
-    }
-    if (conversion->swap_rb) targa.ReverseColors();
-    targa.SaveToFile(conversion->output);
+    // Every option works on one pixel at a time: the rows stream through a small buffer.
+    quorrin::tga::Conversion options;
+    if (conversion->depth != 0) options.depth = static_cast<std::uint16_t>(conversion->depth);
+    options.swap_rb = conversion->swap_rb != 0;
+    quorrin::tga::ConvertFile(conversion->input, conversion->output, options);
     return 0;
   } catch (const std::exception& e) {
     message = e.what();

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <vector>
 
-#include "Misc.h"
+#include "TgaFile.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/ReplacementFile.h"
@@ -14,21 +15,11 @@ namespace quorrin {
 
 namespace {
 
-constexpr std::size_t kIdLengthByte = 0;
-constexpr std::size_t kColourMapTypeByte = 1;
-constexpr std::size_t kImageTypeByte = 2;
-constexpr std::size_t kColourMapLengthWord = 5;
-constexpr std::size_t kColourMapEntrySizeByte = 7;
-constexpr std::size_t kWidthWord = 12;
-constexpr std::size_t kHeightWord = 14;
-constexpr std::size_t kDepthByte = 16;
-constexpr std::size_t kDescriptorByte = 17;
-
-constexpr std::uint8_t kTrueColour = 2;
-// Descriptor bit 5: set when the top row comes first in the file.
-constexpr std::uint8_t kTopRowFirst = 0x20;
-
-constexpr char kSignature[] = "TRUEVISION-XFILE.";
+using tga::kDepthByte;
+using tga::kDescriptorByte;
+using tga::kHeightWord;
+using tga::kIdLengthByte;
+using tga::kWidthWord;
 
 QImage::Format FormatOfDepth(int depth) {
   switch (depth) {
@@ -43,25 +34,13 @@ QImage::Format FormatOfDepth(int depth) {
   }
 }
 
-std::uint64_t StorageBytes(int width, int height, int depth) {
-  const int stored = depth == 0 ? 4 : TTarga::BytesPerPixel(depth);
-  return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
-         static_cast<std::uint64_t>(stored);
-}
-
-std::string SizeText(int width, int height, int depth) {
-  return std::to_string(width) + " x " + std::to_string(height) + " pixels at " +
-         std::to_string(depth) + " bits";
-}
-
 // An image whose pixel bytes are left as allocated, for a caller that fills every byte.
 QImage MakeImage(int width, int height, int depth) {
-  if (StorageBytes(width, height, depth) > TTarga::kMaxImageBytes)
-    throw Error("TGA image too large: " + SizeText(width, height, depth));
+  tga::CheckSize(width, height, depth);
   if (width == 0 || height == 0) return QImage();
   QImage image(width, height, FormatOfDepth(depth));
   if (image.isNull())
-    throw Error("Not enough memory for an image of " + SizeText(width, height, depth));
+    throw Error("Not enough memory for an image of " + tga::SizeText(width, height, depth));
   return image;
 }
 
@@ -84,51 +63,12 @@ void CopyOverlap(const QImage& from, QImage& to) {
     std::memcpy(to.scanLine(row), from.constScanLine(row), bytes);
 }
 
-std::uint16_t ReadWord(const std::array<std::uint8_t, TTarga::kHeaderSize>& header,
-                       std::size_t offset) {
-  return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8));
-}
-
-// Header values that no TGA writer produces: a colour map type other than none or present, an
-// image type the format does not define, or a colour map of entries of an odd size. Another
-// kind of file read as a TGA image shows one of them at once (text has a letter in byte 1).
-bool LooksLikeTga(const std::array<std::uint8_t, TTarga::kHeaderSize>& header) {
-  const int map_type = header[kColourMapTypeByte];
-  const int type = header[kImageTypeByte];
-  const int entry_size = header[kColourMapEntrySizeByte];
-  if (map_type > 1) return false;
-  if (type != 0 && type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11 &&
-      type != 32 && type != 33)
-    return false;
-  const bool has_map = ReadWord(header, kColourMapLengthWord) != 0;
-  if (map_type == 1 && has_map && entry_size != 15 && entry_size != 16 && entry_size != 24 &&
-      entry_size != 32)
-    return false;
-  return true;
-}
-
-void CheckLoadable(const std::array<std::uint8_t, TTarga::kHeaderSize>& header,
-                   const std::string& path) {
-  if (!LooksLikeTga(header)) throw Error(path + " is not a TGA image");
-  const int type = header[kImageTypeByte];
-  if (header[kColourMapTypeByte] != 0 || type == 1 || type == 9)
-    throw Error("Colour-mapped TGA images are not supported: " + path);
-  if (type == 10 || type == 11)
-    throw Error("Run-length compressed TGA images are not supported: " + path);
-  if (type != kTrueColour)
-    throw Error("Unsupported TGA image type " + std::to_string(type) + ": " + path);
-  if (!TTarga::IsSupportedDepth(header[kDepthByte]))
-    throw Error("Unsupported TGA colour depth " + std::to_string(header[kDepthByte]) + ": " + path);
-}
-
 constexpr std::size_t kWritePiece = 1 << 20;
 
 // Reads the rows of the file into the image. Rows the file does not reach are black; a row
 // it reaches only in part keeps the bytes it has. The rows are read in one go when the image
 // keeps them without padding, and put in order afterwards.
-using ReadBytes = std::function<std::size_t(void* buffer, std::size_t count)>;
-
-void ReadRows(const ReadBytes& read, QImage& image, int pixel_bytes, bool bottom_up) {
+void ReadRows(const tga::ReadBytes& read, QImage& image, int pixel_bytes, bool bottom_up) {
   const auto row_bytes = static_cast<std::size_t>(image.width()) * pixel_bytes;
   const auto line = static_cast<std::size_t>(image.bytesPerLine());
   const int height = image.height();
@@ -169,24 +109,23 @@ void ReadRows(const ReadBytes& read, QImage& image, int pixel_bytes, bool bottom
 
 }  // namespace
 
-TTarga::TTarga() {
-  header_[kImageTypeByte] = kTrueColour;
+TTarga::TTarga() : footer_(tga::NewFooter()) {
+  header_[tga::kImageTypeByte] = tga::kTrueColour;
   SetHeaderWord(kWidthWord, 256);
   SetHeaderWord(kHeightWord, 256);
   header_[kDepthByte] = 32;
-  std::memcpy(footer_.data() + 8, kSignature, sizeof kSignature);
 }
 
 bool TTarga::IsSupportedDepth(int depth) {
-  return depth == 0 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+  return tga::IsSupportedDepth(depth);
 }
 
 std::uint16_t TTarga::Width() const {
-  return ReadWord(header_, kWidthWord);
+  return tga::ReadWord(header_, kWidthWord);
 }
 
 std::uint16_t TTarga::Height() const {
-  return ReadWord(header_, kHeightWord);
+  return tga::ReadWord(header_, kHeightWord);
 }
 
 std::uint16_t TTarga::GetDepth() const {
@@ -239,23 +178,8 @@ std::uint8_t* TTarga::GetScanLine(int row) {
 
 void TTarga::ReverseColors() {
   if (!image_) return;
-  void (*swap)(std::uint8_t*, std::size_t) = nullptr;
-  switch (GetDepth()) {
-    case 15:
-      swap = SwapRB15;
-      break;
-    case 16:
-      swap = SwapRB16;
-      break;
-    case 24:
-      swap = SwapRB24;
-      break;
-    case 32:
-      swap = SwapRB32;
-      break;
-    default:
-      return;
-  }
+  const tga::SwapFunction swap = tga::SwapOfDepth(GetDepth());
+  if (!swap) return;
   const auto length = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
   for (int row = 0; row < image_->height(); ++row) swap(image_->scanLine(row), length);
 }
@@ -281,47 +205,30 @@ void TTarga::LoadFromMemory(std::string_view bytes, const std::string& what) {
 
 void TTarga::Load(const std::function<std::size_t(void*, std::size_t)>& read,
                   const std::string& what) {
-  std::array<std::uint8_t, kHeaderSize> header{};
-  if (read(header.data(), header.size()) != header.size())
-    throw Error("Not a TGA image (shorter than its header): " + what);
-  CheckLoadable(header, what);
+  tga::Head head = tga::ReadHead(read, what);
+  const int width = tga::ReadWord(head.header, kWidthWord);
+  const int height = tga::ReadWord(head.header, kHeightWord);
+  const int depth = head.header[kDepthByte];
+  tga::CheckSize(width, height, depth, &what);
+  QImage image = MakeImage(width, height, depth);
 
-  // Missing ID bytes stay zero so that the ID keeps the length the header announces.
-  std::string id(header[kIdLengthByte], '\0');
-  read(id.data(), id.size());
-
-  const int width = ReadWord(header, kWidthWord);
-  const int height = ReadWord(header, kHeightWord);
-  const int depth = header[kDepthByte];
-  QImage image;
-  try {
-    image = MakeImage(width, height, depth);
-  } catch (const Error& e) {
-    throw Error(std::string(e.what()) + ": " + what);
-  }
-
-  const bool bottom_up = (header[kDescriptorByte] & kTopRowFirst) == 0;
+  const bool bottom_up = tga::IsBottomUp(head.header);
   if (!image.isNull()) ReadRows(read, image, BytesPerPixel(depth), bottom_up);
 
-  header_ = header;
-  image_id_ = std::move(id);
+  header_ = head.header;
+  image_id_ = std::move(head.id);
   bottom_up_ = bottom_up;
   image_ = std::move(image);
 }
 
 void TTarga::SaveToFile(const std::string& path) {
   if (!image_) throw Error("No image to save as " + path);
-  // Only the row order bit is rewritten; the alpha bit count and the rest stay as loaded.
-  header_[kDescriptorByte] = static_cast<std::uint8_t>((header_[kDescriptorByte] & ~kTopRowFirst) |
-                                                       (bottom_up_ ? 0 : kTopRowFirst));
+  header_[kDescriptorByte] = tga::SavedDescriptor(header_[kDescriptorByte], bottom_up_);
   header_[kIdLengthByte] = static_cast<std::uint8_t>(image_id_.size());
 
   // Written beside and renamed, so that saving over the loaded file never leaves half of it.
   ReplacementFile file(path);
-  auto bytes = [](const auto* data, std::size_t count) {
-    return std::string_view(reinterpret_cast<const char*>(data), count);
-  };
-  file.Write(bytes(header_.data(), header_.size()));
+  file.Write(std::string_view(reinterpret_cast<const char*>(header_.data()), header_.size()));
   file.Write(image_id_);
   const auto row_bytes = static_cast<std::size_t>(image_->width()) * BytesPerPixel(GetDepth());
   // Rows go out gathered into pieces of about 1 MiB: few writes, little memory.
@@ -335,7 +242,7 @@ void TTarga::SaveToFile(const std::string& path) {
     }
   }
   file.Write(piece);
-  file.Write(bytes(footer_.data(), footer_.size()));
+  file.Write(std::string_view(reinterpret_cast<const char*>(footer_.data()), footer_.size()));
   file.Commit();
 }
 

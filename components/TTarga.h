@@ -9,14 +9,16 @@
 
 #include <QImage>
 
+#include "TgaFile.h"
+
 namespace quorrin {
 
 class TTarga {
  public:
-  static constexpr std::size_t kHeaderSize = 18;
-  static constexpr std::size_t kFooterSize = 26;
+  static constexpr std::size_t kHeaderSize = tga::kHeaderSize;
+  static constexpr std::size_t kFooterSize = tga::kFooterSize;
   // Largest pixel memory an image may take; a larger size is refused with an error.
-  static constexpr std::uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
+  static constexpr std::uint64_t kMaxImageBytes = tga::kMaxImageBytes;
 
   TTarga();
 
@@ -49,7 +51,7 @@ class TTarga {
   const QImage* Image() const { return image_ ? &*image_ : nullptr; }
 
   static bool IsSupportedDepth(int depth);
-  static int BytesPerPixel(int depth) { return (depth + 7) / 8; }
+  static int BytesPerPixel(int depth) { return tga::BytesPerPixel(depth); }
 
  private:
   void Load(const std::function<std::size_t(void*, std::size_t)>& read, const std::string& what);

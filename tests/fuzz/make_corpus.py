@@ -148,6 +148,9 @@ def seeds():
         "rgb_bottom_up": tga(3, 2, 24, descriptor=0, footer=True),
         "grey": tga(2, 1, 8, descriptor=0, image_type=3),
         "truncated": tga(4, 4, 32)[:30],
+        "rgb555_odd_width": tga(3, 3, 15, descriptor=8),
+        "rgb565_cut_in_a_row": tga(5, 3, 16)[:31],
+        "rgb_wide_bottom_up": tga(301, 4, 24, descriptor=0, footer=True),
     }
 
 

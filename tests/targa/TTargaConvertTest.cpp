@@ -1,0 +1,296 @@
+// ConvertFile streams the rows through a small buffer; the file it writes and the errors it
+// raises must be those of the whole image loaded, changed and saved.
+#include "TTarga.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Errors.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
+#include "support/TgaBytes.h"
+
+namespace quorrin {
+namespace {
+
+using test::PatternBytes;
+using test::ReadFile;
+using test::TempDir;
+using test::TgaFooterBytes;
+using test::TgaHeader;
+using test::TgaHeaderBytes;
+using test::WriteFile;
+
+// What a run left: the output's bytes, or the error's message and whether an output exists.
+struct Outcome {
+  std::string bytes;
+  std::string error;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& outcome) {
+  if (!outcome.error.empty()) return "error: " + outcome.error;
+  return std::to_string(outcome.bytes.size()) + " bytes";
+}
+
+template <typename Run>
+Outcome OutcomeOf(Run run, const std::string& output) {
+  Outcome outcome;
+  try {
+    run();
+  } catch (const Error& e) {
+    outcome.error = e.what();
+    if (std::filesystem::is_regular_file(output)) outcome.error += " (and an output was written)";
+    return outcome;
+  }
+  outcome.bytes = ReadFile(output);
+  return outcome;
+}
+
+// The image in memory: loaded, its depth changed with the picture carried over, red and blue
+// exchanged, saved.
+Outcome WholeImage(const std::string& input, const std::string& output,
+                   const tga::Conversion& conversion) {
+  return OutcomeOf(
+      [&] {
+        TTarga targa;
+        targa.LoadFromFile(input);
+        if (conversion.depth) {
+          targa.ResetImage = true;
+          targa.SetDepth(*conversion.depth);
+        }
+        if (conversion.swap_rb) targa.ReverseColors();
+        targa.SaveToFile(output);
+      },
+      output);
+}
+
+Outcome Streamed(const std::string& input, const std::string& output,
+                 const tga::Conversion& conversion, std::size_t buffer_bytes) {
+  return OutcomeOf([&] { tga::ConvertFile(input, output, conversion, buffer_bytes); }, output);
+}
+
+std::string WithId(TgaHeader header, const std::string& id) {
+  header.id_length = static_cast<int>(id.size());
+  return TgaHeaderBytes(header) + id;
+}
+
+struct InputCase {
+  std::string name;
+  std::string bytes;
+};
+
+// Every kind of input: each depth, both row orders, widths whose rows the image pads, ID
+// fields, files that end early or go on past the rows, and files that are refused.
+std::vector<InputCase> Inputs() {
+  std::vector<InputCase> inputs;
+  for (int depth : {15, 16, 24, 32}) {
+    for (int descriptor : {8, 32, 40}) {
+      const std::string shape =
+          std::to_string(depth) + "bits_descriptor" + std::to_string(descriptor);
+      const std::size_t row = 5 * static_cast<std::size_t>(TTarga::BytesPerPixel(depth));
+      const std::string pixels = PatternBytes(7 * row, depth + descriptor);
+      const std::string header = TgaHeaderBytes({5, 7, depth, descriptor});
+      inputs.push_back({shape, header + pixels + TgaFooterBytes()});
+      inputs.push_back({shape + "_ending_in_a_row", header + pixels.substr(0, 3 * row + 3)});
+      inputs.push_back({shape + "_ending_after_a_row", header + pixels.substr(0, 4 * row)});
+      inputs.push_back({shape + "_without_rows", header});
+    }
+  }
+  inputs.push_back({"with_id", WithId({3, 4, 24, 32}, "an id") + PatternBytes(36)});
+  inputs.push_back({"with_cut_id", WithId({3, 4, 24, 8}, "an id").substr(0, 20)});
+  inputs.push_back({"depth0", TgaHeaderBytes({4, 3, 0, 32}) + PatternBytes(20)});
+  inputs.push_back({"no_width", TgaHeaderBytes({0, 3, 32, 32}) + PatternBytes(20)});
+  inputs.push_back({"no_height", TgaHeaderBytes({3, 0, 16, 8}) + PatternBytes(20)});
+  inputs.push_back({"wide_rows", TgaHeaderBytes({1000, 3, 32, 8}) + PatternBytes(12000)});
+  // More rows than one default buffer holds, the last buffer only part full.
+  inputs.push_back(
+      {"more_than_a_buffer", TgaHeaderBytes({301, 300, 24, 32}) + PatternBytes(301 * 300 * 3)});
+  inputs.push_back({"short_header", TgaHeaderBytes({2, 2, 32, 32}).substr(0, 10)});
+  inputs.push_back({"run_length", TgaHeaderBytes({2, 2, 32, 32, 10}) + PatternBytes(16)});
+  inputs.push_back({"colour_mapped", TgaHeaderBytes({2, 2, 8, 32, 1, 1}) + PatternBytes(16)});
+  inputs.push_back({"unsupported_depth", TgaHeaderBytes({2, 2, 8, 32}) + PatternBytes(16)});
+  inputs.push_back({"too_large", TgaHeaderBytes({8192, 8193, 32, 32}) + PatternBytes(16)});
+  inputs.push_back({"text", "Notes of a translator, saved with the wrong name.\n"});
+  return inputs;
+}
+
+struct OptionCase {
+  std::string name;
+  tga::Conversion conversion;
+};
+
+std::vector<OptionCase> Options() {
+  std::vector<OptionCase> options = {{"copy", {}}, {"swap", {std::nullopt, true}}};
+  // 0x118 keeps its low byte, 24; 0x100 is depth 0, which writes no pixel bytes; 8 is refused.
+  for (int depth : {15, 16, 24, 32, 0x118, 0x100, 8}) {
+    for (bool swap : {false, true}) {
+      options.push_back({"depth" + std::to_string(depth) + (swap ? "_swap" : ""),
+                         {static_cast<std::uint16_t>(depth), swap}});
+    }
+  }
+  return options;
+}
+
+QImage::Format FormatOf(int depth) {
+  switch (depth) {
+    case 15:
+      return QImage::Format_RGB555;
+    case 16:
+      return QImage::Format_RGB16;
+    case 24:
+      return QImage::Format_BGR888;
+    default:
+      return QImage::Format_RGB32;
+  }
+}
+
+// Every colour of 15 and 16 bits (bit 15 set and clear), and a million colours of 24 and of 32
+// bits (with alpha bytes that vary) in which every channel takes every value: the module's
+// conversion gives Qt's bytes.
+TEST(TTargaConvertTest, PixelConversionIsQtsForEveryColour) {
+  for (int from : {15, 16, 24, 32}) {
+    const int width = from <= 16 ? 256 : 1024;
+    const std::size_t pixels = static_cast<std::size_t>(width) * width;
+    const auto size = static_cast<std::size_t>(TTarga::BytesPerPixel(from));
+    std::vector<std::uint8_t> source(pixels * size);
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const std::uint32_t colour = static_cast<std::uint32_t>(from <= 16 ? i : i * 17 % (1 << 24));
+      const std::uint32_t value =
+          colour | (from == 32 ? static_cast<std::uint32_t>(i * 37 % 251) << 24 : 0);
+      for (std::size_t byte = 0; byte < size; ++byte)
+        source[i * size + byte] = static_cast<std::uint8_t>(value >> (8 * byte));
+    }
+    const QImage image(source.data(), width, width, static_cast<qsizetype>(width * size),
+                       FormatOf(from));
+    for (int to : {15, 16, 24, 32}) {
+      if (FormatOf(to) == FormatOf(from)) continue;
+      SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " bits");
+      const QImage converted = image.convertToFormat(FormatOf(to));
+      const auto to_size = static_cast<std::size_t>(TTarga::BytesPerPixel(to));
+      std::vector<std::uint8_t> expected(pixels * to_size);
+      for (int row = 0; row < width; ++row)
+        std::memcpy(expected.data() + row * width * to_size, converted.constScanLine(row),
+                    width * to_size);
+      std::vector<std::uint8_t> got(pixels * to_size);
+      tga::ConvertPixels(source.data(), from, got.data(), to, pixels);
+      const auto [at, _] = std::mismatch(got.begin(), got.end(), expected.begin());
+      EXPECT_EQ(at, got.end()) << "first difference in pixel "
+                               << (at - got.begin()) / static_cast<std::ptrdiff_t>(to_size);
+    }
+  }
+}
+
+TEST(TTargaConvertTest, StreamedFileIsTheWholeImagePathsForEveryInputAndOption) {
+  TempDir dir;
+  const std::string input = dir / "in.tga";
+  const std::string whole = dir / "whole.tga";
+  const std::string streamed = dir / "streamed.tga";
+  // One row at a time, three rows at a time, and the default buffer.
+  const std::size_t buffers[] = {1, 3 * 5 * 4, tga::kConvertBuffer};
+  int converted = 0;
+  for (const InputCase& in : Inputs()) {
+    WriteFile(input, in.bytes);
+    for (const OptionCase& option : Options()) {
+      std::filesystem::remove(whole);
+      const Outcome expected = WholeImage(input, whole, option.conversion);
+      if (expected.error.empty()) ++converted;
+      for (std::size_t buffer : buffers) {
+        SCOPED_TRACE(in.name + ", " + option.name + ", buffer " + std::to_string(buffer));
+        std::filesystem::remove(streamed);
+        const Outcome got = Streamed(input, streamed, option.conversion, buffer);
+        EXPECT_EQ(got, expected) << Describe(got) << " instead of " << Describe(expected);
+      }
+    }
+    EXPECT_EQ(ReadFile(input), in.bytes) << in.name;
+  }
+  // The table must hold conversions that succeed, not only errors.
+  EXPECT_GT(converted, 400);
+}
+
+TEST(TTargaConvertTest, ErrorsNameTheFiles) {
+  TempDir dir;
+  WriteFile(dir / "in.tga", TgaHeaderBytes({2, 2, 16, 32}) + PatternBytes(8));
+  WriteFile(dir / "huge16.tga", TgaHeaderBytes({8192, 8193, 16, 32}));
+  struct Case {
+    std::string input;
+    std::string output;
+    tga::Conversion conversion;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {dir / "missing.tga", dir / "out.tga", {}, "Cannot open file " + (dir / "missing.tga")},
+      {dir / "in.tga",
+       dir / "no-dir/out.tga",
+       {},
+       "Cannot create file " + (dir / "no-dir/out.tga")},
+      {dir / "in.tga", dir.path().string(), {}, "Cannot create file " + dir.path().string()},
+      // Half a gigabyte at 32 bits: refused before anything is written.
+      {dir / "huge16.tga",
+       dir / "out.tga",
+       {32, false},
+       "TGA image too large: 8192 x 8193 pixels at 32 bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome got = Streamed(c.input, c.output, c.conversion, tga::kConvertBuffer);
+    EXPECT_EQ(got.error, c.message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.tga"));
+}
+
+// A disk that fills half-way: the old output stays whole, even when it is the input itself,
+// and no part of the new one is left beside it.
+TEST(TTargaConvertTest, WriteFailureLeavesTheOldOutputWhole) {
+  TempDir dir;
+  const std::string input = dir / "in.tga";
+  const std::string output = dir / "out.tga";
+  const std::string in_bytes =
+      TgaHeaderBytes({64, 64, 32, 8}) + PatternBytes(64 * 64 * 4) + TgaFooterBytes();
+  const std::string old_output = "an older output";
+  for (const std::string& target : {output, input}) {
+    SCOPED_TRACE(target);
+    WriteFile(input, in_bytes);
+    WriteFile(output, old_output);
+    std::string message;
+    {
+      test::FileSizeLimit limit(8192);
+      QUORRIN_REQUIRE_FILE_SIZE_LIMIT(limit);
+      try {
+        tga::ConvertFile(input, target, {std::nullopt, true}, 1024);
+      } catch (const Error& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_EQ(message, "Stream write error: " + target);
+    EXPECT_EQ(ReadFile(input), in_bytes);
+    EXPECT_EQ(ReadFile(output), old_output);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
+}
+
+// Converting a file into itself reads it whole before it is replaced.
+TEST(TTargaConvertTest, ConvertingOverTheInputReplacesItWhenDone) {
+  TempDir dir;
+  const std::string path = dir / "image.tga";
+  const std::string copy = dir / "copy.tga";
+  WriteFile(path, TgaHeaderBytes({40, 30, 24, 8}) + PatternBytes(40 * 30 * 3) + TgaFooterBytes());
+  const Outcome expected = WholeImage(path, copy, {16, true});
+  ASSERT_EQ(expected.error, "");
+  tga::ConvertFile(path, path, {16, true}, 100);
+  EXPECT_EQ(ReadFile(path), expected.bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+}  // namespace
+}  // namespace quorrin
