@@ -146,8 +146,9 @@ std::string WithoutPrefix(std::string text, const std::string& prefix) {
 
 void PrintTo(const Outcome& outcome, std::ostream* os) {
   *os << outcome.log.size() << " log lines, " << outcome.files.size() << " files, "
-      << outcome.folders.size() << " folders, total " << outcome.total << ", error \""
-      << outcome.error << "\"";
+      << outcome.folders.size() << " folders, total " << outcome.total << ", seen " << outcome.seen
+      << ", chosen " << outcome.chosen << ", " << outcome.progress.size()
+      << " progress steps, error \"" << outcome.error << "\"";
 }
 
 class PackThreadsTest : public test::PackTest {
@@ -348,7 +349,12 @@ TEST_F(PackThreadsTest, AFailureLeavesWhatOneThreadLeaves) {
     for (std::size_t i = kFailingRecord + 1; i < full.log.size(); ++i)
       if (full.log[i] != "NULL" && i != kAfterRecord)
         EXPECT_EQ(one.files.count(FileOf(full, i)), 0u) << i;
-    for (const Outcome& other : threaded) EXPECT_EQ(other, one);
+    // Progress is no state a run leaves: on several threads it runs ahead of the failing entry.
+    one.progress.clear();
+    for (Outcome& other : threaded) {
+      other.progress.clear();
+      EXPECT_EQ(other, one);
+    }
   }
 }
 

@@ -70,7 +70,7 @@ class PackThreadsRunTest : public ::testing::Test {
         outcome.log.push_back(line.starts_with(out) ? "<out>" + line.substr(out.size()) : line);
     }
     for (const auto& item : std::filesystem::recursive_directory_iterator(out))
-      if (item.is_regular_file())
+      if (item.is_regular_file() && item.path().filename() != "result.log")
         outcome.files.insert(item.path().lexically_relative(out).generic_string());
     outcome.results = status.results;
     if (!outcome.error.empty()) {
