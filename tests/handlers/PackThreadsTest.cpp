@@ -344,11 +344,14 @@ TEST_F(PackThreadsTest, AFailureLeavesWhatOneThreadLeaves) {
     EXPECT_EQ(full.folders.count("data/LATE"), 1u);
     EXPECT_EQ(one.files.at(before), full.files.at(before));
     EXPECT_EQ(one.files.at(after), "old");
-    for (std::size_t i = 0; i < kFailingRecord; ++i)
+    for (std::size_t i = 0; i < kFailingRecord; ++i) {
       if (full.log[i] != "NULL") EXPECT_EQ(one.files.at(FileOf(full, i)), built.data[i]) << i;
-    for (std::size_t i = kFailingRecord + 1; i < full.log.size(); ++i)
-      if (full.log[i] != "NULL" && i != kAfterRecord)
+    }
+    for (std::size_t i = kFailingRecord + 1; i < full.log.size(); ++i) {
+      if (full.log[i] != "NULL" && i != kAfterRecord) {
         EXPECT_EQ(one.files.count(FileOf(full, i)), 0u) << i;
+      }
+    }
     // Progress is no state a run leaves: on several threads it runs ahead of the failing entry.
     one.progress.clear();
     for (Outcome& other : threaded) {
