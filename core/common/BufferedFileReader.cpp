@@ -36,6 +36,13 @@ std::string_view BufferedFileReader::WindowAt(std::int64_t offset, std::int64_t 
   return std::string_view(buffer_.get() + at, length_ - at);
 }
 
+void BufferedFileReader::Fill(std::int64_t offset, std::size_t count) {
+  file_.Seek(offset);
+  length_ = file_.ReadSome(buffer_.get(), std::min(count, buffer_size_));
+  start_ = length_ > 0 ? offset : -1;
+  bytes_read_ += static_cast<std::int64_t>(length_);
+}
+
 void BufferedFileReader::ReadAt(std::int64_t offset, void* out, std::size_t count) {
   char* to = static_cast<char*>(out);
   while (count > 0) {

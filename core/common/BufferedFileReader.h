@@ -23,6 +23,13 @@ class BufferedFileReader {
   static constexpr std::int64_t kSystemCopyFrom = std::int64_t{1} << 16;
   void CopyTo(std::int64_t offset, std::int64_t count, FileStream& output);
 
+  // Reads up to count bytes from offset (at most the buffer's size) into the buffer in one
+  // system read, so that the reads and copies of the areas there that follow need none of
+  // their own. A file that ends first is not an error here, but for the reads past its end.
+  void Fill(std::int64_t offset, std::size_t count);
+
+  std::size_t BufferSize() const { return buffer_size_; }
+
   // Bytes read from the file so far, through the buffer.
   std::int64_t BytesRead() const { return bytes_read_; }
 

@@ -193,6 +193,11 @@ OpenedPath FileStream::OpenIfRegularFile(const std::string& path, std::int64_t r
   return opened;
 }
 
+FileStream FileStream::CreateNew(const std::string& path) {
+  std::FILE* file = CreateNewFile(path);
+  return file ? FileStream(file, path) : FileStream();
+}
+
 FileStream::~FileStream() {
   if (file_) std::fclose(file_);
 }

@@ -42,6 +42,11 @@ class FileStream {
   // open as the result's stream.
   static OpenedPath OpenIfRegularFile(const std::string& path, std::int64_t read_up_to = -1);
 
+  // A new file for writing, created only when nothing has that name yet. The result is not
+  // open (IsOpen() false) when the name is taken or the file cannot be created: a caller that
+  // must tell the two apart opens it with Mode::Create, which reports the failure.
+  static FileStream CreateNew(const std::string& path);
+
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
   void Close();

@@ -168,7 +168,7 @@ std::uintmax_t HardLinkCount(const std::string& path) {
 #endif
 }
 
-void CreateDirectoriesOf(const std::string& path) {
+void CreateDirectoriesOf(const std::string& path, std::vector<std::string>* created) {
   const std::string dir = DirectoryPart(path);
   // Most outputs go into a directory that an earlier output already needed.
   if (dir.empty() || PathExists(dir)) return;
@@ -183,11 +183,12 @@ void CreateDirectoriesOf(const std::string& path) {
     // Empty levels come from doubled separators; the file system reads them as one.
     if (end > start && !PathExists(done)) {
 #ifdef _WIN32
-      ::CreateDirectoryW(WidePath(done).c_str(), nullptr);
+      const bool made = ::CreateDirectoryW(WidePath(done).c_str(), nullptr) != 0;
 #else
       std::error_code ignored;
-      std::filesystem::create_directory(NativePath(done), ignored);
+      const bool made = std::filesystem::create_directory(NativePath(done), ignored);
 #endif
+      if (made && created) created->push_back(done);
     }
     if (end < dir.size()) done.push_back(dir[end]);
     start = end + 1;

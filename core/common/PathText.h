@@ -2,6 +2,7 @@
 // Path texts as the engine builds and splits them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorrin {
 
@@ -59,8 +60,9 @@ bool SameFile(const std::string& a, const std::string& b);
 std::uintmax_t HardLinkCount(const std::string& path);
 
 // Creates the missing directories of the directory part of path, from the root down; failures
-// are left for the creation of the file itself to report.
-void CreateDirectoriesOf(const std::string& path);
+// are left for the creation of the file itself to report. With created, each directory made
+// is added to it, parents first.
+void CreateDirectoriesOf(const std::string& path, std::vector<std::string>* created = nullptr);
 
 // The process's current directory, and making a directory current.
 std::string CurrentDirectory();

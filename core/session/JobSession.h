@@ -79,6 +79,10 @@ class JobSession {
   // become file names through it, as UTF-8. Empty: a name's bytes are the file name's (which
   // must then be UTF-8 on Windows).
   std::string EntryNameEncoding;
+  // Threads that write a pack's entries: 0 lets the extraction choose (every core for a pack
+  // of many entries), 1 writes one entry after the other in directory order. The files, logs
+  // and errors are the same whatever the number.
+  int PackThreads = 0;
   // Entry records the pack extractions of this run walked, and how many of them were chosen.
   std::int64_t PackEntriesSeen = 0;
   std::int64_t PackEntriesChosen = 0;
