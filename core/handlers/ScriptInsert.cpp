@@ -1,5 +1,8 @@
 #include "handlers/FormatRegistry.h"
 
+#include <limits>
+#include <memory>
+
 #include "common/FileStream.h"
 #include "common/PathText.h"
 #include "common/ReplacementFile.h"
@@ -25,6 +28,40 @@ std::int64_t CountScriptStrings(std::string_view data) {
       [](int) {});
   return count;
 }
+
+// A script's bytes, read into storage that is not zeroed first, as the read writes all of it:
+// zeroing megabytes only to overwrite them cost a reinsertion a tenth of its time.
+class ScriptBytes {
+ public:
+  explicit ScriptBytes(const std::string& path) {
+    {
+      FileStream file(path, FileStream::Mode::Read);
+      file.SetBufferSize(0);
+      const std::int64_t size = file.Size();
+      if (size >= 0 &&
+          static_cast<std::uint64_t>(size) < std::numeric_limits<std::size_t>::max() / 2) {
+        // One byte more than the size, to see whether the file grew meanwhile.
+        const auto expected = static_cast<std::size_t>(size);
+        storage_ = std::make_unique_for_overwrite<char[]>(expected + 1);
+        const std::size_t got = file.ReadSome(storage_.get(), expected + 1);
+        if (got <= expected) {
+          bytes_ = std::string_view(storage_.get(), got);
+          return;
+        }
+        storage_.reset();
+      }
+    }
+    // A file that reports no size or grew: read as any whole file is.
+    whole_ = ReadWholeFile(path);
+    bytes_ = whole_;
+  }
+  std::string_view Bytes() const { return bytes_; }
+
+ private:
+  std::unique_ptr<char[]> storage_;
+  std::string whole_;
+  std::string_view bytes_;
+};
 
 // Why a block's text cannot go between a string's quotes as it is, or nothing when it can. A
 // double quote would close the string early and CR LF would end the script line, so a later
@@ -71,7 +108,8 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
   // The script is rewritten through a file of our own; the run's stream on it must not stay.
   session.TargetStream.Close();
   const std::string& script_path = session.InsertTarget;
-  const std::string data = ReadWholeFile(script_path);
+  const ScriptBytes script(script_path);
+  const std::string_view data = script.Bytes();
   TTextObject& text_object = session.TextObject;
   text_object.FileName = dump_path;
   text_object.New(omRead);
