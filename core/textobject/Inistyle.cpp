@@ -159,6 +159,7 @@ void TTextObject::StartPreload() {
   file.ReadExact(bytes, static_cast<std::size_t>(size));
   bytes[needed - 2] = '\0';
   bytes[needed - 1] = '\0';
+  buffer_.Use(needed);
   buffer_size_ = static_cast<std::uint32_t>(size);
 }
 

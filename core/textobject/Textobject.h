@@ -41,16 +41,18 @@ class DumpStorage {
   DumpStorage(DumpStorage&&) noexcept = default;
   DumpStorage& operator=(DumpStorage&&) noexcept = default;
 
-  // Room for size bytes, whose contents are undefined until written.
+  // Room for size bytes, whose contents are undefined until written; none are in use yet.
   char* Take(std::size_t size) {
+    used_ = 0;
     if (size > capacity_) {
       bytes_.reset();
       bytes_ = std::make_unique_for_overwrite<char[]>(size);
       capacity_ = size;
     }
-    used_ = size;
     return bytes_.get();
   }
+  // The first size bytes, written since Take, are in use.
+  void Use(std::size_t size) { used_ = size; }
   // Forgets the bytes; the storage goes too when it is larger than keep.
   void Release(std::size_t keep) {
     used_ = 0;
@@ -64,6 +66,7 @@ class DumpStorage {
  private:
   void CopyFrom(const DumpStorage& other) {
     std::copy_n(other.bytes_.get(), other.used_, Take(other.used_));
+    Use(other.used_);
   }
 
   std::unique_ptr<char[]> bytes_;
