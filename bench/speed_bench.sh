@@ -2,7 +2,7 @@
 # Times quorrin-cli on seven shapes against a peer measured in the same run, and prints each
 # ratio (quorrin / peer; below 1: quorrin faster) with its goal:
 #   script  8.9 MB script, 200,000 quoted strings: extraction against reinsertion of the same
-#           script and against printing every quoted field with mawk -F'"'
+#           script; extraction and reinsertion against printing every quoted field with mawk -F'"'
 #   small   100,000 pack entries of 1 to 4 KiB: extraction against tar -x; reinsertion of
 #           edited and of unchanged files (undo record on) against tar -c
 #   shuffled  the same with the data areas in random order against the directory
@@ -46,6 +46,7 @@ script_shape() {
   m_print=$(median_of ":" mawk -F'"' '{ for (i = 2; i <= NF; i += 2) print $i }' "$dir/game.txt")
   report "script extraction" "$q_extract" "reinsertion" "$q_insert" 2
   report "script extraction" "$q_extract" "mawk print" "$m_print" 0.25
+  report "script reinsertion" "$q_insert" "mawk print" "$m_print" 0.25
   rm -rf "$dir"
 }
 

@@ -69,18 +69,16 @@ bool LowerAsciiWord(const char* in, char* out) {
   return (word & kHigh) != 0;
 }
 
-// Folds a text whose characters other than ASCII lie in U+0080..U+00FF or U+0400..U+045F,
-// where Unicode case folding maps one letter to one letter of the same block (the micro sign
-// and the sharp s, which fold to other forms, excepted). Returns false for any other text,
-// which then goes to ICU; the two ways give the same key.
-bool FoldCommonUtf8(std::string_view text, std::string& key) {
-  key.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
+// Folds, in place, a key of text whose ASCII letters are lowered already, when the text's
+// characters other than ASCII lie in U+0080..U+00FF or U+0400..U+045F, where Unicode case
+// folding maps one letter to one letter of the same block and of the same length (the micro
+// sign and the sharp s, which fold to other forms, excepted). Starts at from, the first byte
+// beyond ASCII. Returns false for any other text, which then goes to ICU; the two ways give
+// the same key.
+bool FoldCommonUtf8(std::string_view text, std::size_t from, std::string& key) {
+  for (std::size_t i = from; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      key += AsciiLower(static_cast<char>(c));
-      continue;
-    }
+    if (c < 0x80) continue;
     if (i + 1 >= text.size() || (c != 0xC2 && c != 0xC3 && c != 0xD0 && c != 0xD1)) return false;
     const auto next = static_cast<unsigned char>(text[i + 1]);
     if (next < 0x80 || next > 0xBF) return false;
@@ -95,8 +93,8 @@ bool FoldCommonUtf8(std::string_view text, std::string& key) {
     } else if (code > 0x45F) {
       return false;
     }
-    key += static_cast<char>(0xC0 | (code >> 6));
-    key += static_cast<char>(0x80 | (code & 0x3F));
+    key[i] = static_cast<char>(0xC0 | (code >> 6));
+    key[i + 1] = static_cast<char>(0x80 | (code & 0x3F));
     ++i;
   }
   return true;
@@ -106,18 +104,20 @@ bool FoldCommonUtf8(std::string_view text, std::string& key) {
 
 void CaseFoldKeyInto(std::string_view text, std::string& key) {
   key.resize(text.size());
-  bool ascii = true;
+  std::size_t first_beyond_ascii = text.size();
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    if (LowerAsciiWord(text.data() + i, key.data() + i)) ascii = false;
+    if (LowerAsciiWord(text.data() + i, key.data() + i) && first_beyond_ascii == text.size())
+      first_beyond_ascii = i;
   }
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    if (static_cast<unsigned char>(c) >= 0x80 && first_beyond_ascii == text.size())
+      first_beyond_ascii = i;
     key[i] = AsciiLower(c);
   }
-  if (ascii) return;
-  if (FoldCommonUtf8(text, key)) return;
+  if (first_beyond_ascii == text.size()) return;
+  if (FoldCommonUtf8(text, first_beyond_ascii, key)) return;
   if (IsValidUtf8(text) && text.size() < 0x40000000) {
     key = UnicodeFold(text);
     return;

@@ -1,5 +1,8 @@
 #include "handlers/FormatRegistry.h"
 
+#include <limits>
+#include <memory>
+
 #include "common/FileStream.h"
 #include "common/PathText.h"
 #include "common/ReplacementFile.h"
@@ -26,13 +29,47 @@ std::int64_t CountScriptStrings(std::string_view data) {
   return count;
 }
 
+// A script's bytes, read into storage that is not zeroed first, as the read writes all of it:
+// zeroing megabytes only to overwrite them cost a reinsertion a tenth of its time.
+class ScriptBytes {
+ public:
+  explicit ScriptBytes(const std::string& path) {
+    {
+      FileStream file(path, FileStream::Mode::Read);
+      file.SetBufferSize(0);
+      const std::int64_t size = file.Size();
+      if (size >= 0 &&
+          static_cast<std::uint64_t>(size) < std::numeric_limits<std::size_t>::max() / 2) {
+        // One byte more than the size, to see whether the file grew meanwhile.
+        const auto expected = static_cast<std::size_t>(size);
+        storage_ = std::make_unique_for_overwrite<char[]>(expected + 1);
+        const std::size_t got = file.ReadSome(storage_.get(), expected + 1);
+        if (got <= expected) {
+          bytes_ = std::string_view(storage_.get(), got);
+          return;
+        }
+        storage_.reset();
+      }
+    }
+    // A file that reports no size or grew: read as any whole file is.
+    whole_ = ReadWholeFile(path);
+    bytes_ = whole_;
+  }
+  std::string_view Bytes() const { return bytes_; }
+
+ private:
+  std::unique_ptr<char[]> storage_;
+  std::string whole_;
+  std::string_view bytes_;
+};
+
 // Why a block's text cannot go between a string's quotes as it is, or nothing when it can. A
 // double quote would close the string early and CR LF would end the script line, so a later
 // extraction would lose strings; a mark only says the block could not be read.
-const char* WhyNotInsertable(const std::string& text) {
+const char* WhyNotInsertable(std::string_view text) {
   if (text == NoTextMark || text == OutOfTextMark) return "cannot be read";
-  if (text.find('"') != std::string::npos) return "holds a double quote";
-  if (text.find("\r\n") != std::string::npos) return "holds CR LF";
+  if (text.find('"') != std::string_view::npos) return "holds a double quote";
+  if (text.find("\r\n") != std::string_view::npos) return "holds CR LF";
   return nullptr;
 }
 
@@ -71,7 +108,8 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
   // The script is rewritten through a file of our own; the run's stream on it must not stay.
   session.TargetStream.Close();
   const std::string& script_path = session.InsertTarget;
-  const std::string data = ReadWholeFile(script_path);
+  const ScriptBytes script(script_path);
+  const std::string_view data = script.Bytes();
   TTextObject& text_object = session.TextObject;
   text_object.FileName = dump_path;
   text_object.New(omRead);
@@ -94,46 +132,53 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
     return log_index + 1;
   }
 
+  // The output is the script with the strings' texts replaced. Until a text differs from what
+  // its string holds that is the script itself, so it is built only from the first difference
+  // on: a reinsertion of unchanged texts neither copies nor compares the script as a whole.
   std::string output;
-  output.reserve(data.size() + data.size() / 8);
+  bool differs = false;
+  std::size_t copied = 0;  // first byte of the script not yet in the output
   const std::string_view bytes(data);
   const std::string_view scanned = ScannedPart(bytes);
   std::uint32_t string_number = 0;
   bool left_out = false;
+  std::string scratch;
   WalkScriptLines(
       bytes,
       [&](ScriptLine line) {
-        std::size_t copied = line.begin;  // first byte of the line not yet in the output
-        if (line.ended) {
-          ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
-            const std::uint32_t block = string_number++;
-            const std::string text = text_object.Read();
-            output.append(bytes.substr(copied, found.begin - copied));
-            if (const char* why = WhyNotInsertable(text)) {
-              const std::string head = "block [" + IniBlockKey(block) + "]";
-              session.LeaveOut(
-                  script_path + ": string " + std::to_string(block + 1) + " left as it was: its " +
-                  (text == NoTextMark || text == OutOfTextMark ? head : "text in " + head) + " " +
-                  why);
-              left_out = true;
-              output.append(bytes.substr(found.begin, found.end - found.begin));
-            } else {
-              output += text;
-            }
-            output += '"';
-            copied = found.end + 1;
-          });
-        }
-        output.append(bytes.substr(copied, line.end - copied));
-        if (line.ended) output += "\r\n";
+        if (!line.ended) return;
+        ScanScriptLine(scanned, line.begin, line.end, [&](ScriptString found) {
+          const std::uint32_t block = string_number++;
+          const std::string_view text = text_object.ReadView(scratch);
+          const std::string_view original = bytes.substr(found.begin, found.end - found.begin);
+          std::string_view put = text;
+          if (const char* why = WhyNotInsertable(text)) {
+            const std::string head = "block [" + IniBlockKey(block) + "]";
+            session.LeaveOut(
+                script_path + ": string " + std::to_string(block + 1) + " left as it was: its " +
+                (text == NoTextMark || text == OutOfTextMark ? head : "text in " + head) + " " +
+                why);
+            left_out = true;
+            put = original;
+          }
+          if (!differs) {
+            if (put == original) return;
+            differs = true;
+            output.reserve(data.size() + data.size() / 8);
+          }
+          output.append(bytes.substr(copied, found.begin - copied));
+          output.append(put);
+          copied = found.end;
+        });
       },
       [&](int percent) { session.OnFileProgress(percent); });
 
-  if (output == data) {
+  if (!differs) {
     // Nothing to write; what was left out has its own results lines.
     if (!left_out) ++session.Tally.unchanged;
     return log_index + 1;
   }
+  output.append(bytes.substr(copied));
   if (!session.CheckOnly) ReplaceFileContents(script_path, output, session.Journal);
   ++session.Tally.put_back;
   return log_index + 1;

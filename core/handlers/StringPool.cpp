@@ -84,10 +84,20 @@ void StringPool::Grow() {
 std::uint32_t StringPool::Add(std::string text) {
   CaseFoldKeyInto(text, scratch_);
   const std::uint64_t hash = HashKey(scratch_);
-  return AddKey(std::move(text), hash);
+  return AddKey(text, hash);
 }
 
 void StringPool::AddAll(std::vector<std::string> texts, std::vector<std::uint32_t>& numbers) {
+  AddMany(texts, numbers);
+}
+
+void StringPool::AddViews(const std::vector<std::string_view>& texts,
+                          std::vector<std::uint32_t>& numbers) {
+  AddMany(texts, numbers);
+}
+
+template <typename TextList>
+void StringPool::AddMany(const TextList& texts, std::vector<std::uint32_t>& numbers) {
   constexpr std::size_t kAhead = 8;     // texts whose slot is being fetched
   constexpr std::size_t kKeyAhead = 4;  // texts whose key is being fetched
   std::array<std::string, kAhead> keys;
@@ -111,12 +121,12 @@ void StringPool::AddAll(std::vector<std::string> texts, std::vector<std::uint32_
         __builtin_prefetch(KeyAt((entry & kLocationMask) - 1));
     }
     std::swap(scratch_, keys[i % kAhead]);
-    numbers.push_back(AddKey(std::move(texts[i]), hashes[i % kAhead]));
+    numbers.push_back(AddKey(texts[i], hashes[i % kAhead]));
     if (i + kAhead < count) prepare(i + kAhead);
   }
 }
 
-std::uint32_t StringPool::AddKey(std::string text, std::uint64_t hash) {
+std::uint32_t StringPool::AddKey(std::string_view text, std::uint64_t hash) {
   if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
@@ -138,7 +148,7 @@ std::uint32_t StringPool::AddKey(std::string text, std::uint64_t hash) {
   slots_[slot] = SlotOf(hash, location);
   key_hashes_.push_back(hash);
   key_locations_.push_back(location);
-  texts_.push_back(std::move(text));
+  texts_.emplace_back(text);
   return number;
 }
 

@@ -17,12 +17,16 @@ class StringPool {
   // a few texts ahead so that the table slots and keys they need are fetched from memory early:
   // in a large pool every look-up would otherwise wait for memory twice.
   void AddAll(std::vector<std::string> texts, std::vector<std::uint32_t>& numbers);
+  // The same for texts that stay where they are until it returns; only new texts are copied.
+  void AddViews(const std::vector<std::string_view>& texts, std::vector<std::uint32_t>& numbers);
   const std::vector<std::string>& Texts() const { return texts_; }
 
  private:
   void Grow();
   // Add for a text whose folded key is in scratch_, with that key's hash.
-  std::uint32_t AddKey(std::string text, std::uint64_t hash);
+  std::uint32_t AddKey(std::string_view text, std::uint64_t hash);
+  template <typename TextList>
+  void AddMany(const TextList& texts, std::vector<std::uint32_t>& numbers);
   // Stores scratch_ as the key of number and returns its location (chunk and offset).
   std::uint64_t StoreKey(std::uint32_t number);
   const char* KeyAt(std::uint64_t location) const;

@@ -1,5 +1,6 @@
 #include "handlers/FormatRegistry.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,10 @@ void SplitText(JobSession& session, const std::string& source_path) {
   std::vector<DumpSection> sections;
   std::vector<std::uint32_t> numbers;
   TTextObject& text_object = session.TextObject;
+  constexpr std::size_t kBatch = 4096;
+  std::vector<std::string_view> batch;
+  // Where a text that does not stand in the dump as it reads is kept while its batch waits.
+  std::vector<std::string> scratch_texts(kBatch);
 
   for (const std::string& dump_path : dumps) {
     text_object.FileName = dump_path;
@@ -93,15 +98,19 @@ void SplitText(JobSession& session, const std::string& source_path) {
     sections.push_back(DumpSection{dump_path, static_cast<std::size_t>(count)});
 
     session.StartFile("Splitting " + FileNamePart(dump_path) + "...");
-    // Texts go to the pool in batches, which it looks up several at a time.
-    constexpr std::size_t kBatch = 4096;
-    std::vector<std::string> batch;
+    // Texts go to the pool in batches, which it looks up several at a time. They are views
+    // into the loaded dump where they can be, so a batch ends before the next dump loads.
     for (int block = 0; block < count; ++block) {
-      batch.push_back(text_object.Read());
-      if (batch.size() == kBatch) pool.AddAll(std::exchange(batch, {}), numbers);
+      std::string& scratch = scratch_texts[batch.size()];
+      batch.push_back(text_object.ReadView(scratch));
+      if (batch.size() == kBatch) {
+        pool.AddViews(batch, numbers);
+        batch.clear();
+      }
       session.OnFileProgress(static_cast<int>(static_cast<std::int64_t>(block) * 100 / count));
     }
-    pool.AddAll(std::move(batch), numbers);
+    pool.AddViews(batch, numbers);
+    batch.clear();
   }
 
   LineFileWriter pool_file(pool_path);

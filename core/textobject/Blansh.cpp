@@ -12,11 +12,13 @@ void TTextObject::NewBlansh() {
   position_ = 0;
   line_index_ = 0;
   lines_.clear();
+  lines_pending_ = false;
   Count = 0;
   messages_.clear();
 }
 
 void TTextObject::WriteBlansh(const std::string& text) {
+  SettleLines();
   int code = TextType < std::size(TypeCode) ? TypeCode[TextType] : TextType;
   if (CRC) code += 0x80;
   std::string header = std::string(HeaderMark) + std::to_string(code) + "#";
@@ -34,6 +36,7 @@ void TTextObject::WriteBlansh(const std::string& text) {
 }
 
 std::string TTextObject::ReadBlansh() {
+  SettleLines();
   const auto size = static_cast<std::int64_t>(lines_.size());
   if (size <= std::int64_t{line_index_} + 2) return OutOfTextMark;
   std::int64_t i = line_index_ + 2;
@@ -51,6 +54,7 @@ std::string TTextObject::ReadBlansh() {
 }
 
 void TTextObject::RewriteBlansh(const std::string& text) {
+  SettleLines();
   const auto size = static_cast<std::int64_t>(lines_.size());
   if (line_index_ >= size) {
     WriteBlansh(text);
@@ -69,6 +73,7 @@ void TTextObject::RewriteBlansh(const std::string& text) {
 }
 
 int TTextObject::GetBlanshSize() const {
+  SettleLines();
   const auto size = static_cast<std::int64_t>(lines_.size());
   std::int64_t total = 0;
   std::int64_t i = 0;
@@ -97,6 +102,7 @@ int TTextObject::GetBlanshPos() const {
 // past the last line (the next read gives "#OUT_OF_TEXT#"); an index below 0 lands on the first
 // line as block 0, so that the index always stays inside the list or at its end.
 void TTextObject::SetBlanshPos(int index) {
+  SettleLines();
   const auto size = static_cast<std::int64_t>(lines_.size());
   if (size == 0) return;
   // What Position keeps when the walk runs off the end: the last block's, at the end.
@@ -131,6 +137,7 @@ bool TTextObject::LoadText(const std::string& path) {
 }
 
 void TTextObject::SaveText(const std::string& path) const {
+  SettleLines();
   SaveStringList(path, lines_);
 }
 

@@ -52,20 +52,13 @@ std::string NotFoundMessage(std::uint32_t expected) {
   return "Block " + BlockKey(expected) + " not found!";
 }
 
-// Reads a whole dump into a buffer followed by `padding` zero bytes.
-std::vector<char> LoadDump(const std::string& path, std::size_t padding) {
-  FileStream file(path, FileStream::Mode::Read);
-  const std::int64_t size = file.Size();
-  if (size < 0 || size > kMaxDumpSize) throw Error(StreamReadError(path));
-  std::vector<char> buffer(static_cast<std::size_t>(size) + padding, '\0');
-  file.ReadExact(buffer.data(), static_cast<std::size_t>(size));
-  return buffer;
-}
+// Storage kept between loads up to this size; a larger dump's is given back at once.
+constexpr std::size_t kKeptBufferSize = std::size_t{32} << 20;
 
 }  // namespace
 
 void TTextObject::ReleaseBuffer() {
-  std::vector<char>().swap(buffer_);
+  buffer_.Release(kKeptBufferSize);
   buffer_size_ = 0;
   data_end_ = 0;
   cursor_ = 0;
@@ -79,6 +72,7 @@ void TTextObject::ReleaseBuffer() {
 void TTextObject::ClearIniIndex() {
   ReleaseBuffer();
   lines_.clear();
+  lines_pending_ = false;
   numbers_.clear();
   block_starts_.clear();
   head_starts_.clear();
@@ -136,7 +130,6 @@ void TTextObject::WriteINI(const std::string& text, const char16_t* wide) {
 
 void TTextObject::NoteLoadedHead(std::uint32_t number, std::uint32_t block_start,
                                  std::uint32_t& expected) {
-  lines_.push_back(BlockKey(number));
   numbers_.push_back(number);
   if (number != expected && !NoErrors) {
     messages_.push_back(NotFoundMessage(expected));
@@ -152,19 +145,43 @@ void TTextObject::StartPreload() {
   Count = 0;
   status_ = 0;
   ReleaseBuffer();
-  buffer_ = LoadDump(FileName, 2);
-  buffer_size_ = static_cast<std::uint32_t>(buffer_.size() - 2);
   block_starts_.clear();
   head_starts_.clear();
   lines_.clear();
+  lines_pending_ = false;
   numbers_.clear();
+  // The whole dump, then two zero bytes; every byte is written before it is read.
+  FileStream file(FileName, FileStream::Mode::Read);
+  const std::int64_t size = file.Size();
+  if (size < 0 || size > kMaxDumpSize) throw Error(StreamReadError(FileName));
+  const auto needed = static_cast<std::size_t>(size) + 2;
+  char* bytes = buffer_.Take(needed);
+  file.ReadExact(bytes, static_cast<std::size_t>(size));
+  bytes[needed - 2] = '\0';
+  bytes[needed - 1] = '\0';
+  buffer_.Use(needed);
+  buffer_size_ = static_cast<std::uint32_t>(size);
+}
+
+const std::vector<std::string>& TTextObject::Lines() const {
+  SettleLines();
+  return lines_;
+}
+
+void TTextObject::SettleLines() const {
+  if (!lines_pending_) return;
+  lines_.clear();
+  lines_.reserve(numbers_.size());
+  for (std::uint32_t number : numbers_) lines_.push_back(BlockKey(number));
+  lines_pending_ = false;
 }
 
 void TTextObject::FinishPreload(std::uint32_t expected) {
   // The key after the last block marks where the last text ends.
-  lines_.push_back(BlockKey(expected));
   numbers_.push_back(expected);
+  lines_pending_ = true;
   if (status_ != 0) {
+    lines_pending_ = false;
     lines_.clear();
     numbers_.clear();
     block_starts_.clear();
@@ -176,10 +193,10 @@ void TTextObject::FinishPreload(std::uint32_t expected) {
 void TTextObject::PreloadINI() {
   StartPreload();
   // The data is searched as a zero-terminated text: a zero byte hides everything after it.
-  data_end_ = static_cast<std::uint32_t>(std::strlen(buffer_.data()));
+  data_end_ = static_cast<std::uint32_t>(std::strlen(buffer_.get()));
 
-  const std::string_view data(buffer_.data(), data_end_);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data());
+  const std::string_view data(buffer_.get(), data_end_);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.get());
   std::uint32_t expected = 0;
   std::size_t p = 0;
   for (;;) {
@@ -202,7 +219,7 @@ void TTextObject::PreloadUniINI() {
   StartPreload();
   loaded_wide_ = true;
 
-  const std::string_view data(buffer_.data(), buffer_size_);
+  const std::string_view data(buffer_.get(), buffer_size_);
   static constexpr std::string_view kWideHead(
       "[\0"
       "0\0"
@@ -252,8 +269,8 @@ void TTextObject::PreloadUniINI() {
 void TTextObject::IndexKeys(bool bracketed) {
   std::vector<KeyHit>& hits = bracketed ? bracketed_keys_ : bare_keys_;
   hits.clear();
-  const std::string_view data(buffer_.data(), data_end_);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data());
+  const std::string_view data(buffer_.get(), data_end_);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.get());
   for (std::size_t at = data.find("0x"); at != std::string_view::npos;
        at = data.find("0x", at + 1)) {
     if (at + kBareKeyLength > data.size()) break;
@@ -300,7 +317,7 @@ bool TTextObject::HeadsAsWritten() const {
 bool TTextObject::HeadAt(std::uint32_t offset, std::uint32_t number) const {
   if (std::uint64_t{offset} + kHeadLength > data_end_) return false;
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  const char* head = buffer_.data() + offset;
+  const char* head = buffer_.get() + offset;
   if (head[0] != '[' || head[1] != '0' || head[2] != 'x' || head[11] != ']') return false;
   for (int i = 0; i < 8; ++i) {
     if (head[3 + i] != kDigits[(number >> (28 - 4 * i)) & 0xF]) return false;
@@ -312,7 +329,7 @@ bool TTextObject::HeadAt(std::uint32_t offset, std::uint32_t number) const {
 // key `next` of the block after it, searched from head. The character right after head and
 // the one right before next are skipped whatever they are, then one CR LF at each end; with
 // the bracketed keys of a dump as written that leaves the text exactly as it was given.
-std::string TTextObject::GetCharString(std::size_t block, bool bracketed) {
+TTextObject::TextSpan TTextObject::CharSpan(std::size_t block, bool bracketed) {
   const std::uint32_t head = numbers_[block];
   const std::uint32_t next = numbers_[block + 1];
   cursor_ = block_starts_[block];
@@ -334,7 +351,7 @@ std::string TTextObject::GetCharString(std::size_t block, bool bracketed) {
     }
   } else {
     h = FindKey(head, cursor_, bracketed);
-    if (h < 0) return NoTextMark;
+    if (h < 0) return {0, 0, false};
     e = FindKey(next, static_cast<std::uint32_t>(h), bracketed);
   }
   // Without a following head the text runs to the end of the data. Nothing stands there to
@@ -343,14 +360,20 @@ std::string TTextObject::GetCharString(std::size_t block, bool bracketed) {
   std::int64_t s = h + key_length + 1;
   e -= 1;
   // Nothing can remain; this also keeps the byte tests below inside the data.
-  if (e <= s) return {};
-  const char* bytes = buffer_.data();
+  if (e <= s) return {0, 0, true};
+  const char* bytes = buffer_.get();
   if (bytes[s] == '\r') ++s;
   if (bytes[s] == '\n') ++s;
   if (bytes[e - 1] == '\n') --e;
   if (bytes[e - 1] == '\r') --e;
-  if (e <= s) return {};
-  return std::string(bytes + s, static_cast<std::size_t>(e - s));
+  if (e <= s) return {0, 0, true};
+  return {static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(e - s), true};
+}
+
+std::string TTextObject::GetCharString(std::size_t block, bool bracketed) {
+  const TextSpan span = CharSpan(block, bracketed);
+  if (!span.found) return NoTextMark;
+  return std::string(buffer_.get() + span.offset, span.length);
 }
 
 std::string TTextObject::MakeString(const std::string& s) const {
@@ -379,7 +402,7 @@ std::string TTextObject::ReadINI() {
     // The block's bytes up to the next head, its closing CR LF included, and one zero byte
     // that completes the zero code unit at the end.
     const std::size_t length = head_starts_[index + 1] - block_starts_[index];
-    std::string result(buffer_.data() + block_starts_[index], length);
+    std::string result(buffer_.get() + block_starts_[index], length);
     result += '\0';
     ++position_;
     return result;
@@ -388,6 +411,25 @@ std::string TTextObject::ReadINI() {
   std::string text = GetCharString(index, true);
   if (text == NoTextMark) return text;
   return MakeString(UnescapeDumpText(text));
+}
+
+std::string_view TTextObject::ReadView(std::string& scratch) {
+  if (TextStyle != IniStyle || open_mode_ == omWrite || status_ != 0 || loaded_wide_ ||
+      LinuxFormat || SingleLine || position_ < 0 || position_ >= Count ||
+      static_cast<std::size_t>(position_) + 1 >= numbers_.size()) {
+    scratch = Read();
+    return scratch;
+  }
+  const TextSpan span = CharSpan(static_cast<std::size_t>(position_++), true);
+  if (!span.found) {
+    scratch = NoTextMark;
+    return scratch;
+  }
+  const std::string_view text(buffer_.get() + span.offset, span.length);
+  // Without "[0x" there is no escape to take away.
+  if (text.find("[0x") == std::string_view::npos) return text;
+  scratch = UnescapeDumpText(text);
+  return scratch;
 }
 
 int TTextObject::GetIniSize() {

@@ -1,8 +1,11 @@
 #pragma once
 // TTextObject: writes a sequence of texts into a numbered text dump and reads them back.
 // IniStyle keeps the dump in a file of "[0x%08X]" blocks; BlanshStyle keeps it in memory.
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorrin {
@@ -24,6 +27,52 @@ inline constexpr int TypeCode[3] = {0, 1, 2};
 // Status flags of an INI load, returned by New(omRead).
 inline constexpr std::uint32_t FileMissing = 0x80000000u;
 inline constexpr std::uint32_t NumberingGap = 0x40000000u;
+
+// The bytes of a loaded dump. Its storage is taken without zeroing it (a load writes every
+// byte it reads) and kept for the next load; a copy takes the bytes in use only.
+class DumpStorage {
+ public:
+  DumpStorage() = default;
+  DumpStorage(const DumpStorage& other) { CopyFrom(other); }
+  DumpStorage& operator=(const DumpStorage& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+  }
+  DumpStorage(DumpStorage&&) noexcept = default;
+  DumpStorage& operator=(DumpStorage&&) noexcept = default;
+
+  // Room for size bytes, whose contents are undefined until written; none are in use yet.
+  char* Take(std::size_t size) {
+    used_ = 0;
+    if (size > capacity_) {
+      bytes_.reset();
+      bytes_ = std::make_unique_for_overwrite<char[]>(size);
+      capacity_ = size;
+    }
+    return bytes_.get();
+  }
+  // The first size bytes, written since Take, are in use.
+  void Use(std::size_t size) { used_ = size; }
+  // Forgets the bytes; the storage goes too when it is larger than keep.
+  void Release(std::size_t keep) {
+    used_ = 0;
+    if (capacity_ > keep) {
+      bytes_.reset();
+      capacity_ = 0;
+    }
+  }
+  const char* get() const { return bytes_.get(); }
+
+ private:
+  void CopyFrom(const DumpStorage& other) {
+    std::copy_n(other.bytes_.get(), other.used_, Take(other.used_));
+    Use(other.used_);
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+};
 
 class TTextObject {
  public:
@@ -49,6 +98,9 @@ class TTextObject {
   // New(omRead) raises Error("Cannot open file %s") for a dump that exists but cannot be read.
   int New(TOpenModes mode);
   std::string Read();
+  // The same text as Read, as a view into the loaded dump where it stands there as it reads,
+  // otherwise in scratch. Valid until the next New, load or write.
+  std::string_view ReadView(std::string& scratch);
   void Write(const std::string& text, const char16_t* wide = nullptr);
   void Rewrite(const std::string& text, const char16_t* wide = nullptr);
   int GetSize();
@@ -95,7 +147,7 @@ class TTextObject {
   std::uint32_t BufferSize() const { return buffer_size_; }
   TOpenModes OpenMode() const { return open_mode_; }
   std::int32_t LineIndex() const { return line_index_; }
-  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::vector<std::string>& Lines() const;
   const std::vector<std::string>& Messages() const { return messages_; }
 
  private:
@@ -108,6 +160,16 @@ class TTextObject {
   void PreloadINI();
   void PreloadUniINI();
   std::string GetCharString(std::size_t block, bool bracketed);
+  // Where GetCharString's text stands in the loaded data; found false for "#NO_TEXT#".
+  struct TextSpan {
+    std::uint32_t offset;
+    std::uint32_t length;
+    bool found;
+  };
+  TextSpan CharSpan(std::size_t block, bool bracketed);
+  // The keys of a loaded INI dump go into lines_ only when asked for: most loads never need
+  // them, and a string per block costs a dump of 200,000 blocks 16 MB of fresh memory.
+  void SettleLines() const;
   bool HeadAt(std::uint32_t offset, std::uint32_t number) const;
   std::int64_t FindKey(std::uint32_t number, std::uint32_t from, bool bracketed);
   void IndexKeys(bool bracketed);
@@ -125,7 +187,9 @@ class TTextObject {
   std::uint32_t status_ = 0;
   std::uint32_t buffer_size_ = 0;
   TOpenModes open_mode_ = omRead;
-  std::vector<char> buffer_;    // loaded INI dump, followed by zero bytes
+  // Loaded INI dump, followed by zero bytes. The storage is kept for the next load (up to a
+  // limit), so that a run over many dumps does not take fresh pages for each.
+  DumpStorage buffer_;
   std::uint32_t data_end_ = 0;  // first zero byte of an 8-bit dump
   bool loaded_wide_ = false;    // the loaded dump is UTF-16LE
   std::uint32_t cursor_ = 0;    // start of the block being searched
@@ -138,7 +202,8 @@ class TTextObject {
   bool bare_indexed_ = false;
   std::int32_t position_ = 0;
   std::int32_t line_index_ = 0;
-  std::vector<std::string> lines_;
+  mutable std::vector<std::string> lines_;
+  mutable bool lines_pending_ = false;  // lines_ still to be made from numbers_
   std::vector<std::string> messages_;
 };
 

@@ -71,6 +71,46 @@ TEST(TextSplitPoolTest, QuickFoldAgreesWithIcuForTwoByteCharacters) {
   }
 }
 
+// Letters beyond ASCII at every offset of a text longer than the eight bytes the ASCII pass
+// lowers at once, also split across two such words, fold as ICU folds them: among them the
+// sharp s, the micro sign, Turkish dotted and dotless i, the Kelvin sign and a letter of four
+// bytes, which the quick path leaves to ICU.
+TEST(TextSplitPoolTest, QuickFoldAgreesWithIcuAtEveryOffset) {
+  const std::string letters[] = {
+      "\xC3\x89", "\xC3\xA9", "\xC3\x9F", "\xC2\xB5", "\xC3\x97",     "\xC4\xB0",
+      "\xC4\xB1", "\xD0\x97", "\xD1\x8F", "\xD0\x81", "\xE2\x84\xAA", "\xF0\x90\x90\x80",
+  };
+  const std::string ascii = "HeLLo WoRLD, ZaZ[`@{";
+  for (const std::string& letter : letters) {
+    for (std::size_t offset = 0; offset <= ascii.size(); ++offset) {
+      const std::string text =
+          ascii.substr(0, offset) + letter + ascii.substr(offset) + "\xC3\x89T\xC3\xA9" + letter;
+      SCOPED_TRACE(text);
+      ASSERT_EQ(CaseFoldKey(text), IcuCaseFold(text));
+    }
+  }
+}
+
+// A text of mixed code pages is no UTF-8: only its ASCII letters fold, wherever the bytes of
+// the other pages stand and whatever UTF-8 letters stand beside them.
+TEST(TextSplitPoolTest, MixedCodePagesFoldTheirAsciiLettersOnly) {
+  const std::string pieces[] = {"\xC9", "\xE9", "\xC0\xC1", "\xFF", "\xD0"};
+  const std::string ascii =
+      "Stra\xC3\x9F"
+      "E \xD0\x97\xD0\xB8MA \xC3\x89t\xC3\xA9 AbC";
+  for (const std::string& piece : pieces) {
+    for (std::size_t offset = 0; offset <= ascii.size(); ++offset) {
+      const std::string text = ascii.substr(0, offset) + piece + ascii.substr(offset);
+      std::string lowered = text;
+      for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      SCOPED_TRACE(text);
+      ASSERT_EQ(CaseFoldKey(text), lowered);
+    }
+  }
+}
+
 TEST(TextSplitPoolTest, PoolKeepsTheFormMetFirst) {
   StringPool pool;
   EXPECT_EQ(pool.Add("Yes"), 0u);
