@@ -3,6 +3,7 @@
 #include <gettext-po.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -172,29 +173,29 @@ bool DeclaresUtf8(const std::string& header) {
 PoCatalogue ReadPoCatalogue(const std::string& path) {
   // The library opens the path itself: a FIFO or a device would block or never end.
   std::error_code error;
-  if (!fs::is_regular_file(NativePath(path), error)) throw Error(CannotOpenFile(path));
+  if (!fs::is_regular_file(NativePath(path), error))
+    ThrowFailure(FileFailure::Open, path,
+                 error ? error : make_error_code(FileReason::NotRegularFile));
   std::string library_path = path;
-#ifdef _WIN32
-  // The library opens the file by its narrow name, which Windows reads in the ANSI code page and
-  // keeps under 260 characters: such a name is read from a copy with a plain one.
+  // The library opens the file by its narrow name: a name it cannot reach so is read from a
+  // copy with a plain one.
   std::optional<ScratchDirectory> scratch;
-  if (path.size() >= 260 ||
-      std::any_of(path.begin(), path.end(), [](unsigned char c) { return c >= 0x80; })) {
+  if (!NarrowNameReaches(path)) {
     scratch.emplace();
     library_path = *scratch / "catalogue.po";
     fs::copy_file(SystemPath(path), SystemPath(library_path), error);
-    if (error) throw Error(CannotOpenFile(path));
+    if (error) ThrowFailure(FileFailure::Open, path, error);
   }
-#endif
   problem = LibraryProblem{};
   FileHandle file;
   try {
+    errno = 0;
     file.reset(po_file_read(library_path.c_str(), &kHandler));
   } catch (const FatalProblem&) {
     throw Error("Damaged catalogue: " + path + ProblemText());
   }
   if (problem.happened) throw Error("Damaged catalogue: " + path + ProblemText());
-  if (!file) throw Error(CannotOpenFile(path));
+  if (!file) ThrowFailure(FileFailure::Open, path, LastCError());
 
   PoCatalogue catalogue;
   const char* const* domains = po_file_domains(file.get());

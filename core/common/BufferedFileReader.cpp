@@ -30,7 +30,7 @@ std::string_view BufferedFileReader::WindowAt(std::int64_t offset, std::int64_t 
     start_ = offset;
     length_ = file_.ReadSome(buffer_.get(), static_cast<std::size_t>(fill));
     bytes_read_ += static_cast<std::int64_t>(length_);
-    if (length_ == 0) throw Error(StreamReadError(file_.Path()));
+    if (length_ == 0) ThrowFailure(FileFailure::Read, file_.Path(), FileReason::EndsEarly);
   }
   const std::size_t at = static_cast<std::size_t>(offset - start_);
   return std::string_view(buffer_.get() + at, length_ - at);

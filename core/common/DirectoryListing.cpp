@@ -6,6 +6,7 @@
 #include <filesystem>
 #endif
 
+#include "common/Errors.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
 
@@ -13,13 +14,16 @@ namespace quorrin {
 
 #ifdef _WIN32
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& dir) {
+std::vector<DirectoryEntry> ListDirectory(const std::string& dir, std::error_code* reason) {
   std::vector<DirectoryEntry> entries;
   // The library's listing stops at 260 characters; FindFirstFileW takes the \\?\ form.
   WIN32_FIND_DATAW found;
   HANDLE search = ::FindFirstFileExW(WidePath(JoinPath(dir, "*")).c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return entries;
+  if (search == INVALID_HANDLE_VALUE) {
+    if (reason) *reason = LastSystemError();
+    return entries;
+  }
   do {
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -39,7 +43,7 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& dir) {
 
 #else
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& dir) {
+std::vector<DirectoryEntry> ListDirectory(const std::string& dir, std::error_code* reason) {
   namespace fs = std::filesystem;
   std::vector<DirectoryEntry> entries;
   std::error_code error;
@@ -54,6 +58,7 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& dir) {
     }
     entries.push_back(std::move(entry));
   }
+  if (error && reason) *reason = error;
   return entries;
 }
 

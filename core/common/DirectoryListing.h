@@ -3,6 +3,7 @@
 // characters and names in any script list on Windows as on Linux.
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quorrin {
@@ -15,7 +16,9 @@ struct DirectoryEntry {
   std::int64_t size;  // of a regular file; 0 otherwise
 };
 
-// Every entry of dir but "." and "..", in no particular order; empty when dir cannot be read.
-std::vector<DirectoryEntry> ListDirectory(const std::string& dir);
+// Every entry of dir but "." and "..", in no particular order; empty when dir cannot be read,
+// and then *reason, when given, is the system's reason.
+std::vector<DirectoryEntry> ListDirectory(const std::string& dir,
+                                          std::error_code* reason = nullptr);
 
 }  // namespace quorrin

@@ -19,6 +19,7 @@
 #endif
 
 #include "common/Errors.h"
+#include "common/FaultPlan.h"
 #include "common/NativePath.h"
 
 namespace quorrin {
@@ -45,6 +46,7 @@ struct ExistingFile {
   PathKind kind = PathKind::None;
   int fd = -1;  // open only for a regular file
   std::int64_t size = 0;
+  std::error_code reason;  // why a path is None, or what it names when it is not a file
 };
 
 void CloseQuietly(int fd) {
@@ -63,32 +65,40 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
   // device name (CON, NUL) is never read from or written to.
   const std::wstring wide = WidePath(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return result;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    result.reason = LastSystemError();
+    return result;
+  }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     result.kind = PathKind::Directory;
+    result.reason = std::make_error_code(std::errc::is_a_directory);
     return result;
   }
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
     result.kind = PathKind::Other;
+    result.reason = FileReason::NotRegularFile;
     return result;
   }
   HANDLE handle = ::CreateFileW(wide.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw Error(CannotOpenFile(path));
+  if (handle == INVALID_HANDLE_VALUE) ThrowFailure(FileFailure::Open, path, LastSystemError());
   const bool on_disk = ::GetFileType(handle) == FILE_TYPE_DISK;
   LARGE_INTEGER size;
   if (!on_disk || !::GetFileSizeEx(handle, &size)) {
+    const std::error_code reason = LastSystemError();
     ::CloseHandle(handle);
-    if (on_disk) throw Error(CannotOpenFile(path));
+    if (on_disk) ThrowFailure(FileFailure::Open, path, reason);
     result.kind = PathKind::Other;
+    result.reason = FileReason::NotRegularFile;
     return result;
   }
   result.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                 (write ? _O_RDWR : _O_RDONLY) | _O_BINARY);
   if (result.fd < 0) {
+    const std::error_code reason = LastCError();
     ::CloseHandle(handle);
-    throw Error(CannotOpenFile(path));
+    ThrowFailure(FileFailure::Open, path, reason);
   }
   result.kind = PathKind::RegularFile;
   result.size = static_cast<std::int64_t>(size.QuadPart);
@@ -97,26 +107,34 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
   // Anything but a regular file is told apart without opening it: opening a FIFO would wait
   // for a writer (or release one), and opening a device can have effects of its own.
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return result;
+  if (::stat(path.c_str(), &info) != 0) {
+    result.reason = LastCError();
+    return result;
+  }
   if (!S_ISREG(info.st_mode)) {
     result.kind = S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::Other;
+    result.reason = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                          : make_error_code(FileReason::NotRegularFile);
     return result;
   }
   // Only a path that exists and still cannot be opened is an error. Non-blocking and checked
   // again once open, in case something else took the name in between.
   const int fd =
       ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw Error(CannotOpenFile(path));
+  if (fd < 0) ThrowFailure(FileFailure::Open, path, LastCError());
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::error_code reason =
+        S_ISREG(info.st_mode) ? LastCError() : make_error_code(FileReason::NotRegularFile);
     ::close(fd);
-    throw Error(CannotOpenFile(path));
+    ThrowFailure(FileFailure::Open, path, reason);
   }
 #ifndef __linux__
   // Linux ignores O_NONBLOCK for regular files; elsewhere it is taken away again.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const std::error_code reason = LastCError();
     ::close(fd);
-    throw Error(CannotOpenFile(path));
+    ThrowFailure(FileFailure::Open, path, reason);
   }
 #endif
   result.fd = fd;
@@ -134,14 +152,17 @@ std::FILE* StreamOf(int fd, bool write, const std::string& path) {
   std::FILE* file = ::fdopen(fd, write ? "r+b" : "rb");
 #endif
   if (!file) {
+    const std::error_code reason = LastCError();
     CloseQuietly(fd);
-    throw Error(CannotOpenFile(path));
+    ThrowFailure(FileFailure::Open, path, reason);
   }
   return file;
 }
 
 // Reads exactly count bytes from the descriptor, or raises "Stream read error: PATH".
 void ReadWhole(int fd, char* out, std::size_t count, const std::string& path) {
+  if (const std::error_code fault = InjectedFault(FaultStep::Read))
+    ThrowFailure(FileFailure::Read, path, fault);
   while (count > 0) {
 #ifdef _WIN32
     const int got = ::_read(fd, out, static_cast<unsigned>(std::min<std::size_t>(count, 1 << 30)));
@@ -149,7 +170,8 @@ void ReadWhole(int fd, char* out, std::size_t count, const std::string& path) {
     const ssize_t got = ::read(fd, out, count);
     if (got < 0 && errno == EINTR) continue;
 #endif
-    if (got <= 0) throw Error(StreamReadError(path));
+    if (got < 0) ThrowFailure(FileFailure::Read, path, LastCError());
+    if (got == 0) ThrowFailure(FileFailure::Read, path, FileReason::EndsEarly);
     out += got;
     count -= static_cast<std::size_t>(got);
   }
@@ -158,18 +180,25 @@ void ReadWhole(int fd, char* out, std::size_t count, const std::string& path) {
 }  // namespace
 
 FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
-  if (mode == Mode::Create || mode == Mode::Append) {
-    file_ = OpenFile(path, mode == Mode::Create ? "w+b" : "ab");
-    if (!file_) throw Error(CannotCreateFile(path));
+  const bool create = mode == Mode::Create || mode == Mode::Append;
+  if (const std::error_code fault = InjectedFault(FaultStep::Open))
+    ThrowFailure(create ? FileFailure::Create : FileFailure::Open, path, fault);
+  if (create) {
+    std::error_code reason;
+    file_ = OpenFile(path, mode == Mode::Create ? "w+b" : "ab", &reason);
+    if (!file_) ThrowFailure(FileFailure::Create, path, reason);
     return;
   }
   const bool write = mode == Mode::ReadWrite;
   const ExistingFile existing = OpenExisting(path, write);
-  if (existing.kind != PathKind::RegularFile) throw Error(CannotOpenFile(path));
+  if (existing.kind != PathKind::RegularFile)
+    ThrowFailure(FileFailure::Open, path, existing.reason);
   file_ = StreamOf(existing.fd, write, path);
 }
 
 OpenedPath FileStream::OpenIfRegularFile(const std::string& path, std::int64_t read_up_to) {
+  if (const std::error_code fault = InjectedFault(FaultStep::Open))
+    ThrowFailure(FileFailure::Open, path, fault);
   const ExistingFile existing = OpenExisting(path, false);
   OpenedPath opened;
   opened.kind = existing.kind;
@@ -221,7 +250,9 @@ void FileStream::Close() {
   if (!file_) return;
   std::FILE* file = std::exchange(file_, nullptr);
   // A failed close can mean buffered data never reached the disk.
-  if (std::fclose(file) != 0) throw Error(StreamWriteError(path_));
+  const std::error_code fault = InjectedFault(FaultStep::Flush);
+  if (std::fclose(file) != 0) ThrowFailure(FileFailure::Write, path_, LastCError());
+  if (fault) ThrowFailure(FileFailure::Write, path_, fault);
 }
 
 void FileStream::SetBufferSize(std::size_t size) {
@@ -236,30 +267,42 @@ void FileStream::SetBufferSize(std::size_t size) {
 }
 
 void FileStream::RequireOpen() const {
-  if (!file_) throw Error(CannotOpenFile(path_));
+  if (!file_)
+    ThrowFailure(FileFailure::Open, path_, std::make_error_code(std::errc::bad_file_descriptor));
 }
 
 std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
   RequireOpen();
   if (count == 0) return 0;
+  if (const std::error_code fault = InjectedFault(FaultStep::Read))
+    ThrowFailure(FileFailure::Read, path_, fault);
+  errno = 0;
   std::size_t got = std::fread(buffer, 1, count, file_);
-  if (got < count && std::ferror(file_)) throw Error(StreamReadError(path_));
+  if (got < count && std::ferror(file_)) ThrowFailure(FileFailure::Read, path_, LastCError());
   return got;
 }
 
 void FileStream::ReadExact(void* buffer, std::size_t count) {
-  if (ReadSome(buffer, count) != count) throw Error(StreamReadError(path_));
+  if (ReadSome(buffer, count) != count)
+    ThrowFailure(FileFailure::Read, path_, FileReason::EndsEarly);
 }
 
 void FileStream::Write(const void* buffer, std::size_t count) {
   RequireOpen();
   if (count == 0) return;
-  if (std::fwrite(buffer, 1, count, file_) != count) throw Error(StreamWriteError(path_));
+  if (const std::error_code fault = InjectedFault(FaultStep::Write))
+    ThrowFailure(FileFailure::Write, path_, fault);
+  errno = 0;
+  if (std::fwrite(buffer, 1, count, file_) != count)
+    ThrowFailure(FileFailure::Write, path_, LastCError());
 }
 
 void FileStream::Seek(std::int64_t position) {
   RequireOpen();
-  if (position < 0 || SeekFile(file_, position, SEEK_SET) != 0) throw Error(StreamReadError(path_));
+  if (position < 0)
+    ThrowFailure(FileFailure::Read, path_, std::make_error_code(std::errc::invalid_argument));
+  if (SeekFile(file_, position, SEEK_SET) != 0)
+    ThrowFailure(FileFailure::Read, path_, LastCError());
 }
 
 std::int64_t FileStream::Position() const {
@@ -277,15 +320,17 @@ std::int64_t FileStream::Size() const {
     return static_cast<std::int64_t>(info.st_size);
 #endif
   std::int64_t here = TellFile(file_);
-  if (SeekFile(file_, 0, SEEK_END) != 0) throw Error(StreamReadError(path_));
+  if (SeekFile(file_, 0, SEEK_END) != 0) ThrowFailure(FileFailure::Read, path_, LastCError());
   std::int64_t size = TellFile(file_);
-  if (SeekFile(file_, here, SEEK_SET) != 0) throw Error(StreamReadError(path_));
+  if (SeekFile(file_, here, SEEK_SET) != 0) ThrowFailure(FileFailure::Read, path_, LastCError());
   return size;
 }
 
 void FileStream::Flush() {
   RequireOpen();
-  if (std::fflush(file_) != 0) throw Error(StreamWriteError(path_));
+  if (const std::error_code fault = InjectedFault(FaultStep::Flush))
+    ThrowFailure(FileFailure::Write, path_, fault);
+  if (std::fflush(file_) != 0) ThrowFailure(FileFailure::Write, path_, LastCError());
 }
 
 bool FileStream::CopyInSystem(FileStream& from, std::int64_t offset, std::int64_t count) {
@@ -294,6 +339,11 @@ bool FileStream::CopyInSystem(FileStream& from, std::int64_t offset, std::int64_
   from.RequireOpen();
   if (count <= 0) return true;
   Flush();
+  // The system reads and writes at once: a fault planned for either fails the copy.
+  if (const std::error_code fault = InjectedFault(FaultStep::Read))
+    ThrowFailure(FileFailure::Read, from.path_, fault);
+  if (const std::error_code fault = InjectedFault(FaultStep::Write))
+    ThrowFailure(FileFailure::Write, path_, fault);
   const int out = ::fileno(file_);
   const int in = ::fileno(from.file_);
   off_t at = static_cast<off_t>(offset);
@@ -309,15 +359,16 @@ bool FileStream::CopyInSystem(FileStream& from, std::int64_t offset, std::int64_
                           errno == EOPNOTSUPP || errno == EBADF || errno == EPERM))
         return false;
       if (errno == EINTR) continue;
-      throw Error(StreamWriteError(path_));
+      ThrowFailure(FileFailure::Write, path_, LastCError());
     }
-    if (got == 0) throw Error(StreamReadError(from.path_));
+    if (got == 0) ThrowFailure(FileFailure::Read, from.path_, FileReason::EndsEarly);
     copied_any = true;
     count -= got;
   }
   // The stream learns where the system left the file position.
   const off_t end = ::lseek(out, 0, SEEK_CUR);
-  if (end < 0 || SeekFile(file_, end, SEEK_SET) != 0) throw Error(StreamWriteError(path_));
+  if (end < 0 || SeekFile(file_, end, SEEK_SET) != 0)
+    ThrowFailure(FileFailure::Write, path_, LastCError());
   return true;
 #else
   (void)from;
@@ -331,7 +382,7 @@ std::string ReadWholeFile(const std::string& path) {
   FileStream file(path, FileStream::Mode::Read);
   const std::int64_t size = file.Size();
   if (size < 0 || static_cast<std::uint64_t>(size) >= std::numeric_limits<std::size_t>::max() / 2)
-    throw Error(StreamReadError(path));
+    ThrowFailure(FileFailure::Read, path, std::make_error_code(std::errc::file_too_large));
   std::string bytes(static_cast<std::size_t>(size), '\0');
   bytes.resize(file.ReadSome(bytes.data(), bytes.size()));
   // The size is only a hint: a file may report none (as many in /proc do) or grow meanwhile.

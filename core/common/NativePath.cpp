@@ -1,5 +1,6 @@
 #include "common/NativePath.h"
 
+#include <algorithm>
 #include <random>
 #include <system_error>
 
@@ -116,16 +117,28 @@ std::wstring WidePath(const std::string& utf8) {
 namespace {
 
 // A stream over a handle CreateFileW opened; closes the handle when that fails.
-std::FILE* StreamOfHandle(HANDLE handle, int flags, const char* mode) {
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+std::FILE* StreamOfHandle(HANDLE handle, int flags, const char* mode, std::error_code* reason) {
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (reason) *reason = LastSystemError();
+    return nullptr;
+  }
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (fd < 0) {
+    if (reason) *reason = LastCError();
     ::CloseHandle(handle);
     return nullptr;
   }
   std::FILE* file = ::_fdopen(fd, mode);
-  if (!file) ::_close(fd);
+  if (!file) {
+    if (reason) *reason = LastCError();
+    ::_close(fd);
+  }
   return file;
+}
+
+bool Succeeded(bool done, std::error_code* reason) {
+  if (!done && reason) *reason = LastSystemError();
+  return done;
 }
 
 HANDLE CreateWithDisposition(const std::string& path, DWORD access, DWORD disposition) {
@@ -136,7 +149,7 @@ HANDLE CreateWithDisposition(const std::string& path, DWORD access, DWORD dispos
 
 }  // namespace
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
+std::FILE* OpenFile(const std::string& path, const char* mode, std::error_code* reason) {
   const std::string m(mode);
   const bool plus = m.find('+') != std::string::npos;
   DWORD access = GENERIC_READ;
@@ -153,21 +166,28 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   } else if (plus) {
     access = GENERIC_READ | GENERIC_WRITE;
   }
-  return StreamOfHandle(CreateWithDisposition(path, access, disposition), flags, mode);
+  return StreamOfHandle(CreateWithDisposition(path, access, disposition), flags, mode, reason);
 }
 
-std::FILE* CreateNewFile(const std::string& path) {
+std::FILE* CreateNewFile(const std::string& path, std::error_code* reason) {
   return StreamOfHandle(CreateWithDisposition(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW),
-                        _O_RDWR, "w+b");
+                        _O_RDWR, "w+b", reason);
 }
 
-bool RenameReplacing(const std::string& from, const std::string& to) {
-  return ::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool RenameReplacing(const std::string& from, const std::string& to, std::error_code* reason) {
+  return Succeeded(::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0,
+                   reason);
 }
 
-bool MakeHardLink(const std::string& existing, const std::string& link) {
-  return ::CreateHardLinkW(WidePath(link).c_str(), WidePath(existing).c_str(), nullptr) != 0;
+bool MakeHardLink(const std::string& existing, const std::string& link, std::error_code* reason) {
+  return Succeeded(
+      ::CreateHardLinkW(WidePath(link).c_str(), WidePath(existing).c_str(), nullptr) != 0, reason);
+}
+
+bool NarrowNameReaches(const std::string& path) {
+  return path.size() < MAX_PATH &&
+         std::none_of(path.begin(), path.end(), [](unsigned char c) { return c >= 0x80; });
 }
 
 bool StandardErrorIsTerminal() {
@@ -176,20 +196,38 @@ bool StandardErrorIsTerminal() {
 
 #else
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-  return std::fopen(path.c_str(), mode);
+namespace {
+
+std::FILE* Opened(std::FILE* file, std::error_code* reason) {
+  if (!file && reason) *reason = LastCError();
+  return file;
 }
 
-std::FILE* CreateNewFile(const std::string& path) {
-  return std::fopen(path.c_str(), "wbx");
+bool Succeeded(bool done, std::error_code* reason) {
+  if (!done && reason) *reason = LastCError();
+  return done;
 }
 
-bool RenameReplacing(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+}  // namespace
+
+std::FILE* OpenFile(const std::string& path, const char* mode, std::error_code* reason) {
+  return Opened(std::fopen(path.c_str(), mode), reason);
 }
 
-bool MakeHardLink(const std::string& existing, const std::string& link) {
-  return ::link(existing.c_str(), link.c_str()) == 0;
+std::FILE* CreateNewFile(const std::string& path, std::error_code* reason) {
+  return Opened(std::fopen(path.c_str(), "wbx"), reason);
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to, std::error_code* reason) {
+  return Succeeded(std::rename(from.c_str(), to.c_str()) == 0, reason);
+}
+
+bool MakeHardLink(const std::string& existing, const std::string& link, std::error_code* reason) {
+  return Succeeded(::link(existing.c_str(), link.c_str()) == 0, reason);
+}
+
+bool NarrowNameReaches(const std::string&) {
+  return true;
 }
 
 bool StandardErrorIsTerminal() {
@@ -212,17 +250,20 @@ std::string CreateUniqueDirectory(const std::string& prefix, const std::string& 
   while (!parent.empty() && IsPathSeparator(parent.back()) && parent.size() > 1) parent.pop_back();
 #ifndef _WIN32
   std::string pattern = JoinPath(parent, prefix + "XXXXXX");
-  if (::mkdtemp(pattern.data()) == nullptr) throw Error(CannotCreateFile(pattern));
+  if (::mkdtemp(pattern.data()) == nullptr)
+    ThrowFailure(FileFailure::Create, pattern, LastCError());
   return pattern;
 #else
   std::random_device random;
   std::string path;
+  std::error_code reason;
   for (int attempt = 0; attempt < 16; ++attempt) {
     path = JoinPath(parent, prefix + std::to_string(random() % 1000000000u));
     if (::CreateDirectoryW(WidePath(path).c_str(), nullptr)) return path;
-    if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+    reason = LastSystemError();
+    if (static_cast<DWORD>(reason.value()) != ERROR_ALREADY_EXISTS) break;
   }
-  throw Error(CannotCreateFile(path));
+  ThrowFailure(FileFailure::Create, path, reason);
 #endif
 }
 

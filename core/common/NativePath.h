@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace quorrin {
 
@@ -31,22 +32,32 @@ std::string Utf8Text(const std::wstring& wide);
 std::wstring WidePath(const std::string& utf8);
 #endif
 
+// A failure of the calls below sets *reason, when given, to the system's reason.
+
 // Opens a file the way std::fopen does ("rb", "wb", "w+b", "ab"); null when it fails.
-std::FILE* OpenFile(const std::string& path, const char* mode);
+std::FILE* OpenFile(const std::string& path, const char* mode, std::error_code* reason = nullptr);
 // Creates path for writing only when nothing has that name yet; null when it fails or exists.
-std::FILE* CreateNewFile(const std::string& path);
+std::FILE* CreateNewFile(const std::string& path, std::error_code* reason = nullptr);
 
 // Renames from to to, replacing a file there in one step, and on Windows through to the disk
 // before returning. Returns false when it fails.
-bool RenameReplacing(const std::string& from, const std::string& to);
+bool RenameReplacing(const std::string& from, const std::string& to,
+                     std::error_code* reason = nullptr);
 
 // Gives the existing file a second name, link (CreateHardLinkW on Windows, where NTFS has hard
 // links). Returns false when it fails: another file system, a name taken, no links there.
-bool MakeHardLink(const std::string& existing, const std::string& link);
+bool MakeHardLink(const std::string& existing, const std::string& link,
+                  std::error_code* reason = nullptr);
 
 // Creates a new directory with a name of its own below base (the system's temporary directory
-// when empty), its name beginning with prefix. Raises "Cannot create file %s" on failure.
+// when empty), its name beginning with prefix. Raises "Cannot create file %s: REASON." on
+// failure.
 std::string CreateUniqueDirectory(const std::string& prefix, const std::string& base = {});
+
+// Whether a library that opens files by a narrow (char) name reaches path under that name:
+// always on POSIX; on Windows, which reads such names in the ANSI code page and stops them at 260
+// characters, only a short ASCII one.
+bool NarrowNameReaches(const std::string& path);
 
 // Whether standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();

@@ -207,4 +207,34 @@ bool SetCurrentDirectory(const std::string& dir) {
   return !error;
 }
 
+bool IsNormalAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  if (path.size() < 2 || path.front() != '/') return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+#endif
+}
+
+SplitPathText SplitAbsolutePath(const std::string& path) {
+#ifdef _WIN32
+  // Either separator may appear; a drive's root keeps its own ("C:\").
+  const std::size_t slash = path.find_last_of("\\/");
+  const bool root = slash != std::string::npos && (slash == 0 || path[slash - 1] == ':');
+#else
+  const std::size_t slash = path.find_last_of('/');
+  const bool root = slash == 0;
+#endif
+  if (slash == std::string::npos) return {{}, path};
+  return {path.substr(0, root ? slash + 1 : slash), path.substr(slash + 1)};
+}
+
 }  // namespace quorrin

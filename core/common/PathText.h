@@ -2,6 +2,7 @@
 // Path texts as the engine builds and splits them.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorrin {
@@ -40,6 +41,19 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 // climbs with ".." is first resolved on the disk as far as it exists: behind a link, ".." leads to
 // the parent of where the link leads, which the text alone does not tell. Links are otherwise kept.
 std::string AbsolutePathOnDisk(const std::string& path);
+
+// Whether path is absolute and already normal: no ".", "..", doubled or trailing separator, so
+// that it splits without a trip through the library. Always false on Windows, where drive
+// letters and the \\?\ form make that question longer than the work it spares.
+bool IsNormalAbsolutePath(std::string_view path);
+
+// The directory and file name of an absolute, normal path: the directory has no trailing
+// separator unless it is a root ("/", "C:\"); a path without separator is all name.
+struct SplitPathText {
+  std::string dir;
+  std::string name;
+};
+SplitPathText SplitAbsolutePath(const std::string& path);
 
 // Whether path names anything at all (file, directory or other); false for an empty path and
 // for a path that cannot be looked at.

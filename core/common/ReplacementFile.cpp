@@ -1,9 +1,11 @@
 #include "common/ReplacementFile.h"
 
+#include <cerrno>
 #include <random>
 
 #include "common/ChangeJournal.h"
 #include "common/Errors.h"
+#include "common/FaultPlan.h"
 #include "common/NativePath.h"
 
 namespace quorrin {
@@ -19,17 +21,22 @@ ReplacementFile::ReplacementFile(const std::string& path, ChangeJournal* journal
   }
   const fs::file_status status = fs::status(target_, error);
   // A directory in the way would only fail at the rename, after other files were replaced.
-  if (!error && fs::is_directory(status)) throw Error(CannotCreateFile(path));
+  if (!error && fs::is_directory(status))
+    ThrowFailure(FileFailure::Create, path, std::make_error_code(std::errc::is_a_directory));
   if (!error) permissions_ = status.permissions();
 
   // A name of our own in the same directory, so that the rename stays on one file system.
+  if (const std::error_code fault = InjectedFault(FaultStep::Open))
+    ThrowFailure(FileFailure::Create, path, fault);
   std::random_device random;
+  std::error_code reason;
   for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
     temp_ = target_;
     temp_ += ".quorrin-" + std::to_string(random() % 1000000000u) + ".tmp";
-    file_ = CreateNewFile(Utf8Path(temp_));  // fails when the name is taken
+    file_ = CreateNewFile(Utf8Path(temp_), &reason);  // fails when the name is taken
+    if (!file_ && reason != std::errc::file_exists) break;
   }
-  if (!file_) throw Error(CannotCreateFile(path));
+  if (!file_) ThrowFailure(FileFailure::Create, path, reason);
   if (journal_) {
     try {
       journal_->AfterCreatingTemporary(Utf8Path(temp_));
@@ -51,17 +58,23 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::Write(std::string_view bytes) {
-  if (!file_) throw Error(StreamWriteError(path_));
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-    throw Error(StreamWriteError(path_));
+  if (!file_)
+    ThrowFailure(FileFailure::Write, path_, std::make_error_code(std::errc::bad_file_descriptor));
+  if (bytes.empty()) return;
+  if (const std::error_code fault = InjectedFault(FaultStep::Write))
+    ThrowFailure(FileFailure::Write, path_, fault);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    ThrowFailure(FileFailure::Write, path_, LastCError());
 }
 
 void ReplacementFile::Finish() {
   if (!file_) return;
-  const bool flushed = std::fflush(file_) == 0;
-  const bool closed = std::fclose(file_) == 0;
+  std::error_code reason = InjectedFault(FaultStep::Flush);
+  if (std::fflush(file_) != 0 && !reason) reason = LastCError();
+  if (std::fclose(file_) != 0 && !reason) reason = LastCError();
   file_ = nullptr;
-  if (!flushed || !closed) throw Error(StreamWriteError(path_));
+  if (reason) ThrowFailure(FileFailure::Write, path_, reason);
 }
 
 void ReplacementFile::Commit() {
@@ -69,13 +82,14 @@ void ReplacementFile::Commit() {
   std::error_code error;
   if (permissions_ != fs::perms::unknown) {
     fs::permissions(temp_, permissions_, fs::perm_options::replace, error);
-    if (error) throw Error(CannotCreateFile(path_));
+    if (error) ThrowFailure(FileFailure::Create, path_, error);
   }
   if (journal_) {
     journal_->BeforeReplace(path_);
     journal_->Sync();
   }
-  if (!RenameReplacing(Utf8Path(temp_), Utf8Path(target_))) throw Error(CannotCreateFile(path_));
+  if (!RenameReplacing(Utf8Path(temp_), Utf8Path(target_), &error))
+    ThrowFailure(FileFailure::Create, path_, error);
   committed_ = true;
 }
 

@@ -84,8 +84,9 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
         session.InsertKind = KindOfFormatName(FirstWord(line)).value_or(kNoInserter);
       } else if (is_source) {
         // What goes wrong in a section names the log and the line that led there.
-        const auto in_log = [&](const std::string& message) {
-          return message + " (replaying " + log_path + ", line " + std::to_string(i + 1) + ")";
+        const auto in_log = [&](std::string message) {
+          if (message.ends_with('.')) message.pop_back();
+          return message + " (replaying " + log_path + ", line " + std::to_string(i + 1) + ").";
         };
         try {
           const std::string container = line;

@@ -1,7 +1,6 @@
 #include "jobs/OutputCheck.h"
 
 #include <filesystem>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,25 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNothingWritten = ". Nothing was written.";
-
-// Whether a path is absolute and already in normal form: no ".", "..", doubled or trailing
-// separator. Such a path needs no work to be split into its directory and name.
-bool IsNormalAbsolute(std::string_view path) {
-#ifdef _WIN32
-  (void)path;
-  return false;
-#else
-  if (path.size() < 2 || path.front() != '/') return false;
-  for (std::size_t start = 1; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  return true;
-#endif
-}
 
 // One text per file: absolute, without "." and ".." or doubled separators, and with the links
 // of the existing part resolved. A directory is resolved once for all the outputs in it.
@@ -77,25 +57,10 @@ class FileKeys {
   // Outputs are mostly absolute and normal already: only the others go through the library.
   static Split SplitPath(const std::string& path) {
     Split split;
-    if (IsNormalAbsolute(path)) {
-      split.full = path;
-    } else {
-      split.full = AbsolutePathOnDisk(path);
-    }
-#ifdef _WIN32
-    // The absolute form has the platform's separator; a drive's root keeps its own ("C:\").
-    const std::size_t slash = split.full.find_last_of("\\/");
-    const bool root = slash != std::string::npos && (slash == 0 || split.full[slash - 1] == ':');
-#else
-    const std::size_t slash = split.full.find_last_of('/');
-    const bool root = slash == 0;
-#endif
-    if (slash == std::string::npos) {
-      split.name = split.full;
-    } else {
-      split.dir = split.full.substr(0, root ? slash + 1 : slash);
-      split.name = split.full.substr(slash + 1);
-    }
+    split.full = IsNormalAbsolutePath(path) ? path : AbsolutePathOnDisk(path);
+    SplitPathText parts = SplitAbsolutePath(split.full);
+    split.dir = std::move(parts.dir);
+    split.name = std::move(parts.name);
     return split;
   }
 

@@ -42,10 +42,12 @@ namespace {
   try {
     SaveStringList(log_path, log);
   } catch (const std::exception& save_error) {
-    throw Error(message + " " + kResultLogName + " was not written: " + save_error.what());
+    throw Error(AsSentence(message) + " " + kResultLogName +
+                " was not written: " + AsSentence(save_error.what()));
   }
-  throw Error(message + " " + kResultLogName + " lists the " + std::to_string(completed_items) +
-              (completed_items == 1 ? " item" : " items") + " completed before the error.");
+  throw Error(AsSentence(message) + " " + kResultLogName + " lists the " +
+              std::to_string(completed_items) + (completed_items == 1 ? " item" : " items") +
+              " completed before the error.");
 }
 
 // Game files are validated one by one, so an error can end an insertion run after others went
@@ -53,7 +55,7 @@ namespace {
 [[noreturn]] void EndInsertionWithError(const std::string& message, const JobSession& session) {
   const std::int64_t put_back = session.Tally.put_back;
   if (put_back == 0) throw Error(message);
-  throw Error(message + " Before the error " + std::to_string(put_back) +
+  throw Error(AsSentence(message) + " Before the error " + std::to_string(put_back) +
               (put_back == 1 ? " file was" : " files were") +
               " put back; undo restores them (quorrin-cli undo --target " + session.TargetDir +
               ", or Undo last insertion).");

@@ -31,7 +31,7 @@ bool KeepFile(const std::string& from, const std::string& kept) {
   if (MakeHardLink(from, kept)) return false;
   std::error_code error;
   std::filesystem::copy_file(SystemPath(from), SystemPath(kept), error);
-  if (error) throw Error(CannotCreateFile(kept));
+  if (error) ThrowFailure(FileFailure::Create, kept, error);
   return true;
 }
 

@@ -156,7 +156,8 @@ class FoldWriter {
   explicit FoldWriter(std::string dir) : dir_(std::move(dir)) {
     std::error_code error;
     if (!fs::create_directory(SystemPath(dir_), error) || error)
-      throw Error(CannotCreateFile(dir_));
+      ThrowFailure(FileFailure::Create, dir_,
+                   error ? error : std::make_error_code(std::errc::file_exists));
     journal_path_ = JoinPath(dir_, kJournalName);
     journal_ = FileStream(journal_path_, FileStream::Mode::Create);
     journal_.SetBufferSize(1 << 20);
@@ -361,7 +362,9 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
       return report;
     }
     for (std::size_t i = 0; i <= *damaged; ++i) {
-      if (!RemoveTree(records[i].dir)) throw Error(CannotCreateFile(records[i].dir));
+      std::error_code error;
+      if (!RemoveTree(records[i].dir, &error))
+        ThrowFailure(FileFailure::Remove, records[i].dir, error);
     }
     SyncDirectory(UndoStoreDir(target_dir));
     report.lines.push_back("Deleted " + range + " (record " + records[*damaged].number +
@@ -388,7 +391,8 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
     }
     // Complete and on the disk: from this rename on, the folded record stands for the others.
     const std::string folded = JoinPath(UndoStoreDir(target_dir), newest + kFoldedSuffix);
-    if (!RenameReplacing(folding, folded)) throw Error(CannotCreateFile(folded));
+    std::error_code error;
+    if (!RenameReplacing(folding, folded, &error)) ThrowFailure(FileFailure::Create, folded, error);
     SyncDirectory(UndoStoreDir(target_dir));
     FinishInterruptedFold(target_dir);
     const std::int64_t now = DirectoryBytes(JoinPath(UndoStoreDir(target_dir), newest));

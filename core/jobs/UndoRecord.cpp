@@ -58,14 +58,14 @@ void RestoreWhole(const std::string& kept, const std::string& path) {
   if (!MakeHardLink(kept, temp)) {
     error.clear();
     fs::copy_file(SystemPath(kept), SystemPath(temp), fs::copy_options::overwrite_existing, error);
-    if (error) throw Error(CannotCreateFile(path));
+    if (error) ThrowFailure(FileFailure::Create, path, error);
     SyncFile(temp);
   }
-  const bool renamed = RenameReplacing(temp, path);
+  const bool renamed = RenameReplacing(temp, path, &error);
   // Renaming a link over the file it names (a rollback run twice) leaves both names.
   std::error_code ignored;
   fs::remove(SystemPath(temp), ignored);
-  if (!renamed) throw Error(CannotCreateFile(path));
+  if (!renamed) ThrowFailure(FileFailure::Create, path, error);
 }
 
 }  // namespace
@@ -76,10 +76,12 @@ UndoRecord::UndoRecord(std::string record_dir)
   const fs::path parent = SystemPath(dir_).parent_path();
   if (!fs::exists(parent, error)) {
     fs::create_directories(parent, error);
-    if (error) throw Error(CannotCreateFile(dir_));
+    if (error) ThrowFailure(FileFailure::Create, dir_, error);
     SyncDirectory(Utf8Path(parent.parent_path()));
   }
-  if (!fs::create_directory(SystemPath(dir_), error) || error) throw Error(CannotCreateFile(dir_));
+  if (!fs::create_directory(SystemPath(dir_), error) || error)
+    ThrowFailure(FileFailure::Create, dir_,
+                 error ? error : std::make_error_code(std::errc::file_exists));
   journal_ = FileStream(journal_path_, FileStream::Mode::Create);
   // Entries of a few bytes each, many thousands of them for a pack of small files.
   journal_.SetBufferSize(1 << 20);
@@ -93,8 +95,16 @@ UndoRecord::UndoRecord(std::string record_dir)
 
 void UndoRecord::AppendEntry(char kind, const std::string& path, std::int64_t a, std::int64_t b,
                              BufferedFileReader* data, std::int64_t data_count) {
-  // The data are the bytes of the area from its offset.
-  size_ += WriteJournalEntry(journal_, kind, path, a, b, data, a, data_count);
+  if (!broken_.empty()) throw Error(broken_);
+  try {
+    // The data are the bytes of the area from its offset.
+    size_ += WriteJournalEntry(journal_, kind, path, a, b, data, a, data_count);
+  } catch (const std::exception& error) {
+    // Part of the entry may be in the journal. As its last bytes they read as a torn tail;
+    // followed by others, as damage that would keep the whole record from rolling back.
+    broken_ = error.what();
+    throw;
+  }
 }
 
 void UndoRecord::BeforeReplace(const std::string& given) {
@@ -150,6 +160,7 @@ void UndoRecord::AfterCreatingTemporary(const std::string& path) {
 }
 
 void UndoRecord::Sync() {
+  if (!broken_.empty()) throw Error(broken_);
   area_file_ = nullptr;
   area_reader_.reset();
   journal_.Flush();
@@ -163,19 +174,28 @@ void UndoRecord::Sync() {
 void UndoRecord::Complete() {
   // The changes must be on the disk before the record says the run ended; a record that is
   // not complete is rolled back by the next run.
-  std::set<std::string> directories;
-  for (const std::string& path : touched_) {
-    const std::optional<std::int64_t> size = SizeOf(path);
-    if (size) SyncFile(path);
-    directories.insert(ParentOf(path));
-    // The time of the last write lets a patch tell a file changed since without reading it.
-    AppendEntry(kSizeAfter, path, size ? FileModifiedTicks(path) : 0, size.value_or(-1), nullptr,
-                0);
+  try {
+    if (!broken_.empty()) throw Error(broken_);
+    std::set<std::string> directories;
+    for (const std::string& path : touched_) {
+      const std::optional<std::int64_t> size = SizeOf(path);
+      if (size) SyncFile(path);
+      directories.insert(ParentOf(path));
+      // The time of the last write lets a patch tell a file changed since without reading it.
+      AppendEntry(kSizeAfter, path, size ? FileModifiedTicks(path) : 0, size.value_or(-1), nullptr,
+                  0);
+    }
+    for (const std::string& dir : directories) SyncDirectory(dir);
+    AppendEntry(kEnd, "", 0, 0, nullptr, 0);
+    Sync();
+    journal_.Close();
+  } catch (...) {
+    // Closed, so that a rollback can remove the record (Windows removes no open file).
+    area_file_ = nullptr;
+    area_reader_.reset();
+    journal_ = FileStream();
+    throw;
   }
-  for (const std::string& dir : directories) SyncDirectory(dir);
-  AppendEntry(kEnd, "", 0, 0, nullptr, 0);
-  Sync();
-  journal_.Close();
 }
 
 bool UndoRecordIsComplete(const std::string& record_dir) {
@@ -273,7 +293,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
       std::error_code error;
       if (fs::is_regular_file(fs::symlink_status(SystemPath(entry.path), error)))
         fs::remove(SystemPath(entry.path), error);
-      if (error) throw Error(CannotCreateFile(entry.path));
+      if (error) ThrowFailure(FileFailure::Remove, entry.path, error);
     } else {
       continue;
     }
@@ -288,7 +308,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
     if (entry.kind == kArea && SizeOf(path) != entry.b) {
       std::error_code error;
       fs::resize_file(SystemPath(path), static_cast<std::uintmax_t>(entry.b), error);
-      if (error) throw Error(StreamWriteError(path));
+      if (error) ThrowFailure(FileFailure::Write, path, error);
     }
     if (SizeOf(path)) SyncFile(path);
     const auto before = left_by_run_before.find(path);
@@ -301,7 +321,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   for (const std::string& dir : directories) SyncDirectory(dir);
 
   journal.reset();
-  if (!RemoveTree(record_dir)) throw Error(CannotCreateFile(record_dir));
+  if (!RemoveTree(record_dir, &error)) ThrowFailure(FileFailure::Remove, record_dir, error);
   SyncDirectory(ParentOf(record_dir));
   // The last record gone, nothing of the undo is left in the target directory.
   fs::remove(SystemPath(ParentOf(record_dir)), error);

@@ -31,6 +31,8 @@ class UndoRecord : public ChangeJournal {
   void Sync() override;
 
   // Syncs every game file it was told about, notes their sizes and marks the record complete.
+  // When that fails, or an entry could not be written whole, the journal is closed incomplete
+  // and the error raised: such a record is rolled back as an interrupted run's.
   void Complete();
   // Told about nothing: the run changed no game file.
   bool Empty() const { return touched_.empty(); }
@@ -59,6 +61,8 @@ class UndoRecord : public ChangeJournal {
   FileStream* area_file_ = nullptr;
   std::int64_t area_file_size_ = 0;
   std::unique_ptr<BufferedFileReader> area_reader_;
+  // The error of an entry that failed half-written: nothing may follow it in the journal.
+  std::string broken_;
 };
 
 struct RollBackReport {

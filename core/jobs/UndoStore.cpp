@@ -95,19 +95,21 @@ std::string NextUndoRecordDir(const std::string& target_dir) {
 
 void FinishInterruptedFold(const std::string& target_dir) {
   const StoreListing listing = ListStore(target_dir);
+  std::error_code error;
   for (const std::string& dir : listing.folding) {
-    if (!RemoveTree(dir)) throw Error(CannotCreateFile(dir));
+    if (!RemoveTree(dir, &error)) ThrowFailure(FileFailure::Remove, dir, error);
   }
   if (!listing.folded) return;
   const auto& [number, fold_dir] = *listing.folded;
   // Oldest first: whatever a crash leaves, the fold stands for the records up to its number.
   for (const auto& [record_number, dir] : listing.records) {
     if (record_number > number) break;
-    if (!RemoveTree(dir)) throw Error(CannotCreateFile(dir));
+    if (!RemoveTree(dir, &error)) ThrowFailure(FileFailure::Remove, dir, error);
   }
   SyncDirectory(UndoStoreDir(target_dir));
   const std::string final_dir = JoinPath(UndoStoreDir(target_dir), RecordName(number));
-  if (!RenameReplacing(fold_dir, final_dir)) throw Error(CannotCreateFile(final_dir));
+  if (!RenameReplacing(fold_dir, final_dir, &error))
+    ThrowFailure(FileFailure::Create, final_dir, error);
   SyncDirectory(UndoStoreDir(target_dir));
 }
 

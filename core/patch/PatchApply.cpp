@@ -221,7 +221,7 @@ void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked&
   if (entry.size_after < entry.size_before) {
     std::error_code error;
     fs::resize_file(NativePath(checked.path), static_cast<std::uintmax_t>(entry.size_after), error);
-    if (error) throw Error(StreamWriteError(checked.path));
+    if (error) ThrowFailure(FileFailure::Write, checked.path, error);
   }
 }
 
@@ -318,9 +318,15 @@ PatchApplyReport ApplyPatch(const std::string& patch_path, const std::string& gi
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  record.Complete();
+  try {
+    record.Complete();
+  } catch (const std::exception& e) {
+    // A record that cannot be completed is rolled back here, as the interrupted run's it is.
+    if (failure.empty()) failure = e.what();
+  }
   if (!failure.empty()) {
     RollBackUndoRecord(record.Dir());
+    if (failure.ends_with('.')) failure.pop_back();
     throw Error(failure + "; every game file was put back as it was.");
   }
   report.files_changed = static_cast<std::int64_t>(to_write.size());

@@ -445,7 +445,7 @@ std::int64_t PatchWriter::Finish(const PatchManifest& manifest) {
   out_.Close();
   std::error_code error;
   fs::rename(NativePath(temp_), NativePath(path_), error);
-  if (error) throw Error(CannotCreateFile(path_));
+  if (error) ThrowFailure(FileFailure::Create, path_, error);
   finished_ = true;
   return size;
 }

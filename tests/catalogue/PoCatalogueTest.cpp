@@ -145,12 +145,19 @@ TEST(PoCatalogue, DamagedCataloguesAreErrorsNamingFileAndLine) {
 TEST(PoCatalogue, WhatIsNoFileIsNotOpened) {
   test::TempDir dir;
   std::filesystem::create_directories(dir / "folder.po");
-  for (const std::string& path : {dir / "missing.po", dir / "folder.po"}) {
+  const std::pair<std::string, std::errc> cases[] = {
+      {dir / "missing.po", std::errc::no_such_file_or_directory}, {dir / "folder.po", {}}};
+  for (const auto& [path, reason] : cases) {
     try {
       ReadPoCatalogue(path);
       ADD_FAILURE() << path;
     } catch (const Error& error) {
-      EXPECT_EQ(std::string(error.what()), CannotOpenFile(path));
+      // A folder is no regular file: the system has no error for that.
+      if (reason == std::errc{})
+        EXPECT_EQ(std::string(error.what()), CannotOpenFile(path) + ": Not a regular file.");
+      else
+        EXPECT_TRUE(test::IsFailureText(error.what(), CannotOpenFile(path), reason))
+            << error.what();
     }
   }
 }

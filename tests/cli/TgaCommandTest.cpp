@@ -97,15 +97,22 @@ TEST(TgaCommandTest, FailuresGoToStandardErrorWithStatusOne) {
     std::vector<std::string> args;
     std::string message;
   };
+  const auto because = [](std::errc reason) {
+    return ": " + std::make_error_code(reason).message() + ".";
+  };
   const std::vector<Case> cases = {
-      {{"tga", dir / "missing.tga", dir / "out.tga"}, "Cannot open file " + (dir / "missing.tga")},
+      {{"tga", dir / "missing.tga", dir / "out.tga"},
+       "Cannot open file " + (dir / "missing.tga") + because(std::errc::no_such_file_or_directory)},
       {{"tga", dir / "rle.tga", dir / "out.tga"},
        "Run-length compressed TGA images are not supported: " + (dir / "rle.tga")},
       {{"tga", in, dir / "out.tga", "--depth", "8"}, "Unsupported TGA colour depth 8"},
-      {{"tga", in, dir / "no-dir/out.tga"}, "Cannot create file " + (dir / "no-dir/out.tga")},
+      {{"tga", in, dir / "no-dir/out.tga"},
+       "Cannot create file " + (dir / "no-dir/out.tga") +
+           because(std::errc::no_such_file_or_directory)},
       {{"tga", dir / "notes.tga", dir / "out.tga"}, (dir / "notes.tga") + " is not a TGA image"},
       // The image module hands its message over whole, however long.
-      {{"tga", deep, dir / "out.tga"}, "Cannot open file " + deep},
+      {{"tga", deep, dir / "out.tga"},
+       "Cannot open file " + deep + because(std::errc::filename_too_long)},
   };
   for (const Case& c : cases) {
     const CliResult result = Cli(c.args);

@@ -102,7 +102,8 @@ TEST_F(BufferedFileReaderTest, ReadingPastTheEndNamesTheFile) {
       attempt();
       FAIL() << "read past the end";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Stream read error: " + (dir / "data"));
+      EXPECT_EQ(std::string(e.what()),
+                "Stream read error: " + (dir / "data") + ": Unexpected end of file.");
     }
   }
 }
@@ -150,7 +151,9 @@ TEST(BufferedFileReaderLargeTest, LargeCopyOntoAFullDiskNamesTheOutput) {
       message = e.what();
     }
   }
-  EXPECT_EQ(message, StreamWriteError(dir / "out"));
+  EXPECT_TRUE(
+      test::IsFailureText(message, StreamWriteError(dir / "out"), std::errc::file_too_large))
+      << message;
 }
 
 TEST(BufferedFileReaderLargeTest, LargeCopyPastTheEndNamesTheSource) {
@@ -164,7 +167,8 @@ TEST(BufferedFileReaderLargeTest, LargeCopyPastTheEndNamesTheSource) {
         try {
           reader.CopyTo(10, 200000, output);
         } catch (const Error& e) {
-          EXPECT_EQ(std::string(e.what()), StreamReadError(dir / "big"));
+          EXPECT_EQ(std::string(e.what()),
+                    StreamReadError(dir / "big") + ": Unexpected end of file.");
           throw;
         }
       },

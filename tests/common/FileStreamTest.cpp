@@ -1,6 +1,8 @@
 #include "common/FileStream.h"
 
 #include <gtest/gtest.h>
+
+#include <system_error>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -18,13 +20,20 @@ TEST(FileStream, RefusesToReadWhatIsNoRegularFile) {
   test::TempDir dir;
   std::filesystem::create_directory(dir / "folder");
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  for (const std::string& path : {dir / "folder", dir / "fifo", std::string("/dev/null")}) {
+  const std::string folder = std::make_error_code(std::errc::is_a_directory).message();
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{dir / "folder", folder},
+               {dir / "fifo", "Not a regular file"},
+               {"/dev/null", "Not a regular file"}};
+  for (const auto& [path, reason] : cases) {
     for (auto mode : {FileStream::Mode::Read, FileStream::Mode::ReadWrite}) {
       try {
         FileStream stream(path, mode);  // a FIFO must not block here
         FAIL() << "opened " << path;
       } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + ": " + reason + ".");
       }
     }
   }
@@ -49,7 +58,9 @@ TEST(FileStream, ReadsWritesAndCopiesWith64BitPositions) {
     FileStream missing(dir / "missing", FileStream::Mode::Read);
     FAIL() << "opened a missing file";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "missing"));
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot open file " + (dir / "missing"),
+                                    std::errc::no_such_file_or_directory))
+        << e.what();
   }
 }
 
@@ -62,13 +73,16 @@ TEST(FileStream, ReadAndWriteErrorsNameTheFile) {
     in.ReadExact(buffer, sizeof buffer);
     FAIL() << "read past the end";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Stream read error: " + (dir / "short"));
+    EXPECT_EQ(std::string(e.what()),
+              "Stream read error: " + (dir / "short") + ": Unexpected end of file.");
   }
   try {
     in.Seek(-1);
     FAIL() << "seeked before the start";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Stream read error: " + (dir / "short"));
+    EXPECT_EQ(std::string(e.what()),
+              "Stream read error: " + (dir / "short") + ": " +
+                  std::make_error_code(std::errc::invalid_argument).message() + ".");
   }
 
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
@@ -78,7 +92,9 @@ TEST(FileStream, ReadAndWriteErrorsNameTheFile) {
     full.Flush();
     FAIL() << "flushed into a full device";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Stream write error: /dev/full");
+    EXPECT_EQ(std::string(e.what()),
+              "Stream write error: /dev/full: " +
+                  std::make_error_code(std::errc::no_space_on_device).message() + ".");
   }
 }
 

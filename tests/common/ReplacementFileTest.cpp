@@ -78,7 +78,9 @@ TEST(ReplacementFile, ADirectoryInTheWayIsRefusedBeforeWriting) {
     ReplacementFile file(dir / "taken");
     FAIL() << "accepted a directory";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + (dir / "taken"));
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot create file " + (dir / "taken"),
+                                    std::errc::is_a_directory))
+        << e.what();
   }
   EXPECT_EQ(FilesIn(dir.path()), 1);
 }
@@ -98,7 +100,9 @@ TEST(ReplacementFile, AWriteThatFailsHalfWayNamesTheFileAndLeavesIt) {
       message = e.what();
     }
   }
-  EXPECT_EQ(message, "Stream write error: " + path);
+  EXPECT_TRUE(
+      test::IsFailureText(message, "Stream write error: " + path, std::errc::file_too_large))
+      << message;
   EXPECT_EQ(test::ReadFile(path), "old");
   EXPECT_EQ(FilesIn(dir.path()), 1);
 }

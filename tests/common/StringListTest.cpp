@@ -58,7 +58,9 @@ TEST(StringListFile, MissingFileRaisesCannotOpen) {
     LoadStringList(dir / "none.log");
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + (dir / "none.log"));
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot open file " + (dir / "none.log"),
+                                    std::errc::no_such_file_or_directory))
+        << e.what();
   }
 }
 
@@ -69,7 +71,9 @@ TEST(StringListFile, UnwritablePathRaisesCannotCreate) {
     SaveStringList(path, {"a"});
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot create file " + path,
+                                    std::errc::no_such_file_or_directory))
+        << e.what();
   }
 }
 
@@ -89,7 +93,9 @@ TEST(StringListFile, SaveThatFailsHalfWayLeavesTheOldFile) {
       message = e.what();
     }
   }
-  EXPECT_EQ(message, "Stream write error: " + path);
+  EXPECT_TRUE(
+      test::IsFailureText(message, "Stream write error: " + path, std::errc::file_too_large))
+      << message;
   EXPECT_EQ(test::ReadFile(path), "old\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),

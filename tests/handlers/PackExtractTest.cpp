@@ -198,7 +198,9 @@ TEST_F(PackExtractTest, OutputThatCannotBeCreatedEndsTheExtraction) {
     ExtractPack(session, pack);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), CannotCreateFile(Out("data/TGA/0000_a.tga")));
+    EXPECT_TRUE(test::IsFailureText(e.what(), CannotCreateFile(Out("data/TGA/0000_a.tga")),
+                                    std::errc::not_a_directory))
+        << e.what();
   }
   EXPECT_TRUE(session.ResultLog.empty());
 }
@@ -209,7 +211,9 @@ TEST_F(PackExtractTest, MissingPackCannotBeOpened) {
     ExtractPack(session, pack);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), CannotOpenFile(pack));
+    EXPECT_TRUE(
+        test::IsFailureText(e.what(), CannotOpenFile(pack), std::errc::no_such_file_or_directory))
+        << e.what();
   }
 }
 

@@ -141,7 +141,9 @@ TEST_F(ScriptExtractTest, MissingScriptFailsWithTheFileError) {
     ExtractScript(session, dir / "game/none.txt");
     FAIL() << "no error";
   } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), CannotOpenFile(dir / "game/none.txt"));
+    EXPECT_TRUE(test::IsFailureText(error.what(), CannotOpenFile(dir / "game/none.txt"),
+                                    std::errc::no_such_file_or_directory))
+        << error.what();
   }
 }
 
@@ -175,7 +177,8 @@ TEST_F(ScriptExtractTest, FullDiskFailsWithTheDumpsWriteError) {
       message = error.what();
     }
   }
-  EXPECT_EQ(message, StreamWriteError(dump));
+  EXPECT_TRUE(test::IsFailureText(message, StreamWriteError(dump), std::errc::file_too_large))
+      << message;
   EXPECT_FALSE(std::filesystem::exists(PathBelow(session.TargetDir, "scene.dmp")));
 }
 #endif

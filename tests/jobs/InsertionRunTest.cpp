@@ -181,13 +181,13 @@ TEST_F(InsertionRunTest, AContainerThatCannotBeOpenedForWritingEndsTheRun) {
   fs::create_directories(folder);
   const std::string read_only = Pack("game/read-only.wga");
   fs::permissions(read_only, fs::perms::owner_read);
-  std::vector<std::string> containers = {folder};
+  std::vector<std::pair<std::string, std::errc>> containers = {{folder, std::errc::is_a_directory}};
   if (FILE* probe = std::fopen(read_only.c_str(), "r+b")) {
     std::fclose(probe);
   } else {
-    containers.push_back(read_only);
+    containers.emplace_back(read_only, std::errc::permission_denied);
   }
-  for (const auto& container : containers) {
+  for (const auto& [container, reason] : containers) {
     for (const std::string format : {"WGA", "XYZ"}) {
       SCOPED_TRACE(container + " " + format);
       const std::string log = Log({"#Format: " + format, "#Source: " + container, "NULL"});
@@ -195,8 +195,12 @@ TEST_F(InsertionRunTest, AContainerThatCannotBeOpenedForWritingEndsTheRun) {
         RunInsertion(session, log);
         ADD_FAILURE() << "no error";
       } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  CannotOpenFile(container) + " (replaying " + log + ", line 2)");
+        const std::string message = e.what();
+        const std::string replaying = " (replaying " + log + ", line 2).";
+        ASSERT_TRUE(message.ends_with(replaying)) << message;
+        EXPECT_TRUE(test::IsFailureText(message.substr(0, message.size() - replaying.size()) + ".",
+                                        CannotOpenFile(container), reason))
+            << message;
       }
       EXPECT_FALSE(session.TargetStream.IsOpen());
     }
@@ -247,7 +251,9 @@ TEST_F(InsertionRunTest, AMissingLogCannotBeOpened) {
     RunInsertion(session, log);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), CannotOpenFile(log));
+    EXPECT_TRUE(
+        test::IsFailureText(e.what(), CannotOpenFile(log), std::errc::no_such_file_or_directory))
+        << e.what();
   }
 }
 

@@ -115,7 +115,7 @@ TEST_F(ProcessRunTest, HandlerErrorEndsTheRunWithTheLogOfTheItemsBefore) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Stream read error result.log lists the 2 items completed before the error.");
+              "Stream read error. result.log lists the 2 items completed before the error.");
   }
   EXPECT_EQ(dispatched, (std::vector<std::string>{"/g/a.wga", "/g/b.wga", "/g/c.wga"}));
   EXPECT_EQ(LoadStringList(LogPath()),

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "common/NativePath.h"
 #include "common/RemoveTree.h"
@@ -79,6 +80,19 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Whether message is the sentence of a failed file operation: text (its fixed words and path),
+// then the system's reason, then a period. Windows words its reasons itself: there the reason is
+// only required to be there.
+inline bool IsFailureText(const std::string& message, const std::string& text, std::errc reason) {
+#ifdef _WIN32
+  (void)reason;
+  return message.size() > text.size() + 3 && message.starts_with(text + ": ") &&
+         message.ends_with(".");
+#else
+  return message == text + ": " + std::make_error_code(reason).message() + ".";
+#endif
 }
 
 inline std::string ReadFile(const std::string& path) {

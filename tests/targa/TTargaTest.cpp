@@ -386,7 +386,8 @@ TEST(TTargaTest, BadFilesAreRefusedAndLeaveTheComponentUnchanged) {
     EXPECT_EQ(Row(targa, 0), pixel_before) << c.name;
   }
   const std::string missing = dir / "missing.tga";
-  EXPECT_EQ(LoadMessage(targa, missing), "Cannot open file " + missing);
+  EXPECT_TRUE(test::IsFailureText(LoadMessage(targa, missing), "Cannot open file " + missing,
+                                  std::errc::no_such_file_or_directory));
   EXPECT_EQ(Row(targa, 0), pixel_before);
 }
 
@@ -459,7 +460,9 @@ TEST(TTargaTest, SaveToUncreatableFileNamesThePath) {
     targa.SaveToFile(path);
     ADD_FAILURE() << "saved into a missing directory";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot create file " + path,
+                                    std::errc::no_such_file_or_directory))
+        << e.what();
   }
 }
 
@@ -482,7 +485,9 @@ TEST(TTargaTest, SaveOverItsInputThatFailsHalfWayLeavesTheOldFile) {
       message = e.what();
     }
   }
-  EXPECT_EQ(message, "Stream write error: " + path);
+  EXPECT_TRUE(
+      test::IsFailureText(message, "Stream write error: " + path, std::errc::file_too_large))
+      << message;
   EXPECT_EQ(ReadFile(path), old_bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),

@@ -101,10 +101,12 @@ TEST(IniDumpWriter, FailsAsTheTextObjectDoes) {
   test::TempDir dir;
   const std::string missing_dir = dir / "missing/dump.txt";
   const std::vector<std::string> texts = ManyTexts(2000, 40);
-  EXPECT_EQ(ErrorOf([&] { WrittenByDumpWriter(missing_dir, texts); }),
-            CannotCreateFile(missing_dir));
-  EXPECT_EQ(ErrorOf([&] { WrittenByTextObject(missing_dir, texts); }),
-            CannotCreateFile(missing_dir));
+  EXPECT_TRUE(test::IsFailureText(ErrorOf([&] { WrittenByDumpWriter(missing_dir, texts); }),
+                                  CannotCreateFile(missing_dir),
+                                  std::errc::no_such_file_or_directory));
+  EXPECT_TRUE(test::IsFailureText(ErrorOf([&] { WrittenByTextObject(missing_dir, texts); }),
+                                  CannotCreateFile(missing_dir),
+                                  std::errc::no_such_file_or_directory));
 
   const std::string object_path = dir / "object.txt";
   const std::string writer_path = dir / "writer.txt";
@@ -115,8 +117,12 @@ TEST(IniDumpWriter, FailsAsTheTextObjectDoes) {
     object_error = ErrorOf([&] { WrittenByTextObject(object_path, texts); });
     writer_error = ErrorOf([&] { WrittenByDumpWriter(writer_path, texts); });
   }
-  EXPECT_EQ(object_error, StreamWriteError(object_path));
-  EXPECT_EQ(writer_error, StreamWriteError(writer_path));
+  EXPECT_TRUE(
+      test::IsFailureText(object_error, StreamWriteError(object_path), std::errc::file_too_large))
+      << object_error;
+  EXPECT_TRUE(
+      test::IsFailureText(writer_error, StreamWriteError(writer_path), std::errc::file_too_large))
+      << writer_error;
   // What reached the disk is a beginning of the whole dump, never more than the disk holds.
   const std::string whole = WrittenByTextObject(dir / "whole.txt", texts);
   const std::string written = test::ReadFile(writer_path);

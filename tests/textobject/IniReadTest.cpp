@@ -131,7 +131,9 @@ TEST_F(IniRead, FileThatExistsButCannotBeReadRaises) {
     object.New(omRead);
     FAIL() << "no error raised";
   } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + object.FileName);
+    EXPECT_TRUE(test::IsFailureText(error.what(), "Cannot open file " + object.FileName,
+                                    std::errc::is_a_directory))
+        << error.what();
   }
   EXPECT_EQ(object.Read(), "#OUT_OF_TEXT#");
 }

@@ -96,7 +96,9 @@ TEST(IniWrite, DumpThatCannotBeCreatedRaises) {
     object.Write("a");
     FAIL() << "no error raised";
   } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + object.FileName);
+    EXPECT_TRUE(test::IsFailureText(error.what(), "Cannot create file " + object.FileName,
+                                    std::errc::no_such_file_or_directory))
+        << error.what();
   }
   EXPECT_EQ(object.Count, 0);
   EXPECT_EQ(object.GetPosition(), 0);
@@ -114,7 +116,9 @@ TEST(IniWrite, DumpThatCannotBeAppendedToRaises) {
     object.Write("b");
     FAIL() << "no error raised";
   } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + object.FileName);
+    EXPECT_TRUE(test::IsFailureText(error.what(), "Cannot create file " + object.FileName,
+                                    std::errc::is_a_directory))
+        << error.what();
   }
   EXPECT_EQ(object.Count, 1);
 }
@@ -127,7 +131,9 @@ TEST(IniWrite, BlockThatDoesNotReachTheDiskRaises) {
     object.Write("a");
     FAIL() << "no error raised";
   } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "Stream write error: /dev/full");
+    EXPECT_TRUE(test::IsFailureText(error.what(), "Stream write error: /dev/full",
+                                    std::errc::no_space_on_device))
+        << error.what();
   }
   EXPECT_EQ(object.Count, 0);
 }
