@@ -67,13 +67,18 @@ class EditedFileReadAhead {
   // The next file, in the order of the lines.
   OpenedPath Take() {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return read_ > taken_ || failed_at_ == taken_; });
+    if (read_ == taken_ && failed_at_ != taken_) {
+      taker_waiting_ = true;
+      ready_.wait(lock, [&] { return read_ > taken_ || failed_at_ == taken_; });
+      taker_waiting_ = false;
+    }
     if (failed_at_ == taken_) std::rethrow_exception(error_);
     OpenedPath file = std::move(files_[taken_ % kFilesAhead]);
     ++taken_;
     bytes_ahead_ -= Cost(file);
+    const bool wake = reader_waiting_ && HalfEmpty();
     lock.unlock();
-    room_.notify_one();
+    if (wake) room_.notify_one();
     return file;
   }
 
@@ -89,13 +94,21 @@ class EditedFileReadAhead {
     return file.stream.IsOpen() ? kBytesAhead / 16 : 0;
   }
 
+  // A full window waits till half of it was taken: the threads wake each other once per
+  // half a window, not once per file.
+  bool HalfEmpty() const {
+    return read_ - taken_ <= kFilesAhead / 2 && bytes_ahead_ <= kBytesAhead / 2;
+  }
+
   void Run() {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] {
-          return stopping_ || (i - taken_ < kFilesAhead && bytes_ahead_ < kBytesAhead);
-        });
+        if (i - taken_ >= kFilesAhead || bytes_ahead_ >= kBytesAhead) {
+          reader_waiting_ = true;
+          room_.wait(lock, [&] { return stopping_ || HalfEmpty(); });
+          reader_waiting_ = false;
+        }
         if (stopping_) return;
       }
       OpenedPath file;
@@ -105,6 +118,7 @@ class EditedFileReadAhead {
       } catch (...) {
         error = std::current_exception();
       }
+      bool wake = false;
       {
         std::lock_guard lock(mutex_);
         if (error) {
@@ -115,8 +129,9 @@ class EditedFileReadAhead {
           files_[i % kFilesAhead] = std::move(file);
           read_ = i + 1;
         }
+        wake = taker_waiting_;
       }
-      ready_.notify_one();
+      if (wake) ready_.notify_one();
       if (error) return;
     }
   }
@@ -133,6 +148,8 @@ class EditedFileReadAhead {
   std::size_t failed_at_ = SIZE_MAX;
   std::exception_ptr error_;
   bool stopping_ = false;
+  bool taker_waiting_ = false;
+  bool reader_waiting_ = false;
   std::thread reader_;  // last: started once everything it uses is there
 };
 
