@@ -86,6 +86,7 @@ class EditedFileReadAhead {
   // Enough files ahead to keep both threads busy, few enough bytes to cost no real memory.
   static constexpr std::size_t kFilesAhead = 4096;
   static constexpr std::int64_t kBytesAhead = std::int64_t{16} << 20;
+  static constexpr std::size_t kWakeBatch = 64;
 
   // What a file waiting to be taken holds: its bytes, or an open stream, counted as much as
   // a large file's bytes so that only a few are open at a time.
@@ -105,6 +106,8 @@ class EditedFileReadAhead {
       {
         std::unique_lock lock(mutex_);
         if (i - taken_ >= kFilesAhead || bytes_ahead_ >= kBytesAhead) {
+          // The taker may be waiting for a batch that a full window of large files never makes.
+          if (taker_waiting_) ready_.notify_one();
           reader_waiting_ = true;
           room_.wait(lock, [&] { return stopping_ || HalfEmpty(); });
           reader_waiting_ = false;
@@ -129,7 +132,9 @@ class EditedFileReadAhead {
           files_[i % kFilesAhead] = std::move(file);
           read_ = i + 1;
         }
-        wake = taker_waiting_;
+        // A batch at a time: the taking thread is the faster one and would otherwise be woken
+        // for every file.
+        wake = taker_waiting_ && (error || read_ - taken_ >= kWakeBatch || read_ == lines_.size());
       }
       if (wake) ready_.notify_one();
       if (error) return;
