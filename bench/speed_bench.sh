@@ -9,6 +9,7 @@
 #   grown     the same after grow mode moved 10% of the entries to the end of the pack
 #   big     1 GiB in 8,000 entries: extraction against cp of the pack, peak memory; reinsertion
 #           of every entry edited (undo record on, sync included) against cp of the pack + sync
+#           and against tar -c of the edited files + sync
 #   split   text split, 1,000,000 blocks, 200,000 distinct texts, against
 #           mawk '!seen[tolower($0)]++'
 #   tga     4096 x 4096 at 32 bits, --swap-rb, against cp of the file; peak memory
@@ -85,6 +86,12 @@ pack_shape() {
     peer_insert=$(median_of "rm -f '$dir/copy.wga'" sh -c "cp '$dir/data.wga' '$dir/copy.wga' && sync")
     rm -f "$dir/copy.wga"
     report "1 GiB reinsertion, edited, sync" "$q_insert" "cp + sync" "$peer_insert" 3
+    # Against tar -c of the edited files, as the small shapes, synced as the reinsertion is.
+    local peer_tar
+    peer_tar=$(median_of "rm -f '$dir/again.tar'" \
+      sh -c "tar -cf '$dir/again.tar' -C '$dir/out' data && sync")
+    rm -f "$dir/again.tar"
+    report "1 GiB reinsertion, edited, sync" "$q_insert" "tar -c + sync" "$peer_tar" 0.3
     q_same=$(median_of "rm -rf '$dir/out/.quorrin-undo'" $insert)
     echo "1 GiB reinsertion, unchanged: ${q_same}s"
   fi

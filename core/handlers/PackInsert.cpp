@@ -1,9 +1,14 @@
 #include "handlers/FormatRegistry.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/BufferedFileReader.h"
@@ -35,6 +40,124 @@ OpenedPath OpenEditedFile(const std::string& line, std::int64_t read_up_to = -1)
   return FileStream::OpenIfRegularFile(line, read_up_to);
 }
 
+// Opens and reads the edited files named by lines, in that order, on a thread of its own a
+// bounded window ahead of the thread that takes them: opening and reading 100,000 small files
+// is mostly the system's work, which then runs on the second core beside the comparisons and
+// the writes. A file that fails to open or read ends the reading there; its error is raised
+// when that file is taken, where reading it in turn would have raised it.
+class EditedFileReadAhead {
+ public:
+  EditedFileReadAhead(std::vector<const std::string*> lines, std::int64_t read_up_to)
+      : lines_(std::move(lines)),
+        read_up_to_(read_up_to),
+        files_(std::min(lines_.size(), kFilesAhead)) {
+    if (!lines_.empty()) reader_ = std::thread([this] { Run(); });
+  }
+  ~EditedFileReadAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    room_.notify_one();
+    if (reader_.joinable()) reader_.join();
+  }
+  EditedFileReadAhead(const EditedFileReadAhead&) = delete;
+  EditedFileReadAhead& operator=(const EditedFileReadAhead&) = delete;
+
+  // The next file, in the order of the lines.
+  OpenedPath Take() {
+    std::unique_lock lock(mutex_);
+    if (read_ == taken_ && failed_at_ != taken_) {
+      taker_waiting_ = true;
+      ready_.wait(lock, [&] { return read_ > taken_ || failed_at_ == taken_; });
+      taker_waiting_ = false;
+    }
+    if (failed_at_ == taken_) std::rethrow_exception(error_);
+    OpenedPath file = std::move(files_[taken_ % kFilesAhead]);
+    ++taken_;
+    bytes_ahead_ -= Cost(file);
+    const bool wake = reader_waiting_ && HalfEmpty();
+    lock.unlock();
+    if (wake) room_.notify_one();
+    return file;
+  }
+
+ private:
+  // Enough files ahead to keep both threads busy, few enough bytes to cost no real memory.
+  static constexpr std::size_t kFilesAhead = 4096;
+  static constexpr std::int64_t kBytesAhead = std::int64_t{16} << 20;
+  static constexpr std::size_t kWakeBatch = 64;
+
+  // What a file waiting to be taken holds: its bytes, or an open stream, counted as much as
+  // a large file's bytes so that only a few are open at a time.
+  static std::int64_t Cost(const OpenedPath& file) {
+    if (file.read_whole) return file.size;
+    return file.stream.IsOpen() ? kBytesAhead / 16 : 0;
+  }
+
+  // A full window waits till half of it was taken: the threads wake each other once per
+  // half a window, not once per file.
+  bool HalfEmpty() const {
+    return read_ - taken_ <= kFilesAhead / 2 && bytes_ahead_ <= kBytesAhead / 2;
+  }
+
+  void Run() {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      {
+        std::unique_lock lock(mutex_);
+        if (i - taken_ >= kFilesAhead || bytes_ahead_ >= kBytesAhead) {
+          // The taker may be waiting for a batch that a full window of large files never makes.
+          if (taker_waiting_) ready_.notify_one();
+          reader_waiting_ = true;
+          room_.wait(lock, [&] { return stopping_ || HalfEmpty(); });
+          reader_waiting_ = false;
+        }
+        if (stopping_) return;
+      }
+      OpenedPath file;
+      std::exception_ptr error;
+      try {
+        file = OpenEditedFile(*lines_[i], read_up_to_);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      bool wake = false;
+      {
+        std::lock_guard lock(mutex_);
+        if (error) {
+          error_ = error;
+          failed_at_ = i;
+        } else {
+          bytes_ahead_ += Cost(file);
+          files_[i % kFilesAhead] = std::move(file);
+          read_ = i + 1;
+        }
+        // A batch at a time: the taking thread is the faster one and would otherwise be woken
+        // for every file.
+        wake = taker_waiting_ && (error || read_ - taken_ >= kWakeBatch || read_ == lines_.size());
+      }
+      if (wake) ready_.notify_one();
+      if (error) return;
+    }
+  }
+
+  const std::vector<const std::string*> lines_;
+  const std::int64_t read_up_to_;
+  std::vector<OpenedPath> files_;  // a ring: line i's file in files_[i % kFilesAhead]
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable room_;
+  std::size_t read_ = 0;   // the files of lines [0, read_) are read
+  std::size_t taken_ = 0;  // and those of [0, taken_) taken
+  std::int64_t bytes_ahead_ = 0;
+  std::size_t failed_at_ = SIZE_MAX;
+  std::exception_ptr error_;
+  bool stopping_ = false;
+  bool taker_waiting_ = false;
+  bool reader_waiting_ = false;
+  std::thread reader_;  // last: started once everything it uses is there
+};
+
 void WritePadding(FileStream& pack, std::int64_t count) {
   constexpr std::int64_t kPiece = 1 << 20;
   std::vector<char> pad(static_cast<std::size_t>(std::min(count, kPiece)), kPadByte);
@@ -45,41 +168,76 @@ void WritePadding(FileStream& pack, std::int64_t count) {
   }
 }
 
-// Writes into the pack, seeking only when the next write does not follow the last one.
+// Writes into the pack, seeking only when the next write does not follow the last one. Writes
+// that follow each other are gathered here and go out together; the stream itself has no
+// buffer, as a buffered stream reads a whole buffer at every seek to an area out of file order.
 class PackWriter {
  public:
-  explicit PackWriter(FileStream& pack) : pack_(pack) {}
+  explicit PackWriter(FileStream& pack) : pack_(pack), pending_(kGather) {}
+  // What was gathered goes out even when an error ends the writing, as a stream's buffer would.
+  ~PackWriter() {
+    try {
+      Flush();
+    } catch (...) {
+    }
+  }
+  PackWriter(const PackWriter&) = delete;
+  PackWriter& operator=(const PackWriter&) = delete;
 
   void MoveTo(std::int64_t position) {
-    if (position != position_) pack_.Seek(position);
+    if (position == position_) return;
+    Flush();
+    pack_.Seek(position);
     position_ = position;
   }
-  void Write(const std::string& bytes) {
-    pack_.Write(bytes);
-    position_ += static_cast<std::int64_t>(bytes.size());
+  void Write(const char* bytes, std::size_t count) {
+    if (used_ + count > kGather) Flush();
+    if (count >= kGather) {
+      pack_.Write(bytes, count);
+    } else {
+      std::memcpy(pending_.data() + used_, bytes, count);
+      used_ += count;
+    }
+    position_ += static_cast<std::int64_t>(count);
   }
+  void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
   // Copies count bytes of a freshly opened file; large files are copied by the system.
   void CopyFrom(FileStream& from, std::int64_t count) {
+    Flush();
     if (count < BufferedFileReader::kSystemCopyFrom || !pack_.CopyInSystem(from, 0, count))
       CopyBytes(from, pack_, count);
     position_ += count;
   }
   void Pad(std::int64_t count) {
-    WritePadding(pack_, count);
+    if (count < static_cast<std::int64_t>(kGather)) {
+      if (used_ + static_cast<std::size_t>(count) > kGather) Flush();
+      std::memset(pending_.data() + used_, kPadByte, static_cast<std::size_t>(count));
+      used_ += static_cast<std::size_t>(count);
+    } else {
+      Flush();
+      WritePadding(pack_, count);
+    }
     position_ += count;
   }
   void WriteU32At(std::int64_t position, std::uint32_t value) {
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                           static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
     MoveTo(position);
-    pack_.Write(bytes, 4);
-    position_ += 4;
+    Write(bytes, 4);
+  }
+  void Flush() {
+    // Emptied first: a failed write is not tried again by the destructor.
+    const std::size_t count = std::exchange(used_, 0);
+    if (count > 0) pack_.Write(pending_.data(), count);
   }
 
  private:
+  static constexpr std::size_t kGather = 1 << 18;
+
   FileStream& pack_;
-  std::int64_t position_ = -1;
+  std::int64_t position_ = -1;  // where the next write goes, after the gathered bytes
+  std::vector<char> pending_;
+  std::size_t used_ = 0;
 };
 
 // An edited file that goes into the pack, as planned before the first write.
@@ -274,17 +432,22 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
 }
 
 // Puts one planned file into its entry's data area, padding the rest of the area.
-void PutFileBack(JobSession& session, PackWriter& pack, const PlannedEntry& planned) {
+// Files not held come from reopened, opened again in the order of the plan.
+void PutFileBack(JobSession& session, PackWriter& pack, const PlannedEntry& planned,
+                 EditedFileReadAhead& reopened) {
   pack.MoveTo(planned.write_offset);
   if (planned.held) {
     pack.Write(*planned.held);
   } else {
     const std::string& line = LineAt(session.InsertLog, planned.line);
-    OpenedPath edited = OpenEditedFile(line);
+    OpenedPath edited = reopened.Take();
     // The plan, and the record of what it overwrites, hold only for the file as it was planned.
     if (edited.kind != PathKind::RegularFile || edited.size != planned.new_size)
       throw Error(line + " changed while it was being inserted: " + session.InsertTarget);
-    pack.CopyFrom(edited.stream, edited.size);
+    if (edited.read_whole)
+      pack.Write(edited.bytes);
+    else
+      pack.CopyFrom(edited.stream, edited.size);
   }
   if (planned.room > planned.new_size) pack.Pad(planned.room - planned.new_size);
   if (planned.moved)
@@ -302,9 +465,10 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   const std::string& path = session.InsertTarget;
   // A check reads what the run reads and opens nothing for writing.
   FileStream pack(path, session.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
-  // The undo record reads the areas about to change one after another: a larger buffer serves
-  // many small areas with one read.
-  pack.SetBufferSize(1 << 18);
+  // Everything that reads the pack's areas (the comparisons, the undo record) reads through a
+  // buffer of its own: a stream buffer as well would refill whole for every area out of file
+  // order, reading a buffer's worth for an entry of a few KiB.
+  pack.SetBufferSize(0);
   // The directory is walked through a read stream of its own, so that writing data areas one
   // after another needs no seek. It only ever reads ahead of the records whose DataSize we
   // rewrite, and never reads data areas.
@@ -339,9 +503,14 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
       pack, reader, directory.Size(), directory.FileSize(), entries, directory.FileSize()};
   std::vector<PlannedEntry> plan;
   std::int64_t held_bytes = 0;
+  std::vector<const std::string*> lines;
+  lines.reserve(entries.size());
+  for (const WalkedEntry& walked : entries)
+    lines.push_back(&LineAt(session.InsertLog, walked.line));
+  EditedFileReadAhead edited_files(std::move(lines), kReadWholeUpTo);
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const std::string& line = LineAt(session.InsertLog, entries[e].line);
-    OpenedPath edited = OpenEditedFile(line, kReadWholeUpTo);
+    OpenedPath edited = edited_files.Take();
     switch (edited.kind) {
       case PathKind::None:
         continue;
@@ -372,6 +541,13 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     return static_cast<int>(k);
   }
 
+  // The files not held are read again while the record is written and synced; those the
+  // system copies faster than a read and a write are only opened.
+  std::vector<const std::string*> reopened_lines;
+  for (const PlannedEntry& planned : plan)
+    if (!planned.held) reopened_lines.push_back(&LineAt(session.InsertLog, planned.line));
+  EditedFileReadAhead reopened(std::move(reopened_lines), BufferedFileReader::kSystemCopyFrom - 1);
+
   if (session.Journal && !plan.empty()) {
     // An append is told as an area of no bytes at the old end: the record keeps the length the
     // pack had, and undo cuts it back.
@@ -390,9 +566,12 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   // Written through a stream of its own with a large buffer: small entries one after another
   // then cost one write per buffer, where the reading stream's small buffer cost one each.
   FileStream output(path, FileStream::Mode::ReadWrite);
-  output.SetBufferSize(1 << 18);
-  PackWriter writer(output);
-  for (const PlannedEntry& planned : plan) PutFileBack(session, writer, planned);
+  output.SetBufferSize(0);
+  {
+    PackWriter writer(output);
+    for (const PlannedEntry& planned : plan) PutFileBack(session, writer, planned, reopened);
+    writer.Flush();
+  }
   output.Close();
   directory_stream.Close();
   pack.Close();
