@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <system_error>
 
 #include "common/Errors.h"
 #include "handlers/FormatRegistry.h"
@@ -254,16 +255,19 @@ TEST_F(PackThreadsTest, AFailureLeavesWhatOneThreadLeaves) {
     int failing_size;   // its size; 0 as planned
     bool in_the_way;    // a folder stands where the failing entry's file goes
     std::string error;  // its text, with "<file>" for the failing entry's file
+    std::errc reason;   // and the system's reason after it
   };
   const std::vector<Case> cases = {
       {"a folder in the way, directory order", Layout::Directory, false, 0, true,
-       "Cannot create file <file>"},
+       "Cannot create file <file>", std::errc::is_a_directory},
       {"a folder in the way, shuffled", Layout::Shuffled, false, 0, true,
-       "Cannot create file <file>"},
-      {"a full disk, grown", Layout::Grown, true, 20000, false, "Stream write error: <file>"},
-      {"a full disk, shuffled", Layout::Shuffled, true, 20000, false, "Stream write error: <file>"},
+       "Cannot create file <file>", std::errc::is_a_directory},
+      {"a full disk, grown", Layout::Grown, true, 20000, false, "Stream write error: <file>",
+       std::errc::file_too_large},
+      {"a full disk, shuffled", Layout::Shuffled, true, 20000, false, "Stream write error: <file>",
+       std::errc::file_too_large},
       {"a full disk in a copy by the system", Layout::Shuffled, true, 100 * 1024, false,
-       "Stream write error: <file>"},
+       "Stream write error: <file>", std::errc::file_too_large},
   };
   constexpr std::size_t kFailingRecord = 301;
   constexpr std::size_t kBeforeRecord = 292;
@@ -336,7 +340,7 @@ TEST_F(PackThreadsTest, AFailureLeavesWhatOneThreadLeaves) {
     std::string expected_error = c.error;
     expected_error.replace(expected_error.find("<file>"), 6,
                            "<out>" + test::PlatformPath("/" + failing_file));
-    EXPECT_EQ(one.error, expected_error);
+    EXPECT_TRUE(test::IsFailureText(one.error, expected_error, c.reason)) << one.error;
     // The entries before the failing one are written, none after it; the file there after it
     // keeps its bytes.
     EXPECT_EQ(one.log.size(), kFailingRecord);
@@ -345,7 +349,9 @@ TEST_F(PackThreadsTest, AFailureLeavesWhatOneThreadLeaves) {
     EXPECT_EQ(one.files.at(before), full.files.at(before));
     EXPECT_EQ(one.files.at(after), "old");
     for (std::size_t i = 0; i < kFailingRecord; ++i) {
-      if (full.log[i] != "NULL") EXPECT_EQ(one.files.at(FileOf(full, i)), built.data[i]) << i;
+      if (full.log[i] != "NULL") {
+        EXPECT_EQ(one.files.at(FileOf(full, i)), built.data[i]) << i;
+      }
     }
     for (std::size_t i = kFailingRecord + 1; i < full.log.size(); ++i) {
       if (full.log[i] != "NULL" && i != kAfterRecord) {

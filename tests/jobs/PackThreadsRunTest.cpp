@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "common/Errors.h"
 #include "common/PathText.h"
@@ -119,8 +120,12 @@ TEST_F(PackThreadsRunTest, StopAndErrorLeaveWhatOneThreadLeaves) {
       EXPECT_NE(std::find(one.results.begin(), one.results.end(), "Stopped by user."),
                 one.results.end());
     } else {
-      EXPECT_EQ(one.error, CannotCreateFile("<out>" + test::PlatformPath("/" + blocked)) +
-                               " result.log lists the 1 item completed before the error.");
+      const std::string tail = " result.log lists the 1 item completed before the error.";
+      ASSERT_TRUE(one.error.ends_with(tail)) << one.error;
+      EXPECT_TRUE(test::IsFailureText(one.error.substr(0, one.error.size() - tail.size()),
+                                      CannotCreateFile("<out>" + test::PlatformPath("/" + blocked)),
+                                      std::errc::is_a_directory))
+          << one.error;
       // The entries before the blocked one: 161 with data up to record 180.
       EXPECT_EQ(one.files.size(), first_files.size() + 161u);
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/Errors.h"
@@ -223,24 +224,39 @@ TEST(TTargaConvertTest, ErrorsNameTheFiles) {
     std::string output;
     tga::Conversion conversion;
     std::string message;
+    std::optional<std::errc> reason;  // the system's reason after the message, if any
   };
   const std::vector<Case> cases = {
-      {dir / "missing.tga", dir / "out.tga", {}, "Cannot open file " + (dir / "missing.tga")},
+      {dir / "missing.tga",
+       dir / "out.tga",
+       {},
+       "Cannot open file " + (dir / "missing.tga"),
+       std::errc::no_such_file_or_directory},
       {dir / "in.tga",
        dir / "no-dir/out.tga",
        {},
-       "Cannot create file " + (dir / "no-dir/out.tga")},
-      {dir / "in.tga", dir.path().string(), {}, "Cannot create file " + dir.path().string()},
+       "Cannot create file " + (dir / "no-dir/out.tga"),
+       std::errc::no_such_file_or_directory},
+      {dir / "in.tga",
+       dir.path().string(),
+       {},
+       "Cannot create file " + dir.path().string(),
+       std::errc::is_a_directory},
       // Half a gigabyte at 32 bits: refused before anything is written.
       {dir / "huge16.tga",
        dir / "out.tga",
        {32, false},
-       "TGA image too large: 8192 x 8193 pixels at 32 bits"},
+       "TGA image too large: 8192 x 8193 pixels at 32 bits",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const Outcome got = Streamed(c.input, c.output, c.conversion, tga::kConvertBuffer);
-    EXPECT_EQ(got.error, c.message);
+    if (c.reason) {
+      EXPECT_TRUE(test::IsFailureText(got.error, c.message, *c.reason)) << got.error;
+    } else {
+      EXPECT_EQ(got.error, c.message);
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "out.tga"));
 }
@@ -268,7 +284,9 @@ TEST(TTargaConvertTest, WriteFailureLeavesTheOldOutputWhole) {
         message = e.what();
       }
     }
-    EXPECT_EQ(message, "Stream write error: " + target);
+    EXPECT_TRUE(
+        test::IsFailureText(message, "Stream write error: " + target, std::errc::file_too_large))
+        << message;
     EXPECT_EQ(ReadFile(input), in_bytes);
     EXPECT_EQ(ReadFile(output), old_output);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
