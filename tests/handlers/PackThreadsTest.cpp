@@ -191,7 +191,9 @@ class PackThreadsTest : public test::PackTest {
 
   // The file that the entry at position index of the directory is written to, from a log.
   static std::string FileOf(const Outcome& full, std::size_t index) {
-    return full.log.at(index).substr(std::string("<out>/").size());
+    // In the form of the files' keys: log lines name files in the platform's form.
+    return std::filesystem::path(full.log.at(index).substr(std::string("<out>/").size()))
+        .generic_string();
   }
 
   int runs_ = 0;
