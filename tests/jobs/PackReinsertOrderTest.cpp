@@ -118,6 +118,20 @@ class PackReinsertOrder : public ::testing::TestWithParam<Order> {
     ProcessRun(session);
   }
 
+  // Writes the pack into the game folder and extracts it; sets log to its result log and
+  // returns the extracted files, in directory order.
+  std::vector<std::string> Extract(const BuiltPack& built, const std::string& pack,
+                                   std::string& log) {
+    WriteFile(pack, built.bytes);
+    dialogs.target = temp / "out";
+    Run(jkDataPack, pack);
+    log = test::PathBelow(*dialogs.target, "result.log");
+    std::vector<std::string> files;
+    for (const std::string& line : LoadStringList(log))
+      if (line.find("e") != std::string::npos && fs::is_regular_file(line)) files.push_back(line);
+    return files;
+  }
+
   test::TempDir temp;
   test::FakeStatus status;
   test::FakeDialogs dialogs;
@@ -128,14 +142,8 @@ TEST_P(PackReinsertOrder, PutsEveryEditBackAndUndoRestoresThePack) {
   // More entries than are read ahead at a time, so that the window of files turns over.
   const BuiltPack built = MakePack(5000, GetParam());
   const std::string pack = temp / "game/data.wga";
-  WriteFile(pack, built.bytes);
-  dialogs.target = temp / "out";
-  Run(jkDataPack, pack);
-  const std::string log = test::PathBelow(*dialogs.target, "result.log");
-  // The log names the extracted files in directory order.
-  std::vector<std::string> files;
-  for (const std::string& line : LoadStringList(log))
-    if (line.find("e") != std::string::npos && fs::is_regular_file(line)) files.push_back(line);
+  std::string log;
+  const std::vector<std::string> files = Extract(built, pack, log);
   ASSERT_EQ(files.size(), built.entries.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     ASSERT_EQ(ReadFile(files[i]), built.entries[i].data) << files[i];
@@ -158,13 +166,8 @@ TEST_P(PackReinsertOrder, PutsEveryEditBackAndUndoRestoresThePack) {
 TEST_P(PackReinsertOrder, ADirectoryForAnEditedFileIsLeftOutAndUndoRestores) {
   const BuiltPack built = MakePack(100, GetParam());
   const std::string pack = temp / "game/data.wga";
-  WriteFile(pack, built.bytes);
-  dialogs.target = temp / "out";
-  Run(jkDataPack, pack);
-  const std::string log = test::PathBelow(*dialogs.target, "result.log");
-  std::vector<std::string> files;
-  for (const std::string& line : LoadStringList(log))
-    if (line.find("e") != std::string::npos && fs::is_regular_file(line)) files.push_back(line);
+  std::string log;
+  const std::vector<std::string> files = Extract(built, pack, log);
   ASSERT_EQ(files.size(), built.entries.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     WriteFile(files[i], Edit(built.entries[i].data, i));
