@@ -3,8 +3,10 @@
 # ratio (quorrin / peer; below 1: quorrin faster) with its goal:
 #   script  8.9 MB script, 200,000 quoted strings: extraction against reinsertion of the same
 #           script; extraction and reinsertion against printing every quoted field with mawk -F'"'
-#   small   100,000 pack entries of 1 to 4 KiB: extraction against tar -x; reinsertion of
-#           edited and of unchanged files (undo record on) against tar -c
+#   small   100,000 pack entries of 1 to 4 KiB: extraction against tar -x and against only
+#           creating the same files on two threads (bench/create_files.c, the floor); reinsertion
+#           of edited and of unchanged files (undo record on) against tar -c, and the edited
+#           one against its floor: cp of the pack aside and sync, then tar -c and sync
 #   shuffled  the same with the data areas in random order against the directory
 #   grown     the same after grow mode moved 10% of the entries to the end of the pack
 #   big     1 GiB in 8,000 entries: extraction against cp of the pack, peak memory; reinsertion
@@ -67,12 +69,24 @@ pack_shape() {
       tar -xf "$dir/files.tar" -C "$dir/untar")
     rm -rf "$dir/untar" "$dir/files.tar" "$dir/files"
     report "$label extraction" "$q_extract" "tar -x" "$peer_extract" 0.6
+    # The floor: only creating the same files, on two threads, with nothing read or logged.
+    local floor
+    (cd "$dir/out" && find data -type f -printf '%s %p\n') > "$dir/listing"
+    floor=$(median_of "rm -rf '$dir/floor'" "$floor_program" "$dir/listing" "$dir/floor" 2)
+    rm -rf "$dir/floor" "$dir/listing"
+    report "$label extraction" "$q_extract" "create, 2 thr." "$floor" "-"
     # Every run edits every file again, so that every entry differs from the pack.
     q_insert=$(median_of "python3 '$here/speed_shapes.py' flip '$dir/out/data'" $insert)
     q_same=$(median_of ":" $insert)
     peer_insert=$(median_of "rm -f '$dir/again.tar'" tar -cf "$dir/again.tar" -C "$dir/out" data)
-    rm -f "$dir/again.tar"
+    # The floor of an edited reinsertion under its undo record: the replaced bytes (here the
+    # whole pack) copied aside and synced, then the edited files read and written, synced.
+    local floor_insert
+    floor_insert=$(median_of "rm -f '$dir/again.tar' '$dir/record'" \
+      sh -c "cp '$dir/data.wga' '$dir/record' && sync && tar -cf '$dir/again.tar' -C '$dir/out' data && sync")
+    rm -f "$dir/again.tar" "$dir/record"
     report "$label reinsertion, edited" "$q_insert" "tar -c" "$peer_insert" 0.4
+    report "$label reinsertion, edited" "$q_insert" "cp, tar, syncs" "$floor_insert" "-"
     report "$label reinsertion, unchanged" "$q_same" "tar -c" "$peer_insert" 0.4
   else
     rm -rf "$dir/files"
@@ -132,6 +146,8 @@ tga_shape() {
   rm -rf "$dir"
 }
 
+floor_program="$work/create_files"
+cc -O2 -pthread -o "$floor_program" "$here/create_files.c"
 df -h "$work" | tail -1
 for name in ${SHAPES:-script small shuffled grown big split tga}; do
   case "$name" in
