@@ -106,6 +106,18 @@ TEST_F(PackInsertTest, EntriesSharingAnAreaGoInOneAfterTheOther) {
   EXPECT_EQ(session.Tally.put_back, 2);
 }
 
+// Writes go into the pack in the order of their areas, but a later entry whose area starts
+// before an earlier one's and covers it must still be written last.
+TEST_F(PackInsertTest, AnOverlappingAreaThatStartsEarlierIsStillWrittenLast) {
+  std::string bytes = U32(53) + "TAG!" + U32(3) + "xyz" + U32(2);
+  bytes += U32(5) + "a.tga" + U32(55) + U32(4);
+  bytes += U32(5) + "b.tga" + U32(53) + U32(6);
+  bytes += "ZZAAAA";
+  const std::string pack = WritePack("data.wga", bytes);
+  Insert(pack, {Edited("a.tga", "BBBB"), Edited("b.tga", "CCCCCC")});
+  EXPECT_EQ(ReadFile(pack), bytes.substr(0, 53) + "CCCCCC");
+}
+
 TEST_F(PackInsertTest, ShrunkEntryAcceptsOnlyItsNewSizeAndEmptyOneExtractsAsNull) {
   const std::string pack = WritePack("data.wga", ExamplePack());
   const std::string line = Edited("a.tga", std::string(90, 'e'));
