@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "common/CharText.h"
 #include "common/Errors.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
@@ -107,10 +108,7 @@ LogsRead ReadLogs(const std::vector<std::string>& given) {
   std::vector<std::string> logs;
   for (const std::string& path : given) {
     read.logs.push_back(Normal(path));
-    std::string extension = Utf8Path(NativePath(path).extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".lst") {
+    if (AsciiLowered(Utf8Path(NativePath(path).extension())) == ".lst") {
       for (const std::string& log : LoadProjectList(Normal(path))) logs.push_back(Normal(log));
     } else {
       logs.push_back(Normal(path));
