@@ -7,6 +7,7 @@
 
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "handlers/OutputNames.h"
 #include "jobs/ProcessingRun.h"
 
 namespace quorrin {
@@ -16,7 +17,7 @@ std::string ExtractionSummaryText(const JobSession& session) {
   std::unordered_set<std::string_view> files;
   std::uintmax_t bytes = 0;
   for (const std::string& line : session.ResultLog) {
-    if (line.empty() || line.front() == '#' || line == "NULL") continue;
+    if (line.empty() || line.front() == '#' || line == kNoFileLine) continue;
     if (files.contains(line)) continue;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(NativePath(line), error);
