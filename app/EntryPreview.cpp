@@ -1,13 +1,11 @@
 #include "EntryPreview.h"
 
-#include <memory>
-
-#include <unicode/ucnv.h>
+#include <algorithm>
 
 #include "PackTreeModel.h"
 #include "TTarga.h"
-#include "common/Errors.h"
 #include "common/FileStream.h"
+#include "handlers/CodePage.h"
 
 namespace quorrin::app {
 
@@ -119,23 +117,8 @@ QString HexDump(std::string_view bytes) {
 }
 
 QString DecodeText(std::string_view bytes, const std::string& code_page) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, void (*)(UConverter*)> converter(
-      ucnv_open(code_page.c_str(), &status), ucnv_close);
-  if (U_FAILURE(status) || !converter) throw Error("Unknown encoding: " + code_page);
-  // A first pass measures, so that a big text takes no more than it needs.
-  const auto size = static_cast<int32_t>(bytes.size());
-  const int32_t needed = ucnv_toUChars(converter.get(), nullptr, 0, bytes.data(), size, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-    throw Error("Text not readable in " + code_page);
-  std::u16string text(static_cast<std::size_t>(needed) + 1, u'\0');
-  status = U_ZERO_ERROR;
-  ucnv_resetToUnicode(converter.get());
-  const int32_t length =
-      ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-                    static_cast<int32_t>(text.size()), bytes.data(), size, &status);
-  if (U_FAILURE(status)) throw Error("Text not readable in " + code_page);
-  return QString::fromUtf16(text.data(), length);
+  const std::u16string text = CodePage(code_page).ToUtf16Shown(bytes);
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 const std::vector<std::string>& PreviewCodePages() {

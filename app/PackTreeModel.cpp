@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include "QtText.h"
+#include "common/CharText.h"
 #include "handlers/OutputNames.h"
 #include "handlers/PackChoice.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/' || c == ':';
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -168,7 +165,7 @@ TPackFilterModel::TPackFilterModel(QObject* parent) : QSortFilterProxyModel(pare
 void TPackFilterModel::SetFilterText(const QString& text) {
   std::string bytes = ToBytes(text);
   pattern_ = bytes.find_first_of("*?") != std::string::npos;
-  if (!pattern_) std::transform(bytes.begin(), bytes.end(), bytes.begin(), LowerAscii);
+  if (!pattern_) bytes = AsciiLowered(bytes);
   filter_ = std::move(bytes);
   invalidateFilter();
 }
@@ -185,7 +182,7 @@ bool TPackFilterModel::Accepts(std::string_view stored) const {
   if (filter_.empty()) return true;
   if (pattern_) return GlobMatches(filter_, stored);
   const auto found = std::search(stored.begin(), stored.end(), filter_.begin(), filter_.end(),
-                                 [](char a, char b) { return LowerAscii(a) == b; });
+                                 [](char a, char b) { return AsciiLower(a) == b; });
   return found != stored.end();
 }
 

@@ -4,12 +4,7 @@
 
 #include "TgaConversion.h"
 #include "TgaFile.h"
-
-#ifdef _WIN32
-#define QUORRIN_MODULE_EXPORT __declspec(dllexport)
-#else
-#define QUORRIN_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
+#include "common/ModuleExport.h"
 
 using quorrin::cli::TgaConversion;
 using quorrin::cli::TgaReportFunction;

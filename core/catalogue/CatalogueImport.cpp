@@ -6,6 +6,7 @@
 #include "catalogue/PoCatalogue.h"
 #include "catalogue/ScratchDirectory.h"
 #include "catalogue/TranslationUnits.h"
+#include "common/CharText.h"
 #include "common/Errors.h"
 #include "common/ReplacementFile.h"
 #include "handlers/CodePage.h"
@@ -18,19 +19,12 @@ namespace quorrin {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // The charset must be UTF-8, and the game texts' code page the one the import is told.
 void CheckHeader(const PoCatalogue& catalogue, const CodePage& code_page,
                  const std::string& catalogue_path) {
   const std::string header = catalogue.header.value_or("");
   const std::string content_type = PoHeaderField(header, "Content-Type").value_or("");
-  const std::size_t charset = Lower(content_type).find("charset=");
+  const std::size_t charset = AsciiLowered(content_type).find("charset=");
   std::string name = charset == std::string::npos ? "" : content_type.substr(charset + 8);
   while (!name.empty() && (name.back() == ' ' || name.back() == ';')) name.pop_back();
   if (CanonicalEncodingName(name) != "UTF-8")

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "catalogue/ScratchDirectory.h"
+#include "common/CharText.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/NativePath.h"
@@ -156,11 +157,8 @@ std::size_t FirstLineNotUtf8(const std::string& path) {
 bool DeclaresUtf8(const std::string& header) {
   char* value = po_header_field(header.c_str(), "Content-Type");
   if (value == nullptr) return false;
-  std::string content_type = value;
+  const std::string content_type = AsciiLowered(value);
   std::free(value);
-  for (char& c : content_type) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
   const std::size_t charset = content_type.find("charset=");
   if (charset == std::string::npos) return false;
   std::string name = content_type.substr(charset + 8);

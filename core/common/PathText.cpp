@@ -78,7 +78,7 @@ std::string WithFileExtension(const std::string& path, const std::string& extens
 
 std::int64_t FileModifiedTicks(const std::string& path) {
   std::error_code error;
-  const auto time = std::filesystem::last_write_time(NativePath(path), error);
+  const auto time = std::filesystem::last_write_time(SystemPath(path), error);
   if (error) return 0;
   return static_cast<std::int64_t>(time.time_since_epoch().count());
 }
@@ -86,7 +86,7 @@ std::int64_t FileModifiedTicks(const std::string& path) {
 void SetFileModifiedTicks(const std::string& path, std::int64_t ticks) {
   namespace fs = std::filesystem;
   std::error_code ignored;
-  fs::last_write_time(NativePath(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
+  fs::last_write_time(SystemPath(path), fs::file_time_type(fs::file_time_type::duration(ticks)),
                       ignored);
 }
 
@@ -99,6 +99,16 @@ bool PathExists(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::exists(NativePath(path), ignored);
 #endif
+}
+
+std::optional<std::int64_t> RegularFileSize(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path system_path = SystemPath(path);
+  if (!fs::is_regular_file(system_path, error)) return std::nullopt;
+  const std::uintmax_t size = fs::file_size(system_path, error);
+  if (error) return std::nullopt;
+  return static_cast<std::int64_t>(size);
 }
 
 std::string AbsolutePathOnDisk(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Path texts as the engine builds and splits them.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ SplitPathText SplitAbsolutePath(const std::string& path);
 // Whether path names anything at all (file, directory or other); false for an empty path and
 // for a path that cannot be looked at.
 bool PathExists(const std::string& path);
+// The size of the regular file at path (through links); none when nothing is there, when it is
+// no regular file (a directory, a device) or when it cannot be looked at.
+std::optional<std::int64_t> RegularFileSize(const std::string& path);
 
 // The longest name a file system takes for one element of a path.
 inline constexpr std::size_t kMaxNameBytes = 255;

@@ -7,16 +7,13 @@
 #include <cstring>
 #include <memory>
 
+#include "common/CharText.h"
 #include "common/Errors.h"
 #include "common/FileNameRule.h"
 
 namespace quorrin {
 
 namespace {
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
 
 struct CaseMapCloser {
   void operator()(UCaseMap* map) const { ucasemap_close(map); }
@@ -49,9 +46,7 @@ std::string UnicodeFold(std::string_view text) {
     return folded;
   }
   // Folding failed (a text too long for ICU's 32-bit lengths): compare ASCII letters only.
-  std::string lowered(text);
-  for (char& c : lowered) c = AsciiLower(c);
-  return lowered;
+  return AsciiLowered(text);
 }
 
 // Lower-cases the ASCII letters of eight bytes at once; returns whether any byte is >= 0x80.

@@ -84,10 +84,14 @@ std::string CodePointText(UChar32 code_point) {
 struct CodePage::Converter {
   UConverter* to_unicode = nullptr;
   UConverter* from_unicode = nullptr;
+  // ICU's default callbacks (U+FFFD for what has no mapping): opened on first use, as only the
+  // pack browser's preview asks for it.
+  UConverter* shown = nullptr;
   mutable StopRecord stop;
   ~Converter() {
     if (to_unicode) ucnv_close(to_unicode);
     if (from_unicode) ucnv_close(from_unicode);
+    if (shown) ucnv_close(shown);
   }
 };
 
@@ -209,6 +213,30 @@ std::string CodePage::FromUtf8(std::string_view utf8, const std::string& what) c
     throw Error("Text cannot be written in " + name_ + " exactly: " + what);
   }
   return bytes;
+}
+
+std::u16string CodePage::ToUtf16Shown(std::string_view bytes) const {
+  const std::string unreadable = "Text not readable in " + name_;
+  if (bytes.size() > INT32_MAX) throw Error(unreadable);
+  UErrorCode status = U_ZERO_ERROR;
+  if (converter_->shown == nullptr) {
+    converter_->shown = ucnv_open(name_.c_str(), &status);
+    if (U_FAILURE(status) || converter_->shown == nullptr) throw Error(unreadable);
+  }
+  UConverter* converter = converter_->shown;
+  // A first pass measures, so that a big text takes no more than it needs.
+  const auto size = static_cast<int32_t>(bytes.size());
+  ucnv_resetToUnicode(converter);
+  const int32_t needed = ucnv_toUChars(converter, nullptr, 0, bytes.data(), size, &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) throw Error(unreadable);
+  std::u16string text(static_cast<std::size_t>(needed) + 1, u'\0');
+  status = U_ZERO_ERROR;
+  ucnv_resetToUnicode(converter);
+  const int32_t length = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
+                                       bytes.data(), size, &status);
+  if (U_FAILURE(status)) throw Error(unreadable);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
 }  // namespace quorrin

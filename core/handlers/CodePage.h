@@ -29,6 +29,12 @@ class CodePage {
   // text that is no UTF-8 at all.
   std::string FromUtf8(std::string_view utf8, const std::string& what) const;
 
+  // Game bytes as UTF-16 for showing them, never for writing them back: a byte sequence
+  // without a mapping becomes U+FFFD (or the code page's own substitute, such as SUB in
+  // Shift_JIS) instead of an error. Raises "Text not readable in NAME"
+  // only when ICU cannot convert at all (a text past its 32-bit lengths).
+  std::u16string ToUtf16Shown(std::string_view bytes) const;
+
  private:
   struct Converter;
   std::string name_;

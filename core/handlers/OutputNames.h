@@ -3,12 +3,17 @@
 // outputs before its first write and the extractors themselves always agree.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/StringList.h"
 
 namespace quorrin {
 
 class JobSession;
+
+// The result log's line for a pack record that wrote no file (an entry without data, or one
+// not chosen): it keeps the record's place, and insertion writes nothing for it.
+inline constexpr std::string_view kNoFileLine = "NULL";
 
 // The folder of an entry's kind: the file name's extension without the ".", ASCII letters
 // upper-cased; empty when it has none.

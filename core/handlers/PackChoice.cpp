@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/CharText.h"
+
 namespace quorrin {
-
-namespace {
-
-char FoldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 bool GlobMatches(std::string_view pattern, std::string_view name) {
   // Greedy with one back-track point, the last "*": linear for the patterns people type and
@@ -25,7 +19,7 @@ bool GlobMatches(std::string_view pattern, std::string_view name) {
       star = p++;
       star_name = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+               (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {

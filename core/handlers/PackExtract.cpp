@@ -190,7 +190,7 @@ void WriteInDirectoryOrder(JobSession& session, const std::string& path, PackDir
             !session.ChoosePackEntry || session.ChoosePackEntry(entry.record, entry.name);
         if (chosen) ++session.PackEntriesChosen;
         if (rel_name.empty() || !chosen) {
-          session.ResultLog.push_back("NULL");
+          session.ResultLog.emplace_back(kNoFileLine);
           return;
         }
         // MakeTargetPath, looking at each output directory once per pack rather than once
@@ -322,7 +322,7 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
       session.ResultLog.push_back(std::move(outputs[next_output].target));
       ++next_output;
     } else {
-      session.ResultLog.push_back("NULL");
+      session.ResultLog.emplace_back(kNoFileLine);
     }
   }
   if (failure == kNoFailure) {

@@ -16,6 +16,7 @@
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
+#include "handlers/OutputNames.h"
 #include "handlers/PackFormat.h"
 #include "session/JobSession.h"
 
@@ -24,7 +25,6 @@ namespace quorrin {
 namespace {
 
 constexpr char kPadByte = 0x70;  // 'p', over the rest of a data area behind a shorter file
-constexpr const char* kNoFileLine = "NULL";
 
 // Edited files up to this size are read whole while the pack is planned and written from
 // memory, so that a small file costs one open; larger ones, and any past the budget of bytes

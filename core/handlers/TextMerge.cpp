@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/Errors.h"
@@ -23,10 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool HoldsExactly(const std::string& path, const std::string& bytes) {
-  std::error_code error;
-  if (!fs::is_regular_file(NativePath(path), error) || error) return false;
-  const auto size = fs::file_size(NativePath(path), error);
-  if (error || size != bytes.size()) return false;
+  const std::optional<std::int64_t> size = RegularFileSize(path);
+  if (!size || static_cast<std::uint64_t>(*size) != bytes.size()) return false;
   return ReadWholeFile(path) == bytes;
 }
 

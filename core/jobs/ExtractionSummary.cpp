@@ -1,12 +1,12 @@
 #include "jobs/ExtractionSummary.h"
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
-#include "common/NativePath.h"
 #include "common/PathText.h"
+#include "handlers/OutputNames.h"
 #include "jobs/ProcessingRun.h"
 
 namespace quorrin {
@@ -16,13 +16,11 @@ std::string ExtractionSummaryText(const JobSession& session) {
   std::unordered_set<std::string_view> files;
   std::uintmax_t bytes = 0;
   for (const std::string& line : session.ResultLog) {
-    if (line.empty() || line.front() == '#' || line == "NULL") continue;
+    if (line.empty() || line.front() == '#' || line == kNoFileLine) continue;
     if (files.contains(line)) continue;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(NativePath(line), error);
-    if (!error) {
+    if (const std::optional<std::int64_t> size = RegularFileSize(line)) {
       files.insert(line);
-      bytes += size;
+      bytes += static_cast<std::uintmax_t>(*size);
     }
   }
   return std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") + " (" +

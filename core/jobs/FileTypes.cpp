@@ -1,6 +1,6 @@
 #include "jobs/FileTypes.h"
 
-#include <cctype>
+#include "common/CharText.h"
 
 namespace quorrin {
 
@@ -29,13 +29,7 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
   if (mask.size() < 2 || mask[0] != '*' || mask[1] != '.') return false;
   std::string_view suffix = mask.substr(1);  // ".ext"
   if (name.size() < suffix.size()) return false;
-  std::string_view tail = name.substr(name.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) !=
-        std::tolower(static_cast<unsigned char>(suffix[i])))
-      return false;
-  }
-  return true;
+  return AsciiEqualIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
 std::optional<std::size_t> FileTypeOfName(std::string_view file_name) {

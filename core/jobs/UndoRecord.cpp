@@ -36,14 +36,6 @@ std::string ParentOf(const std::string& path) {
   return Utf8Path(NativePath(path).parent_path());
 }
 
-std::optional<std::int64_t> SizeOf(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(SystemPath(path), error)) return std::nullopt;
-  const auto size = fs::file_size(SystemPath(path), error);
-  if (error) return std::nullopt;
-  return static_cast<std::int64_t>(size);
-}
-
 std::string SizeText(std::optional<std::int64_t> size) {
   return size ? std::to_string(*size) + " bytes" : std::string("missing");
 }
@@ -112,7 +104,7 @@ void UndoRecord::BeforeReplace(const std::string& given) {
   touched_.insert(path);
   // Only the file as it was before the run counts; later versions of this run need no keeping.
   if (!kept_whole_.insert(path).second) return;
-  const std::optional<std::int64_t> size = SizeOf(path);
+  const std::optional<std::int64_t> size = RegularFileSize(path);
   if (!size) {
     AppendEntry(kAbsent, path, 0, 0, nullptr, 0);
     return;
@@ -178,7 +170,7 @@ void UndoRecord::Complete() {
     if (!broken_.empty()) throw Error(broken_);
     std::set<std::string> directories;
     for (const std::string& path : touched_) {
-      const std::optional<std::int64_t> size = SizeOf(path);
+      const std::optional<std::int64_t> size = RegularFileSize(path);
       if (size) SyncFile(path);
       directories.insert(ParentOf(path));
       // The time of the last write lets a patch tell a file changed since without reading it.
@@ -200,7 +192,7 @@ void UndoRecord::Complete() {
 
 bool UndoRecordIsComplete(const std::string& record_dir) {
   const std::string journal_path = JoinPath(record_dir, kJournalName);
-  if (!SizeOf(journal_path)) return false;
+  if (!RegularFileSize(journal_path)) return false;
   FileStream journal(journal_path, FileStream::Mode::Read);
   const Journal read = ReadJournal(journal);
   return read.damage.empty() && !read.entries.empty() && read.entries.back().kind == kEnd;
@@ -213,7 +205,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   const std::string journal_path = JoinPath(record_dir, kJournalName);
   std::optional<FileStream> journal;
   std::string damage;
-  if (SizeOf(journal_path)) {
+  if (RegularFileSize(journal_path)) {
     journal.emplace(journal_path, FileStream::Mode::Read);
     Journal read = ReadJournal(*journal);
     entries = std::move(read.entries);
@@ -226,7 +218,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
     if (entry.kind == kFolded) report.runs = std::max<std::int64_t>(entry.a, 1);
   // Everything a rollback needs must be there before the first game file is touched.
   for (const JournalEntry& entry : entries) {
-    if (entry.kind == kWhole && !SizeOf(JoinPath(record_dir, KeptName(entry.a))))
+    if (entry.kind == kWhole && !RegularFileSize(JoinPath(record_dir, KeptName(entry.a))))
       damage = "the kept file " + KeptName(entry.a) + " of " + entry.path + " is missing";
   }
   if (!damage.empty())
@@ -237,7 +229,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   // changed since, and the user should know that restoring it drops those changes.
   for (const JournalEntry& entry : entries) {
     if (entry.kind != kSizeAfter) continue;
-    const std::optional<std::int64_t> now = SizeOf(entry.path);
+    const std::optional<std::int64_t> now = RegularFileSize(entry.path);
     const std::optional<std::int64_t> then =
         entry.b < 0 ? std::nullopt : std::optional<std::int64_t>(entry.b);
     if (now != then)
@@ -260,7 +252,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   });
   if (!written_by_run.empty() && self != records.end() && self != records.begin()) {
     const std::string before_journal = JoinPath(*std::prev(self), kJournalName);
-    if (SizeOf(before_journal)) {
+    if (RegularFileSize(before_journal)) {
       FileStream before_file(before_journal, FileStream::Mode::Read);
       for (const JournalEntry& entry : ReadJournal(before_file).entries)
         if (entry.kind == kSizeAfter) left_by_run_before[entry.path] = entry;
@@ -273,7 +265,7 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     const JournalEntry& entry = *it;
     if (entry.kind == kArea) {
-      if (!SizeOf(entry.path)) {
+      if (!RegularFileSize(entry.path)) {
         missing.insert(entry.path);
         continue;
       }
@@ -305,15 +297,15 @@ RollBackReport RollBackUndoRecord(const std::string& record_dir) {
   std::set<std::string> directories;
   for (const auto& [path, entry] : earliest) {
     // Lengths too: a file overwritten in place gets back the length it had.
-    if (entry.kind == kArea && SizeOf(path) != entry.b) {
+    if (entry.kind == kArea && RegularFileSize(path) != entry.b) {
       std::error_code error;
       fs::resize_file(SystemPath(path), static_cast<std::uintmax_t>(entry.b), error);
       if (error) ThrowFailure(FileFailure::Write, path, error);
     }
-    if (SizeOf(path)) SyncFile(path);
+    if (RegularFileSize(path)) SyncFile(path);
     const auto before = left_by_run_before.find(path);
     if (entry.kind == kArea && written_by_run.count(path) && before != left_by_run_before.end() &&
-        before->second.a != 0 && SizeOf(path) == before->second.b)
+        before->second.a != 0 && RegularFileSize(path) == before->second.b)
       SetFileModifiedTicks(path, before->second.a);
     directories.insert(ParentOf(path));
     ++report.files_restored;

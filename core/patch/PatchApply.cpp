@@ -228,9 +228,7 @@ void WriteFile(const CheckedPatch& patch, FileStream& patch_file, const Checked&
 // Whether path has the size after and holds every area of the patch.
 bool HoldsAreas(const CheckedPatch& patch, FileStream& patch_file, const PatchFileEntry& entry,
                 const std::string& path) {
-  std::error_code error;
-  const auto size = fs::file_size(NativePath(path), error);
-  if (error || static_cast<std::int64_t>(size) != entry.size_after) return false;
+  if (RegularFileSize(path) != entry.size_after) return false;
   if (entry.absent_before || entry.size_before == 0) return FileSha256(path) == entry.sha_after;
   FileStream file(path, FileStream::Mode::Read);
   file.SetBufferSize(1 << 18);

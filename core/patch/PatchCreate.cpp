@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "common/CharText.h"
 #include "common/Errors.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
@@ -50,14 +51,6 @@ void AddDifferences(std::vector<Range>& ranges, const char* a, const char* b, st
       AddRange(ranges, offset + static_cast<std::int64_t>(at),
                offset + static_cast<std::int64_t>(at + length));
   }
-}
-
-std::optional<std::int64_t> SizeOf(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(NativePath(path), error)) return std::nullopt;
-  const auto size = fs::file_size(NativePath(path), error);
-  if (error) return std::nullopt;
-  return static_cast<std::int64_t>(size);
 }
 
 std::string Normal(const std::string& path) {
@@ -107,10 +100,7 @@ LogsRead ReadLogs(const std::vector<std::string>& given) {
   std::vector<std::string> logs;
   for (const std::string& path : given) {
     read.logs.push_back(Normal(path));
-    std::string extension = Utf8Path(NativePath(path).extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".lst") {
+    if (AsciiLowered(Utf8Path(NativePath(path).extension())) == ".lst") {
       for (const std::string& log : LoadProjectList(Normal(path))) logs.push_back(Normal(log));
     } else {
       logs.push_back(Normal(path));
@@ -180,6 +170,47 @@ class BeforeReader {
   std::int64_t base_size_ = 0;
 };
 
+// One stretch of a file read both ways: now_count bytes of it as it is now, then_count as it
+// was before (none for a file the patch creates), from offset at.
+struct Chunk {
+  std::int64_t at = 0;
+  char* now = nullptr;
+  std::size_t now_count = 0;
+  char* then = nullptr;
+  std::size_t then_count = 0;
+};
+
+// Goes through the file's two versions in chunks from the start, read fills each chunk, and sets
+// the entry's two sums; compare sees every chunk after its bytes are summed.
+template <class Read, class Compare>
+void HashBothVersions(PatchFileEntry& entry, Read read, Compare compare) {
+  Sha256 sum_before;
+  Sha256 sum_after;
+  std::vector<char> now_bytes(kChunk);
+  std::vector<char> then_bytes(kChunk);
+  const std::int64_t both = std::max(entry.size_before, entry.size_after);
+  for (std::int64_t at = 0; at < both; at += kChunk) {
+    const std::int64_t count = std::min<std::int64_t>(kChunk, both - at);
+    Chunk chunk;
+    chunk.at = at;
+    chunk.now = now_bytes.data();
+    chunk.now_count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_after - at, 0, count));
+    chunk.then = then_bytes.data();
+    if (!entry.absent_before)
+      chunk.then_count =
+          static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_before - at, 0, count));
+    read(chunk);
+    // The two sums side by side: the check of a large pack costs about one hash of it.
+    std::thread beside([&] { sum_before.Add(chunk.then, chunk.then_count); });
+    sum_after.Add(chunk.now, chunk.now_count);
+    beside.join();
+    compare(chunk);
+  }
+  entry.sha_before = sum_before.Finish();
+  entry.sha_after = sum_after.Finish();
+}
+
 // A changed file's entry and the areas of it the patch carries.
 struct Planned {
   std::string path;  // absolute
@@ -190,7 +221,7 @@ struct Planned {
 Planned PlanFromHistory(UndoHistory& history, const std::string& path, const FileBeforeRuns& file) {
   Planned planned;
   planned.path = path;
-  const std::optional<std::int64_t> now = SizeOf(path);
+  const std::optional<std::int64_t> now = RegularFileSize(path);
   if (now != file.size_after_runs) {
     const auto text = [](std::optional<std::int64_t> size) {
       return size ? std::to_string(*size) + " bytes" : std::string("missing");
@@ -214,44 +245,32 @@ Planned PlanFromHistory(UndoHistory& history, const std::string& path, const Fil
   FileStream current(path, FileStream::Mode::Read);
   current.SetBufferSize(0);
   BeforeReader before(history, file, path);
-  Sha256 sum_before;
-  Sha256 sum_after;
-  std::vector<char> now_bytes(kChunk);
-  std::vector<char> then_bytes(kChunk);
-  const std::int64_t both = std::max(entry.size_before, entry.size_after);
-  for (std::int64_t at = 0; at < both; at += kChunk) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(kChunk, both - at));
-    const std::size_t now_count =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_after - at, 0, count));
-    std::size_t then_count =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_before - at, 0, count));
-    if (now_count > 0) {
-      current.Seek(at);
-      current.ReadExact(now_bytes.data(), now_count);
-    }
-    if (entry.absent_before) then_count = 0;
-    if (then_count > 0) before.Read(at, then_bytes.data(), then_count, path, now_bytes.data());
-    // The two sums side by side: the check of a large pack costs about one hash of it.
-    std::thread beside([&] { sum_before.Add(then_bytes.data(), then_count); });
-    sum_after.Add(now_bytes.data(), now_count);
-    beside.join();
-    // Over a file as it is now, only the kept pieces can differ.
-    const std::int64_t common = at + static_cast<std::int64_t>(std::min(now_count, then_count));
-    if (same_base) {
-      auto it = file.pieces.upper_bound(at);
-      if (it != file.pieces.begin()) --it;
-      for (; it != file.pieces.end() && it->second.start < common; ++it) {
-        const std::int64_t start = std::max(it->second.start, at);
-        const std::int64_t stop = std::min(it->second.end, common);
-        if (start < stop)
-          AddDifferences(planned.areas, then_bytes.data() + (start - at),
-                         now_bytes.data() + (start - at), static_cast<std::size_t>(stop - start),
-                         start);
-      }
-    }
-  }
-  entry.sha_before = sum_before.Finish();
-  entry.sha_after = sum_after.Finish();
+  HashBothVersions(
+      entry,
+      [&](const Chunk& chunk) {
+        if (chunk.now_count > 0) {
+          current.Seek(chunk.at);
+          current.ReadExact(chunk.now, chunk.now_count);
+        }
+        if (chunk.then_count > 0)
+          before.Read(chunk.at, chunk.then, chunk.then_count, path, chunk.now);
+      },
+      [&](const Chunk& chunk) {
+        if (!same_base) return;
+        // Over a file as it is now, only the kept pieces can differ.
+        const std::int64_t at = chunk.at;
+        const std::int64_t common =
+            at + static_cast<std::int64_t>(std::min(chunk.now_count, chunk.then_count));
+        auto it = file.pieces.upper_bound(at);
+        if (it != file.pieces.begin()) --it;
+        for (; it != file.pieces.end() && it->second.start < common; ++it) {
+          const std::int64_t start = std::max(it->second.start, at);
+          const std::int64_t stop = std::min(it->second.end, common);
+          if (start < stop)
+            AddDifferences(planned.areas, chunk.then + (start - at), chunk.now + (start - at),
+                           static_cast<std::size_t>(stop - start), start);
+        }
+      });
   if (same_base)
     AddRange(planned.areas, std::min(entry.size_before, entry.size_after), entry.size_after);
   else if (entry.size_after > 0)
@@ -269,27 +288,16 @@ Planned PlanFromOriginal(const std::string& path, const std::string& original) {
   now_file.SetBufferSize(0);
   entry.size_before = then_file.Size();
   entry.size_after = now_file.Size();
-  Sha256 sum_before;
-  Sha256 sum_after;
-  std::vector<char> now_bytes(kChunk);
-  std::vector<char> then_bytes(kChunk);
-  const std::int64_t both = std::max(entry.size_before, entry.size_after);
-  for (std::int64_t at = 0; at < both; at += kChunk) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(kChunk, both - at));
-    const std::size_t now_count =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_after - at, 0, count));
-    const std::size_t then_count =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size_before - at, 0, count));
-    now_file.ReadExact(now_bytes.data(), now_count);
-    then_file.ReadExact(then_bytes.data(), then_count);
-    std::thread beside([&] { sum_before.Add(then_bytes.data(), then_count); });
-    sum_after.Add(now_bytes.data(), now_count);
-    beside.join();
-    AddDifferences(planned.areas, then_bytes.data(), now_bytes.data(),
-                   std::min(now_count, then_count), at);
-  }
-  entry.sha_before = sum_before.Finish();
-  entry.sha_after = sum_after.Finish();
+  HashBothVersions(
+      entry,
+      [&](const Chunk& chunk) {
+        now_file.ReadExact(chunk.now, chunk.now_count);
+        then_file.ReadExact(chunk.then, chunk.then_count);
+      },
+      [&](const Chunk& chunk) {
+        AddDifferences(planned.areas, chunk.then, chunk.now,
+                       std::min(chunk.now_count, chunk.then_count), chunk.at);
+      });
   AddRange(planned.areas, std::min(entry.size_before, entry.size_after), entry.size_after);
   return planned;
 }
@@ -342,7 +350,7 @@ PatchCreateReport CreatePatch(const PatchCreateOptions& options) {
     for (const std::string& path : FilesBelow(report.game_dir)) {
       const std::string there = JoinPath(original, RelativeInside(path, report.game_dir));
       // Files new to the translated game (logs, dumps) are none of the game's.
-      if (!SizeOf(there)) continue;
+      if (!RegularFileSize(there)) continue;
       planned.push_back(PlanFromOriginal(path, there));
     }
   }

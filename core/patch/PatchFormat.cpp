@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "common/CharText.h"
 #include "common/Errors.h"
 #include "common/NativePath.h"
 #include "jobs/UndoStore.h"
@@ -92,14 +93,6 @@ class Cursor {
   std::size_t at_ = 0;
 };
 
-// ASCII letters folded, so that two names one file system would take for one are refused.
-std::string Folded(std::string_view path) {
-  std::string folded(path);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
-
 PatchFileEntry ReadFileEntry(Cursor& cursor, const std::string& patch_path,
                              std::int64_t data_length, std::int64_t& packed_at) {
   PatchFileEntry file;
@@ -169,7 +162,7 @@ std::string PatchPathProblem(std::string_view path) {
     if (element.empty()) return "has an empty element";
     if (element == "." || element == "..") return "climbs out of the game folder";
     if (element.size() > 255) return "has an element over 255 bytes";
-    if (first && Folded(element) == kUndoDirName) return "lies in the undo store";
+    if (first && AsciiLowered(element) == kUndoDirName) return "lies in the undo store";
     first = false;
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -236,7 +229,7 @@ CheckedPatch ReadPatch(const std::string& path) {
   for (std::uint64_t i = 0; i < file_count; ++i) {
     PatchFileEntry entry =
         ReadFileEntry(cursor, path, static_cast<std::int64_t>(data_length), packed_at);
-    if (!seen.insert(Folded(entry.path)).second)
+    if (!seen.insert(AsciiLowered(entry.path)).second)
       throw Error(Damaged(path, entry.path + " is named twice"));
     patch.manifest.files.push_back(std::move(entry));
   }

@@ -52,6 +52,32 @@ TEST(CodePage, BytesThatAreNoTextOfTheCodePageAreErrorsNamingTheText) {
   }
 }
 
+TEST(CodePage, ShownTextsReplaceWhatHasNoMappingAndGoOn) {
+  const struct {
+    const char* encoding;
+    std::string game;
+    std::u16string shown;
+  } cases[] = {
+      {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", u"Привет"},
+      {"windows-1252", "Caf\xE9 \x80", u"Café €"},
+      {"shift_jis", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", u"こんにちは"},
+      {"UTF-8", "Men\xC3\xBC", u"Menü"},
+      {"UTF-8", "Men\xFC", u"Men\uFFFD"},
+      {"UTF-8", "a\xFF\xFE b", u"a\uFFFD\uFFFD b"},
+      // ICU gives a code page with a substitute of its own that one: SUB in Shift_JIS.
+      {"shift_jis", "cut \x82", u"cut \x1A"},
+      {"UTF-16LE", std::string("h\0i\0", 4), u"hi"},
+      {"windows-1252", "", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const CodePage code_page(c.encoding);
+    EXPECT_EQ(code_page.ToUtf16Shown(c.game), c.shown);
+    // The converter is kept between calls: nothing of the last text reaches the next.
+    EXPECT_EQ(code_page.ToUtf16Shown(c.game), c.shown);
+  }
+}
+
 TEST(CodePage, CharactersTheCodePageLacksAreNamedWithTheirNumber) {
   const struct {
     const char* encoding;

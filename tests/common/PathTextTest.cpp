@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
 #include "common/CharText.h"
+#include "common/NativePath.h"
 #include "support/TestFiles.h"
 
 namespace quorrin {
@@ -63,6 +69,58 @@ TEST(PathText, PathExistsForAnythingThatIsThere) {
   EXPECT_FALSE(PathExists(dir / "missing"));
   EXPECT_FALSE(PathExists(dir / "file/below"));
   EXPECT_FALSE(PathExists(""));
+}
+
+// Written through the UTF-16 calls, which reach past 260 characters on Windows.
+void WriteThroughSystem(const std::string& path, const std::string& bytes) {
+  CreateDirectoriesOf(path);
+  std::FILE* file = OpenFile(path, "wb");
+  ASSERT_NE(file, nullptr) << path;
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+}
+
+TEST(PathText, RegularFileSizeAndTimesReachEveryFile) {
+  const std::string deep = test::PlatformPath(std::string(100, 'd') + "/" + std::string(100, 'e') +
+                                              "/" + std::string(100, 'f'));
+  const struct Case {
+    const char* what;
+    std::string rel;    // below the test's folder
+    std::string bytes;  // written there, unless rel is a folder or missing
+    std::optional<std::int64_t> size;
+  } cases[] = {
+      {"a file", "file.bin", "abc", 3},
+      {"an empty file", "empty.bin", "", 0},
+      {"a UTF-8 name", "\xD1\x84.bin", "12345", 5},
+      {"past 260 characters", JoinPath(deep, "deep.bin"), std::string(300, 'x'), 300},
+      {"a folder", "folder", "", std::nullopt},
+      {"nothing there", "missing.bin", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir temp;
+    const std::string path = JoinPath(Utf8Path(temp.path()), c.rel);
+    if (c.size) WriteThroughSystem(path, c.bytes);
+    if (c.rel == "folder") CreateDirectoriesOf(JoinPath(path, "x"));
+    EXPECT_EQ(RegularFileSize(path), c.size);
+    // The time of the last write, read and given back through the same calls.
+    const std::int64_t ticks = FileModifiedTicks(path);
+    if (!c.size) {
+      if (c.rel != "folder") {
+        EXPECT_EQ(ticks, 0);
+      }
+      continue;
+    }
+    EXPECT_NE(ticks, 0);
+    const std::int64_t earlier =
+        ticks -
+        std::chrono::duration_cast<std::filesystem::file_time_type::duration>(std::chrono::hours(1))
+            .count();
+    SetFileModifiedTicks(path, earlier);
+    EXPECT_NE(FileModifiedTicks(path), ticks);
+    SetFileModifiedTicks(path, ticks);
+    EXPECT_EQ(FileModifiedTicks(path), ticks);
+  }
 }
 
 TEST(PathText, SameFileFollowsLinks) {
