@@ -38,7 +38,8 @@ bool LooksLikeText(std::string_view bytes);
 QString HexDump(std::string_view bytes);
 
 // The bytes read in the code page named (an ICU converter name); bytes that are not valid in
-// it show as U+FFFD. Raises "Unknown encoding: NAME".
+// it show as the code page's substitute (U+FFFD, or SUB in Shift_JIS). Raises "Unknown encoding:
+// NAME".
 QString DecodeText(std::string_view bytes, const std::string& code_page);
 
 // The code pages the browser offers, the first one chosen at start.
