@@ -3,18 +3,15 @@
 #include <memory>
 
 #include <QFileDialog>
-#include <QPointer>
 #include <QWidget>
 
 #include "FormDialogs.h"
 
 namespace quorrin::app {
 
+// Dialogs and boxes are owned by the window given to SetOwner.
 class QtFormDialogs : public TFormDialogs {
  public:
-  // Dialogs and boxes are owned by the window given here.
-  void SetOwner(QWidget* owner) { owner_ = owner; }
-
   std::optional<SelectedFiles> SelectLog(const std::string& filter_text, int filter_index) override;
   std::optional<std::string> SaveLST() override;
   std::optional<std::string> SaveRes() override;
@@ -33,9 +30,6 @@ class QtFormDialogs : public TFormDialogs {
   std::optional<std::size_t> ChooseUndoRecordsToKeep(
       const std::string& target, const std::vector<UndoRecordInfo>& records) override;
   void OpenFolder(const std::string& dir) override;
-
- private:
-  QPointer<QWidget> owner_;
 };
 
 // The name filters of a Qt file dialog for a filter text of description|mask pairs.
