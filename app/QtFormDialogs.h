@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "FolderPathBox.h"
 #include "FormDialogs.h"
 
 namespace quorrin::app {
@@ -29,7 +30,11 @@ class QtFormDialogs : public TFormDialogs {
   bool ShowRunCompletion(const std::string& text, const std::string& title) override;
   std::optional<std::size_t> ChooseUndoRecordsToKeep(
       const std::string& target, const std::vector<UndoRecordInfo>& records) override;
+  // Through OpenFolderWith; where the desktop cannot show it, a box with the folder's path.
   void OpenFolder(const std::string& dir) override;
+
+  // How folders are shown in the desktop's file manager.
+  FolderOpener OpenFolderWith = OpenWithDesktop;
 };
 
 // The name filters of a Qt file dialog for a filter text of description|mask pairs.
