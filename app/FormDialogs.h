@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "jobs/UndoKeep.h"
 #include "session/RunDialogs.h"
 
@@ -82,6 +85,30 @@ class TFormDialogs : public RunDialogs {
   std::optional<std::string> ChooseTargetDirectory(const std::string& start_dir) override {
     return ChooseDirectory(start_dir);
   }
+
+  // The window that dialogs and boxes open over, centred on it.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+  QWidget* Owner() const { return owner_; }
+
+ protected:
+  QPointer<QWidget> owner_;
+};
+
+// Dialogs and boxes open over window while this lives (another window of the program shares
+// the main window's dialogs), then over the window they had before.
+class TDialogsOver {
+ public:
+  TDialogsOver(TFormDialogs& dialogs, QWidget* window)
+      : dialogs_(dialogs), before_(dialogs.Owner()) {
+    dialogs_.SetOwner(window);
+  }
+  ~TDialogsOver() { dialogs_.SetOwner(before_); }
+  TDialogsOver(const TDialogsOver&) = delete;
+  TDialogsOver& operator=(const TDialogsOver&) = delete;
+
+ private:
+  TFormDialogs& dialogs_;
+  QPointer<QWidget> before_;
 };
 
 }  // namespace quorrin::app

@@ -1,9 +1,12 @@
 #include "PackBrowser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +27,10 @@ namespace quorrin::app {
 namespace {
 
 constexpr const char* kExtractTitle = "Extract selected";
+// Pictures no larger than this both ways show enlarged at first: a 2 x 1 picture at 1:1 is a dot.
+constexpr int kTinyPicture = 64;
+// How long the pack must stay quiet after a change before it is read again.
+constexpr int kReloadDelayMs = 300;
 
 QPlainTextEdit* ReadOnlyPane(QWidget* parent) {
   auto* pane = new QPlainTextEdit(parent);
@@ -31,6 +38,23 @@ QPlainTextEdit* ReadOnlyPane(QWidget* parent) {
   pane->setLineWrapMode(QPlainTextEdit::NoWrap);
   pane->setTabChangesFocus(true);
   return pane;
+}
+
+// The picture as large as fits into view: enlarged by whole pixels, each a sharp square, or
+// made smaller smoothly.
+QPixmap FittedPicture(const QPixmap& picture, const QSize& view) {
+  if (picture.isNull() || view.isEmpty()) return picture;
+  const double scale = std::min(static_cast<double>(view.width()) / picture.width(),
+                                static_cast<double>(view.height()) / picture.height());
+  if (scale >= 1) {
+    const int whole = static_cast<int>(scale);
+    if (whole == 1) return picture;
+    return picture.scaled(picture.size() * whole, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  // A side never shrinks to nothing, however long the other one is.
+  const QSize size(std::max(1, static_cast<int>(std::lround(picture.width() * scale))),
+                   std::max(1, static_cast<int>(std::lround(picture.height() * scale))));
+  return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -69,6 +93,11 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   CodePage = new QComboBox(preview);
   for (const std::string& page : PreviewCodePages()) CodePage->addItem(FromBytes(page));
   CodePage->setToolTip("The code page the text is shown in");
+  ActualSize = new QToolButton(preview);
+  ActualSize->setText("1:1");
+  ActualSize->setCheckable(true);
+  ActualSize->setToolTip("Show the picture at its own size (on) or fitted to the view (off)");
+  ActualSize->setVisible(false);
   PreviewPages = new QStackedWidget(preview);
   PreviewMessage = new QLabel(PreviewPages);
   PreviewMessage->setWordWrap(true);
@@ -88,6 +117,7 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   auto* info_row = new QHBoxLayout;
   info_row->addWidget(PreviewInfo, 1);
   info_row->addWidget(CodePage);
+  info_row->addWidget(ActualSize);
   auto* preview_layout = new QVBoxLayout(preview);
   preview_layout->setContentsMargins(0, 0, 0, 0);
   preview_layout->addLayout(info_row);
@@ -121,6 +151,12 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   status_row->addWidget(CurrentMessage, 1);
   status_row->addWidget(Extracted);
   status_row->addWidget(Stop);
+  Close = new QPushButton("Close", this);
+  Close->setAutoDefault(false);
+  Close->setToolTip("Close the browser (Esc, Ctrl+W)");
+  auto* button_row = new QHBoxLayout;
+  button_row->addStretch(1);
+  button_row->addWidget(Close);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -130,6 +166,7 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   layout->addWidget(Progress);
   layout->addWidget(Total);
   layout->addWidget(Results);
+  layout->addLayout(button_row);
 
   status_ = std::make_unique<QtStatusSurface>(
       StatusControls{CurrentMessage, Progress, Total, Results, Extracted, Stop, SaveLog});
@@ -137,52 +174,217 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   filter_model_ = new TPackFilterModel(this);
   Tree->setModel(filter_model_);
 
-  connect(Filter, &QLineEdit::textChanged, this, [this](const QString& text) {
-    filter_model_->SetFilterText(text);
-    if (!text.isEmpty()) Tree->expandAll();
-  });
+  connect(Filter, &QLineEdit::textChanged, this, &TPackBrowser::FilterChanged);
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &TPackBrowser::ShowPreview);
+          [this](const QModelIndex& current) {
+            if (!restoring_) ShowPreview(current);
+          });
   connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TPackBrowser::UpdateExtractButton);
   connect(ExtractSelected, &QPushButton::clicked, this, &TPackBrowser::ExtractSelectedClick);
   connect(Stop, &QPushButton::clicked, this, [this] { status_->RequestStop(); });
+  // Esc stops a run, and closes the browser when none goes on.
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
-    if (Stop->isEnabled()) status_->RequestStop();
+    if (Stop->isEnabled())
+      status_->RequestStop();
+    else if (!running_)
+      close();
   });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+          &QWidget::close);
+  connect(Close, &QPushButton::clicked, this, &QWidget::close);
   connect(CodePage, &QComboBox::currentIndexChanged, this, [this] { ShowText(); });
+  connect(ActualSize, &QToolButton::toggled, this, [this] { ShowImage(); });
+  // A fitted picture follows the size of the view.
+  PreviewPages->installEventFilter(this);
+
+  watcher_ = new QFileSystemWatcher(this);
+  reload_timer_ = new QTimer(this);
+  reload_timer_->setSingleShot(true);
+  reload_timer_->setInterval(kReloadDelayMs);
+  // A pack is written in many steps, and replaced files show as changes of their folder.
+  connect(watcher_, &QFileSystemWatcher::fileChanged, reload_timer_, qOverload<>(&QTimer::start));
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, reload_timer_,
+          qOverload<>(&QTimer::start));
+  connect(reload_timer_, &QTimer::timeout, this, &TPackBrowser::ReloadIfChanged);
   ShowPreview(QModelIndex());
 }
 
-TPackBrowser::~TPackBrowser() = default;
+TPackBrowser::~TPackBrowser() {
+  // The pages outlive this part of the browser while its children are deleted.
+  PreviewPages->removeEventFilter(this);
+}
 
 bool TPackBrowser::Open(const std::string& pack_path) {
   std::vector<PackRecord> records;
+  const std::string before = std::exchange(pack_path_, pack_path);
+  // Taken before the reading: a change while it reads is seen as one.
+  const FileStamp stamp = StampOfPack();
   try {
     records = ReadPackRecords(*session_, pack_path);
   } catch (const std::exception& error) {
+    pack_path_ = before;
+    // Over the browser once it is on the screen; before, over the window that opens it.
+    std::optional<TDialogsOver> over;
+    if (isVisible()) over.emplace(dialogs_, this);
     dialogs_.ShowError(error.what());
     return false;
   }
-  pack_path_ = pack_path;
+  read_stamp_ = stamp;
+  read_error_.clear();
+  kept_tree_.reset();
+  const QStringList watched = watcher_->files() + watcher_->directories();
+  if (!watched.isEmpty()) watcher_->removePaths(watched);
+  WatchPack();
+  setWindowTitle(FromBytes(FileNamePart(pack_path) + " - Quorrin Tool"));
+  SetRecords(std::move(records), nullptr);
+  return true;
+}
+
+bool TPackBrowser::Reload() {
+  if (running_ || pack_path_.empty()) return false;
+  reload_timer_->stop();
+  const FileStamp stamp = StampOfPack();
+  std::vector<PackRecord> records;
+  std::optional<std::string> error;
+  try {
+    records = ReadPackRecords(*session_, pack_path_);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  read_stamp_ = stamp;
+  WatchPack();
+  if (error) {
+    // No box: the file may be half written by another program; its next change reads again.
+    if (!kept_tree_) kept_tree_ = SaveTree();
+    read_error_ = "The pack cannot be read again: " + *error;
+    SetRecords({}, nullptr);
+    return false;
+  }
+  const TreeState state = kept_tree_ ? *std::exchange(kept_tree_, std::nullopt) : SaveTree();
+  read_error_.clear();
+  SetRecords(std::move(records), &state);
+  return true;
+}
+
+void TPackBrowser::SetRecords(std::vector<PackRecord> records, const TreeState* state) {
+  restoring_ = true;
   auto* model = new TPackTreeModel(std::move(records), this);
   filter_model_->setSourceModel(model);
   delete model_;
   model_ = model;
-  setWindowTitle(FromBytes(FileNamePart(pack_path) + " - Quorrin Tool"));
   Tree->header()->setSectionResizeMode(TPackTreeModel::kNameColumn, QHeaderView::Stretch);
   Tree->header()->setStretchLastSection(false);
   for (int column :
        {TPackTreeModel::kSizeColumn, TPackTreeModel::kOffsetColumn, TPackTreeModel::kKindColumn})
     Tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-  const std::size_t count = model_->Records().size();
+  // A pack of a few folders opens them; a big one stays folded for speed. Under a filter
+  // everything the filter shows is open.
+  if (state)
+    RestoreTree(*state);
+  else if (filtering_ || model_->Records().size() <= 2000)
+    Tree->expandAll();
+  restoring_ = false;
+  ShowRecordCount();
+  ShowPreview(Tree->currentIndex());
+  UpdateExtractButton();
+}
+
+void TPackBrowser::ShowRecordCount() {
+  if (!read_error_.empty()) {
+    status_->SetCurrentMessage(read_error_);
+    return;
+  }
+  const std::size_t count = model_ ? model_->Records().size() : 0;
   status_->SetCurrentMessage(std::to_string(count) +
                              (count == 1 ? " entry record" : " entry records"));
-  // A pack of a few folders opens them; a big one stays folded for speed.
-  if (count <= 2000) Tree->expandAll();
-  ShowPreview(QModelIndex());
-  UpdateExtractButton();
-  return true;
+}
+
+std::vector<QModelIndex> TPackBrowser::ShownRows(
+    const std::set<TPackTreeModel::RowKey>& keys) const {
+  std::vector<QModelIndex> rows;
+  if (!model_) return rows;
+  for (const QModelIndex& row : model_->RowsOf(keys)) {
+    const QModelIndex shown = filter_model_->mapFromSource(row);
+    if (shown.isValid()) rows.push_back(shown);
+  }
+  return rows;
+}
+
+std::set<TPackTreeModel::RowKey> TPackBrowser::ExpandedFolders(const QModelIndex& parent) const {
+  std::set<TPackTreeModel::RowKey> folders;
+  if (!model_) return folders;
+  // Only open folders are walked: a folded big pack costs nothing.
+  for (int r = 0; r < filter_model_->rowCount(parent); ++r) {
+    const QModelIndex row = filter_model_->index(r, 0, parent);
+    if (!Tree->isExpanded(row)) continue;
+    folders.insert(model_->KeyOf(filter_model_->mapToSource(row)));
+    folders.merge(ExpandedFolders(row));
+  }
+  return folders;
+}
+
+void TPackBrowser::ExpandFolders(const std::set<TPackTreeModel::RowKey>& folders) {
+  for (const QModelIndex& row : ShownRows(folders)) Tree->expand(row);
+}
+
+TPackBrowser::TreeState TPackBrowser::SaveTree() const {
+  TreeState state;
+  if (!model_) return state;
+  const auto key = [this](const QModelIndex& row) {
+    return model_->KeyOf(filter_model_->mapToSource(row.siblingAtColumn(0)));
+  };
+  state.expanded = ExpandedFolders();
+  for (const QModelIndex& row : Tree->selectionModel()->selectedRows())
+    state.selected.insert(key(row));
+  if (Tree->currentIndex().isValid()) state.current = key(Tree->currentIndex());
+  const QModelIndex top = Tree->indexAt(QPoint(0, 0));
+  if (top.isValid()) state.top = key(top);
+  return state;
+}
+
+void TPackBrowser::RestoreTree(const TreeState& state) {
+  ExpandFolders(state.expanded);
+  QItemSelection selection;
+  for (const QModelIndex& row : ShownRows(state.selected)) selection.select(row, row);
+  Tree->selectionModel()->select(selection,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (state.current) {
+    const std::vector<QModelIndex> rows = ShownRows({*state.current});
+    if (!rows.empty())
+      Tree->selectionModel()->setCurrentIndex(rows.front(), QItemSelectionModel::NoUpdate);
+  }
+  if (state.top) {
+    const std::vector<QModelIndex> rows = ShownRows({*state.top});
+    if (!rows.empty()) Tree->scrollTo(rows.front(), QAbstractItemView::PositionAtTop);
+  }
+}
+
+void TPackBrowser::FilterChanged(const QString& text) {
+  const bool filter = !text.isEmpty();
+  if (filter && !filtering_) unfiltered_expanded_ = ExpandedFolders();
+  std::optional<TPackTreeModel::RowKey> shown;
+  if (model_ && Tree->currentIndex().isValid())
+    shown = model_->KeyOf(filter_model_->mapToSource(Tree->currentIndex().siblingAtColumn(0)));
+  restoring_ = true;
+  filter_model_->SetFilterText(text);
+  if (filter) {
+    Tree->expandAll();
+  } else if (filtering_) {
+    // The folders as they were before the filter, and the one of the entry found with it.
+    Tree->collapseAll();
+    ExpandFolders(unfiltered_expanded_);
+  }
+  filtering_ = filter;
+  const std::vector<QModelIndex> rows = shown ? ShownRows({*shown}) : std::vector<QModelIndex>();
+  const QModelIndex current = rows.empty() ? QModelIndex() : rows.front();
+  Tree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  restoring_ = false;
+  // An entry the filter hides is no longer on show.
+  if (!current.isValid())
+    ShowPreview(QModelIndex());
+  else if (!filter)
+    Tree->scrollTo(current);
 }
 
 std::vector<std::int64_t> TPackBrowser::SelectedRecords() const {
@@ -207,6 +409,7 @@ void TPackBrowser::UpdateExtractButton() {
 
 void TPackBrowser::ExtractSelectedClick() {
   if (running_ || !model_) return;
+  const TDialogsOver over(dialogs_, this);
   const std::vector<std::int64_t> records = SelectedRecords();
   if (records.empty()) {
     dialogs_.ShowInformation("None of the selected entries holds data to extract.", kExtractTitle);
@@ -247,6 +450,8 @@ void TPackBrowser::ExtractSelectedClick() {
       dialogs_.OpenFolder(session_->TargetDir);
   }
   running_ = false;
+  // The line of the pack's records comes back in place of the run's last message.
+  ShowRecordCount();
   UpdateExtractButton();
   emit RunningChanged(false);
   if (close_after_run_) close();
@@ -254,12 +459,15 @@ void TPackBrowser::ExtractSelectedClick() {
 
 void TPackBrowser::ShowPreview(const QModelIndex& current) {
   text_bytes_.clear();
+  image_ = QPixmap();
   CodePage->setVisible(false);
+  ActualSize->setVisible(false);
   const PackRecord* record =
       model_ ? model_->RecordAt(filter_model_->mapToSource(current)) : nullptr;
   if (!record) {
     PreviewInfo->setText(model_ && current.isValid() ? "A folder" : "");
-    PreviewMessage->setText("Choose an entry to see what it holds.");
+    PreviewMessage->setText(read_error_.empty() ? QString("Choose an entry to see what it holds.")
+                                                : FromBytes(read_error_));
     PreviewPages->setCurrentWidget(PreviewMessage);
     return;
   }
@@ -273,8 +481,18 @@ void TPackBrowser::ShowPreview(const QModelIndex& current) {
                                .arg(preview.width)
                                .arg(preview.height)
                                .arg(preview.depth));
-      PreviewImage->setPixmap(QPixmap::fromImage(preview.image));
+      image_ = QPixmap::fromImage(preview.image);
+      {
+        // Fitted at first when larger than the view, or so small that 1:1 hides it.
+        const QSize view = ImageViewSize();
+        const bool larger = preview.width > view.width() || preview.height > view.height();
+        const bool tiny = preview.width <= kTinyPicture && preview.height <= kTinyPicture;
+        const QSignalBlocker quiet(ActualSize);
+        ActualSize->setChecked(!larger && !tiny);
+      }
+      ActualSize->setVisible(true);
       PreviewPages->setCurrentWidget(ImageArea);
+      ShowImage();
       return;
     case EntryPreview::Kind::Text:
       PreviewInfo->setText(name + ": " + FromBytes(size_text) + ", text");
@@ -307,6 +525,52 @@ void TPackBrowser::ShowText() {
     PreviewMessage->setText(FromBytes(error.what()));
     PreviewPages->setCurrentWidget(PreviewMessage);
   }
+}
+
+QSize TPackBrowser::ImageViewSize() const {
+  // The page's own size: the scroll area's may be stale while another page was on show.
+  const int frame = 2 * ImageArea->frameWidth();
+  return PreviewPages->size() - QSize(frame, frame);
+}
+
+void TPackBrowser::ShowImage() {
+  if (image_.isNull()) {
+    PreviewImage->setPixmap(QPixmap());
+    return;
+  }
+  PreviewImage->setPixmap(ImageFitted() ? FittedPicture(image_, ImageViewSize()) : image_);
+}
+
+bool TPackBrowser::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PreviewPages && event->type() == QEvent::Resize && !image_.isNull() &&
+      ImageFitted())
+    ShowImage();
+  return QWidget::eventFilter(watched, event);
+}
+
+TPackBrowser::FileStamp TPackBrowser::StampOfPack() const {
+  const QFileInfo file(FromBytes(pack_path_));
+  if (!file.exists()) return {};
+  return {file.size(), file.lastModified()};
+}
+
+void TPackBrowser::WatchPack() {
+  const QString file = FromBytes(pack_path_);
+  const QString folder = QFileInfo(file).absolutePath();
+  // A file replaced by another (written beside, then renamed) is no longer watched.
+  if (!watcher_->files().contains(file) && QFileInfo::exists(file)) watcher_->addPath(file);
+  if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
+}
+
+void TPackBrowser::ReloadIfChanged() {
+  if (pack_path_.empty()) return;
+  // A run of the program may be writing the pack: look again once it is over.
+  if (running_ || (MayRun && !MayRun())) {
+    reload_timer_->start();
+    return;
+  }
+  WatchPack();
+  if (StampOfPack() != read_stamp_) Reload();
 }
 
 void TPackBrowser::closeEvent(QCloseEvent* event) {

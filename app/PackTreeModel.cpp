@@ -97,6 +97,22 @@ void TPackTreeModel::VisitRecords(const QModelIndex& index,
   }
 }
 
+TPackTreeModel::RowKey TPackTreeModel::KeyOf(const QModelIndex& index) const {
+  const Node& node = nodes_[NodeOf(index)];
+  return {node.record < 0, node.path};
+}
+
+std::vector<QModelIndex> TPackTreeModel::RowsOf(const std::set<RowKey>& keys) const {
+  std::vector<QModelIndex> rows;
+  if (keys.empty()) return rows;
+  for (std::size_t id = 1; id < nodes_.size(); ++id) {
+    const Node& node = nodes_[id];
+    if (keys.contains(RowKey{node.record < 0, node.path}))
+      rows.push_back(createIndex(node.row, 0, static_cast<quintptr>(id)));
+  }
+  return rows;
+}
+
 QModelIndex TPackTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (column < 0 || column >= kColumnCount || row < 0) return {};
   const Node& node = nodes_[NodeOf(parent)];

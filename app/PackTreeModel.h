@@ -3,8 +3,10 @@
 // walk, and the filter that the browser puts in front of it.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -31,6 +33,12 @@ class TPackTreeModel : public QAbstractItemModel {
   // Every record at or below the index, in tree order.
   void VisitRecords(const QModelIndex& index,
                     const std::function<void(const PackRecord&)>& visit) const;
+
+  // What names a row across readings of the pack: whether it is a folder, and its path.
+  using RowKey = std::pair<bool, std::string>;
+  RowKey KeyOf(const QModelIndex& index) const;
+  // The rows (column 0) whose keys are among keys; both rows of a name the pack holds twice.
+  std::vector<QModelIndex> RowsOf(const std::set<RowKey>& keys) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;

@@ -1,10 +1,8 @@
 #include "QtFormDialogs.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 #include "CatalogueDialog.h"
 #include "DirectoryChooser.h"
@@ -150,7 +148,7 @@ std::optional<std::size_t> QtFormDialogs::ChooseUndoRecordsToKeep(
 }
 
 void QtFormDialogs::OpenFolder(const std::string& dir) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(FromBytes(dir)));
+  ShowFolder(dir, owner_, OpenFolderWith);
 }
 
 void QtFormDialogs::ShowError(const std::string& text) {

@@ -3,18 +3,16 @@
 #include <memory>
 
 #include <QFileDialog>
-#include <QPointer>
 #include <QWidget>
 
+#include "FolderPathBox.h"
 #include "FormDialogs.h"
 
 namespace quorrin::app {
 
+// Dialogs and boxes are owned by the window given to SetOwner.
 class QtFormDialogs : public TFormDialogs {
  public:
-  // Dialogs and boxes are owned by the window given here.
-  void SetOwner(QWidget* owner) { owner_ = owner; }
-
   std::optional<SelectedFiles> SelectLog(const std::string& filter_text, int filter_index) override;
   std::optional<std::string> SaveLST() override;
   std::optional<std::string> SaveRes() override;
@@ -32,10 +30,11 @@ class QtFormDialogs : public TFormDialogs {
   bool ShowRunCompletion(const std::string& text, const std::string& title) override;
   std::optional<std::size_t> ChooseUndoRecordsToKeep(
       const std::string& target, const std::vector<UndoRecordInfo>& records) override;
+  // Through OpenFolderWith; where the desktop cannot show it, a box with the folder's path.
   void OpenFolder(const std::string& dir) override;
 
- private:
-  QPointer<QWidget> owner_;
+  // How folders are shown in the desktop's file manager.
+  FolderOpener OpenFolderWith = OpenWithDesktop;
 };
 
 // The name filters of a Qt file dialog for a filter text of description|mask pairs.

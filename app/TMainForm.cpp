@@ -718,6 +718,7 @@ void TMainForm::BProcessClick() {
     FinishRun(*box, run_dialogs_.HeldTitle());
   }
   LockForRun(false);
+  for (TPackBrowser* browser : findChildren<TPackBrowser*>()) browser->Reload();
 }
 
 void TMainForm::LockForRun(bool on) {

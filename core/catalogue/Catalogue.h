@@ -49,7 +49,8 @@ ExportSummary ExportCatalogue(const StringList& log_paths, const std::string& ca
 // its context names whose source text is its msgid; any other message is passed over and
 // listed. Either the whole catalogue is good and every changed file is written, or nothing is
 // written at all. No game file is touched. Raises Error naming the file (and the message) for
-// every fault, among them a context that names no dump or pool of the logs.
+// every fault, among them a context that names no dump or pool of the logs; an error that
+// refuses the catalogue ends with "Nothing was imported."
 ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& catalogue_path,
                               const std::string& encoding);
 

@@ -1,6 +1,8 @@
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/PoCatalogue.h"
@@ -49,16 +51,17 @@ struct Change {
   std::string text;  // in the game's code page
 };
 
-}  // namespace
-
-ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& catalogue_path,
-                              const std::string& encoding) {
+// Reads the catalogue and builds every file it changes, completely written beside its old one;
+// raises for anything that refuses the whole catalogue, while nothing has been replaced.
+std::vector<std::unique_ptr<ReplacementFile>> PrepareImport(const StringList& log_paths,
+                                                            const std::string& catalogue_path,
+                                                            const std::string& encoding,
+                                                            ImportSummary& summary) {
   const CodePage code_page(encoding);
   const PoCatalogue catalogue = ReadPoCatalogue(catalogue_path);
   CheckHeader(catalogue, code_page, catalogue_path);
   const TranslationSet set = CollectTranslationUnits(ExpandLogPaths(log_paths));
 
-  ImportSummary summary;
   // The new text of every store entry that a message changes, by store.
   std::map<std::size_t, std::map<std::size_t, Change>> changes;
   for (const PoMessage& message : catalogue.messages) {
@@ -158,6 +161,21 @@ ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& ca
     files.push_back(std::make_unique<ReplacementFile>(file.path));
     files.back()->Write(file.bytes);
     files.back()->Finish();
+  }
+  return files;
+}
+
+}  // namespace
+
+ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& catalogue_path,
+                              const std::string& encoding) {
+  ImportSummary summary;
+  std::vector<std::unique_ptr<ReplacementFile>> files;
+  try {
+    files = PrepareImport(log_paths, catalogue_path, encoding, summary);
+  } catch (const std::exception& error) {
+    // Whatever the fault, the user must know that no translation went anywhere.
+    throw Error(AsSentence(error.what()) + " Nothing was imported.");
   }
   for (auto& file : files) file->Commit();
   summary.files_written = files.size();

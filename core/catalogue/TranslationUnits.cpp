@@ -204,7 +204,9 @@ class Collector {
       unit.reference_path = script;
       unit.reference_file = place.NameOf(script);
       unit.reference_line = lines_known ? strings[block].line : kNoLine;
-      unit.comment = "script string " + std::to_string(block + 1) + " of " + script_name;
+      // The block's number, from 0, as contexts of the form "FILE:NUMBER" and the export's
+      // errors give it: the translator meets one number for a string.
+      unit.comment = "script string " + std::to_string(block) + " of " + script_name;
       unit.original = listing ? (*listing)[block] : strings[block].text;
       unit.current = blocks[block];
       unit.store = *store;

@@ -102,6 +102,7 @@ TEST_F(CatalogueActionsTest, ErrorsAreShownAndWriteNothing) {
   form.BImportPoClick();
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("U+041B"), std::string::npos) << dialogs.errors[0];
+  EXPECT_TRUE(dialogs.errors[0].ends_with(". Nothing was imported.")) << dialogs.errors[0];
   // The error stays in the results, where Save results keeps it.
   EXPECT_TRUE(form.Results->toPlainText().endsWith(QString::fromStdString(dialogs.errors[0])));
   EXPECT_TRUE(form.SaveLog->isEnabled());

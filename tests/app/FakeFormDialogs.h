@@ -50,9 +50,13 @@ class FakeFormDialogs : public app::TFormDialogs {
   }
   void ShowInformation(const std::string& text, const std::string& title) override {
     boxes.push_back(title + "|" + text);
+    owners.push_back(Owner());
     if (on_information) on_information();
   }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void ShowError(const std::string& text) override {
+    errors.push_back(text);
+    owners.push_back(Owner());
+  }
   bool Confirm(const std::string& text, const std::string& title) override {
     questions.push_back(title + "|" + text);
     return confirm;
@@ -88,6 +92,7 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::vector<std::string> boxes;
   std::function<void()> on_information;
   std::vector<std::string> errors;
+  std::vector<QWidget*> owners;  // the window each box and error opened over, in turn
   std::vector<std::string> questions;
   bool confirm = false;                       // the answer to every question
   std::vector<std::string> completion_boxes;  // also in boxes

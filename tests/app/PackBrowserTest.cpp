@@ -8,6 +8,14 @@
 #include <functional>
 #include <set>
 
+#include <optional>
+#include <tuple>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+
 #include "FakeFormDialogs.h"
 #include "TMainForm.h"
 #include "common/StringList.h"
@@ -26,17 +34,41 @@ using app::TPackTreeModel;
 
 const std::string kTga = TgaHeaderBytes({2, 3, 24, 8}) + PatternBytes(2 * 3 * 3);
 
+std::string Tga(int width, int height) {
+  return TgaHeaderBytes({width, height, 24, 8}) +
+         PatternBytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+}
+
+// The pack of the tests below; the second version as a Grow run leaves it: "Fonts/menu.txt"
+// grew, which moves every entry after it, and "bin.dat" is gone.
+std::string FirstPack() {
+  return BuildPack(
+      {{{{"Fonts\\big.tga", kTga}, {"Fonts/menu.txt", "Men\xfc"}, {"sys:boot.ini", "[boot]\r\n"}}},
+       {{{"empty.dat", ""}, {"readme", "hello\n"}, {"bin.dat", std::string("\0\1\2\3", 4)}}}});
+}
+const std::string kGrownMenu = "Men\xfc und noch viel mehr dazu";
+std::string GrownPack() {
+  return BuildPack(
+      {{{{"Fonts\\big.tga", kTga}, {"Fonts/menu.txt", kGrownMenu}, {"sys:boot.ini", "[boot]\r\n"}}},
+       {{{"empty.dat", ""}, {"readme", "hello\n"}}}});
+}
+
+// Runs the event loop until done holds, for at most five seconds.
+bool WaitFor(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(5000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
 class PackBrowserTest : public ::testing::Test {
  protected:
   PackBrowserTest() {
     pack = dir / "game/data.wga";
     // Records 0..5; "empty.dat" has no data.
-    WriteFile(pack, BuildPack({{{{"Fonts\\big.tga", kTga},
-                                 {"Fonts/menu.txt", "Men\xfc"},
-                                 {"sys:boot.ini", "[boot]\r\n"}}},
-                               {{{"empty.dat", ""},
-                                 {"readme", "hello\n"},
-                                 {"bin.dat", std::string("\0\1\2\3", 4)}}}}));
+    WriteFile(pack, FirstPack());
   }
 
   // The row of the tree (as the filter shows it) whose entry or folder has this stored path.
@@ -82,6 +114,35 @@ class PackBrowserTest : public ::testing::Test {
     const QModelIndex row = Find(path);
     ASSERT_TRUE(row.isValid()) << path;
     browser.Tree->setCurrentIndex(row);
+  }
+
+  // The stored paths of the selected rows.
+  std::set<std::string> SelectedPaths() {
+    std::set<std::string> paths;
+    for (const QModelIndex& row : browser.Tree->selectionModel()->selectedRows())
+      paths.insert(row.data(TPackTreeModel::kStoredNameRole).toByteArray().toStdString());
+    return paths;
+  }
+
+  std::string CurrentPath() {
+    return browser.Tree->currentIndex()
+        .siblingAtColumn(0)
+        .data(TPackTreeModel::kStoredNameRole)
+        .toByteArray()
+        .toStdString();
+  }
+
+  bool Expanded(const std::string& folder) {
+    const QModelIndex row = Find(folder);
+    EXPECT_TRUE(row.isValid()) << folder;
+    return browser.Tree->isExpanded(row);
+  }
+
+  void ShowBrowser() {
+    browser.resize(900, 600);
+    browser.show();
+    browser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
   }
 
   TempDir dir;
@@ -237,10 +298,13 @@ TEST_F(PackBrowserTest, PreviewShowsPicturesTextsAndBytes) {
   EXPECT_EQ(browser.PreviewPages->currentWidget(), browser.ImageArea);
   EXPECT_TRUE(browser.PreviewInfo->text().contains("2 x 3, 24 bits"))
       << browser.PreviewInfo->text().toStdString();
-  EXPECT_EQ(browser.PreviewImage->pixmap().size(), QSize(2, 3));
+  browser.ActualSize->setChecked(true);
+  EXPECT_EQ(browser.PreviewImage->pixmap().size(), QSize(2, 3)) << "at 1:1";
+  EXPECT_FALSE(browser.ActualSize->isHidden());
 
   MakeCurrent("Fonts/menu.txt");
   EXPECT_EQ(browser.PreviewPages->currentWidget(), browser.PreviewText);
+  EXPECT_TRUE(browser.ActualSize->isHidden()) << "1:1 is for pictures";
   browser.CodePage->setCurrentText("windows-1252");
   EXPECT_EQ(browser.PreviewText->toPlainText(), QString::fromUtf8("Men\xc3\xbc"));
   browser.CodePage->setCurrentText("UTF-8");
@@ -303,6 +367,329 @@ TEST_F(PackBrowserTest, DamagedPackIsRefusedWithItsError) {
   EXPECT_FALSE(browser.Open(dir / "cut.wga"));
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find(dir / "cut.wga"), std::string::npos) << dialogs.errors[0];
+}
+
+// After a Grow run (or any program) changed the pack, the browser shows what it holds now: the
+// grown entry's size, the entries after it at their new offsets, the new text. The folders that
+// were open, the selection and the current entry stay where their entries still are.
+TEST_F(PackBrowserTest, AChangedPackIsReadAgainKeepingTheTree) {
+  const struct {
+    const char* how;
+    std::function<void(const std::string&)> change;
+    bool asked;  // the main window asks after its run; else the file watcher notices
+  } cases[] = {
+      {"written in place", [](const std::string& path) { WriteFile(path, GrownPack()); }, false},
+      {"replaced by a renamed file",
+       [](const std::string& path) {
+         WriteFile(path + ".new", GrownPack());
+         std::filesystem::rename(path + ".new", path);
+       },
+       false},
+      {"read again when asked", [](const std::string& path) { WriteFile(path, GrownPack()); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    WriteFile(pack, FirstPack());
+    ASSERT_TRUE(browser.Open(pack));
+    const std::vector<PackRecord> before = browser.Model()->Records();
+    browser.Tree->collapse(Find("sys:"));
+    Select({"Fonts/menu.txt", "readme", "bin.dat"});
+    browser.Tree->selectionModel()->setCurrentIndex(Find("Fonts/menu.txt"),
+                                                    QItemSelectionModel::NoUpdate);
+    browser.CodePage->setCurrentText("windows-1252");
+    ASSERT_EQ(browser.PreviewText->toPlainText(), QString::fromUtf8("Men\xc3\xbc"));
+
+    c.change(pack);
+    if (c.asked) {
+      EXPECT_TRUE(browser.Reload());
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return browser.Model()->Records().size() == 5; }))
+          << "the browser never read the pack again";
+    }
+    const std::vector<PackRecord>& after = browser.Model()->Records();
+    ASSERT_EQ(after.size(), 5u);
+    const QModelIndex menu = Find("Fonts/menu.txt");
+    ASSERT_TRUE(menu.isValid());
+    EXPECT_EQ(Cell(menu, TPackTreeModel::kSizeColumn), QString::number(kGrownMenu.size()));
+    const QModelIndex boot = Find("sys:boot.ini");
+    EXPECT_EQ(Cell(boot, TPackTreeModel::kOffsetColumn), QString::number(after[2].data_offset));
+    EXPECT_NE(after[2].data_offset, before[2].data_offset);
+    EXPECT_FALSE(Find("bin.dat").isValid());
+
+    EXPECT_TRUE(Expanded("Fonts\\"));
+    EXPECT_FALSE(Expanded("sys:")) << "a folded folder stays folded";
+    EXPECT_EQ(SelectedPaths(), (std::set<std::string>{"Fonts/menu.txt", "readme"}));
+    EXPECT_EQ(CurrentPath(), "Fonts/menu.txt");
+    EXPECT_EQ(browser.PreviewText->toPlainText(),
+              QString::fromLatin1(kGrownMenu.data(), static_cast<qsizetype>(kGrownMenu.size())))
+        << "the preview shows the entry's new text in the code page chosen";
+    EXPECT_EQ(browser.CurrentMessage->text(), "5 entry records");
+
+    // What "Extract selected…" writes is what the tree shows.
+    const std::string target = dir / ("out-" + std::to_string(&c - cases));
+    dialogs.directory = target;
+    browser.ExtractSelected->click();
+    EXPECT_EQ(ReadFile(target + "/data/TXT/0001_menu.txt"), kGrownMenu);
+  }
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A pack that cannot be read any more empties the browser and says why, without a box; once
+// it is whole again the tree comes back as it was.
+TEST_F(PackBrowserTest, APackThatCannotBeReadAgainIsSaidInTheBrowser) {
+  ASSERT_TRUE(browser.Open(pack));
+  browser.Tree->collapse(Find("Fonts\\"));
+  Select({"readme"});
+  WriteFile(pack, FirstPack().substr(0, 10));
+  EXPECT_FALSE(browser.Reload());
+  EXPECT_EQ(browser.Filtered()->rowCount(), 0);
+  EXPECT_FALSE(browser.ExtractSelected->isEnabled());
+  EXPECT_TRUE(browser.CurrentMessage->text().startsWith("The pack cannot be read again: "))
+      << browser.CurrentMessage->text().toStdString();
+  EXPECT_TRUE(browser.CurrentMessage->text().contains(QString::fromStdString(pack)));
+  EXPECT_EQ(browser.PreviewMessage->text(), browser.CurrentMessage->text());
+  EXPECT_TRUE(dialogs.errors.empty()) << "a pack half written by another program is no error box";
+
+  WriteFile(pack, FirstPack());
+  EXPECT_TRUE(browser.Reload());
+  EXPECT_EQ(browser.CurrentMessage->text(), "6 entry records");
+  EXPECT_FALSE(Expanded("Fonts\\"));
+  EXPECT_TRUE(Expanded("sys:"));
+  EXPECT_EQ(SelectedPaths(), std::set<std::string>{"readme"});
+}
+
+TEST_F(PackBrowserTest, PicturesFitTheViewOrShowAtOneToOne) {
+  WriteFile(
+      pack,
+      BuildPack(
+          {{{{"dot.tga", Tga(2, 1)}, {"mid.tga", Tga(100, 50)}, {"wide.tga", Tga(2000, 4)}}}}));
+  ASSERT_TRUE(browser.Open(pack));
+  ShowBrowser();
+  const struct {
+    const char* name;
+    QSize size;
+    bool fitted_first;
+  } cases[] = {
+      {"dot.tga", {2, 1}, true},      // so small that 1:1 hides it: enlarged
+      {"mid.tga", {100, 50}, false},  // fits the view: as it is
+      {"wide.tga", {2000, 4}, true},  // larger than the view: made smaller
+  };
+  // A fitted picture is as large as fits: by whole pixels when enlarged, keeping its shape.
+  const auto expect_fitted = [](const QSize& picture, const QSize& shown, const QSize& view) {
+    EXPECT_LE(shown.width(), view.width());
+    EXPECT_LE(shown.height(), view.height());
+    if (picture.width() <= view.width() && picture.height() <= view.height()) {
+      const int whole = shown.width() / picture.width();
+      EXPECT_EQ(shown, picture * whole);
+      EXPECT_GE(whole, 1);
+      const QSize larger = picture * (whole + 1);
+      EXPECT_TRUE(larger.width() > view.width() || larger.height() > view.height()) << whole;
+    } else {
+      EXPECT_TRUE(shown.width() == view.width() || shown.height() == view.height());
+      EXPECT_NEAR(static_cast<double>(shown.width()) / picture.width(),
+                  static_cast<double>(shown.height()) / picture.height(), 0.5);
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCurrent(c.name);
+    ASSERT_EQ(browser.PreviewPages->currentWidget(), browser.ImageArea);
+    EXPECT_TRUE(browser.ActualSize->isVisible());
+    const QSize view = browser.ImageArea->maximumViewportSize();
+    ASSERT_TRUE(view.width() > 100 && view.width() < 2000 && view.height() > 50) << "the view";
+    EXPECT_EQ(browser.ImageFitted(), c.fitted_first);
+    for (const bool fitted : {c.fitted_first, !c.fitted_first}) {
+      browser.ActualSize->setChecked(!fitted);
+      const QSize shown = browser.PreviewImage->pixmap().size();
+      if (fitted)
+        expect_fitted(c.size, shown, view);
+      else
+        EXPECT_EQ(shown, c.size) << "1:1";
+    }
+  }
+
+  // Enlarged pixels stay sharp squares of the picture's own colours.
+  MakeCurrent("dot.tga");
+  ASSERT_TRUE(browser.ImageFitted());
+  const QImage picture = app::PreviewEntry(pack, browser.Model()->Records()[0]).image;
+  const QImage shown = browser.PreviewImage->pixmap().toImage();
+  const int whole = shown.width() / 2;
+  ASSERT_GE(whole, 2);
+  for (const auto& [x, y, source_x] : {std::tuple{0, 0, 0}, std::tuple{whole - 1, whole - 1, 0},
+                                       std::tuple{whole, 0, 1}, std::tuple{2 * whole - 1, 0, 1}})
+    EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFFu, picture.pixel(source_x, 0) & 0xFFFFFFu)
+        << x << "," << y;
+  EXPECT_NE(picture.pixel(0, 0) & 0xFFFFFFu, picture.pixel(1, 0) & 0xFFFFFFu)
+      << "the two pixels differ";
+
+  // A fitted picture follows the view's size.
+  browser.resize(700, 450);
+  QApplication::processEvents();
+  const QSize smaller_view = browser.ImageArea->maximumViewportSize();
+  EXPECT_LT(browser.PreviewImage->pixmap().width(), shown.width());
+  expect_fitted({2, 1}, browser.PreviewImage->pixmap().size(), smaller_view);
+}
+
+// The preview shows an entry only while the filter shows it.
+TEST_F(PackBrowserTest, PreviewFollowsTheFilter) {
+  ASSERT_TRUE(browser.Open(pack));
+  const struct {
+    const char* current;
+    const char* filter;
+    bool stays;
+  } cases[] = {
+      {"Fonts/menu.txt", "*.tga", false}, {"Fonts/menu.txt", "menu", true},
+      {"Fonts\\big.tga", "BIG", true},    {"readme", "fonts", false},
+      {"Fonts\\", "boot", false},         {"Fonts\\", "menu", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.current) + " under " + c.filter);
+    browser.Filter->clear();
+    MakeCurrent(c.current);
+    const QString info = browser.PreviewInfo->text();
+    ASSERT_FALSE(info.isEmpty());
+    browser.Filter->setText(c.filter);
+    if (c.stays) {
+      EXPECT_EQ(CurrentPath(), c.current);
+      EXPECT_EQ(browser.PreviewInfo->text(), info);
+      continue;
+    }
+    EXPECT_FALSE(browser.Tree->currentIndex().isValid());
+    EXPECT_EQ(browser.PreviewPages->currentWidget(), browser.PreviewMessage);
+    EXPECT_EQ(browser.PreviewMessage->text(), "Choose an entry to see what it holds.");
+    EXPECT_EQ(browser.PreviewInfo->text(), "");
+  }
+}
+
+// Clearing the filter opens the folders that were open before it, and the one of the entry
+// found with it.
+TEST_F(PackBrowserTest, ClearingTheFilterKeepsTheFoldersOpen) {
+  const struct {
+    const char* what;
+    std::vector<std::string> folded;  // before the filter
+    const char* filter;
+    const char* found;  // made current under the filter, if any
+    bool fonts_open, sys_open;
+  } cases[] = {
+      {"all open", {}, "menu", nullptr, true, true},
+      {"one folded, filter shows the other", {"Fonts\\"}, "boot", nullptr, false, true},
+      {"one folded, filter shows it", {"sys:"}, "boot", nullptr, true, false},
+      {"folded, an entry found in it", {"Fonts\\", "sys:"}, "menu", "Fonts/menu.txt", true, false},
+      {"all folded", {"Fonts\\", "sys:"}, "*.ini", nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(browser.Open(pack));
+    for (const std::string& folder : c.folded) browser.Tree->collapse(Find(folder));
+    browser.Filter->setText(c.filter);
+    if (c.found) MakeCurrent(c.found);
+    browser.Filter->clear();
+    EXPECT_EQ(Expanded("Fonts\\"), c.fonts_open);
+    EXPECT_EQ(Expanded("sys:"), c.sys_open);
+    if (c.found) {
+      EXPECT_EQ(CurrentPath(), c.found);
+    }
+  }
+}
+
+TEST_F(PackBrowserTest, CloseEscAndCtrlWCloseTheBrowser) {
+  ASSERT_TRUE(browser.Open(pack));
+  const struct {
+    const char* how;
+    std::function<void()> close;
+  } cases[] = {
+      {"Close button", [&] { browser.Close->click(); }},
+      {"Esc in the tree", [&] { QTest::keyClick(browser.Tree, Qt::Key_Escape); }},
+      {"Esc in the filter box", [&] { QTest::keyClick(browser.Filter, Qt::Key_Escape); }},
+      {"Ctrl+W", [&] { QTest::keySequence(browser.Tree, QKeySequence("Ctrl+W")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ShowBrowser();
+    browser.Tree->setFocus();
+    c.close();
+    EXPECT_FALSE(browser.isVisible());
+  }
+  // While an extraction runs, Esc asks it to stop and the browser stays.
+  ShowBrowser();
+  Select({"Fonts\\"});
+  dialogs.directory = dir / "out";
+  bool stop_offered = false, stop_asked = false, visible_after_esc = false;
+  dialogs.on_choose = [&] {
+    QTimer::singleShot(0, &browser, [&] {
+      stop_offered = browser.Stop->isEnabled();
+      QTest::keyClick(browser.Tree, Qt::Key_Escape);
+      stop_asked = !browser.Stop->isEnabled();
+      visible_after_esc = browser.isVisible();
+    });
+  };
+  browser.ExtractSelected->click();
+  EXPECT_TRUE(stop_offered);
+  EXPECT_TRUE(stop_asked);
+  EXPECT_TRUE(visible_after_esc);
+  EXPECT_TRUE(browser.isVisible());
+}
+
+// The line of the pack's records stays under the tree whatever an extraction ended with.
+TEST_F(PackBrowserTest, TheRecordsLineStaysAfterAnExtraction) {
+  ASSERT_TRUE(browser.Open(pack));
+  EXPECT_EQ(browser.CurrentMessage->text(), "6 entry records");
+  const struct {
+    const char* what;
+    std::vector<std::string> selected;
+    std::optional<std::string> target;
+  } cases[] = {
+      {"extracted", {"Fonts\\"}, dir / "out"},
+      {"target cancelled", {"readme"}, std::nullopt},
+      {"nothing to extract", {"empty.dat"}, dir / "out2"},
+      {"target that cannot be made", {"readme"}, dir / "game/data.wga/out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(c.selected);
+    dialogs.directory = c.target;
+    browser.ExtractSelected->click();
+    EXPECT_EQ(browser.CurrentMessage->text(), "6 entry records");
+  }
+  EXPECT_EQ(dialogs.errors.size(), 1u) << "the target below a file";
+}
+
+// The browser's boxes open over the browser, not over the main window behind it.
+TEST_F(PackBrowserTest, BoxesOpenOverTheBrowser) {
+  QWidget main_window;
+  dialogs.SetOwner(&main_window);
+  EXPECT_FALSE(browser.Open(dir / "none.wga"));
+  ASSERT_EQ(dialogs.owners.size(), 1u);
+  EXPECT_EQ(dialogs.owners[0], &main_window) << "a browser not yet shown opens nothing over it";
+
+  ASSERT_TRUE(browser.Open(pack));
+  bool may_run = true;
+  browser.MayRun = [&] { return may_run; };
+  const struct {
+    const char* what;
+    std::vector<std::string> selected;
+    bool another_run;
+  } cases[] = {
+      {"completion box", {"readme"}, false},
+      {"nothing to extract", {"empty.dat"}, false},
+      {"another run goes on", {"readme"}, true},
+      {"target that cannot be made", {"readme"}, false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.owners.clear();
+    Select(c.selected);
+    may_run = !c.another_run;
+    dialogs.directory = std::string(c.what).starts_with("target")
+                            ? dir / "game/data.wga/x"
+                            : dir / ("out" + std::to_string(++run));
+    browser.ExtractSelected->click();
+    ASSERT_EQ(dialogs.owners.size(), 1u);
+    EXPECT_EQ(dialogs.owners[0], &browser);
+    EXPECT_EQ(dialogs.Owner(), &main_window) << "the main window's boxes open over it again";
+  }
 }
 
 }  // namespace
@@ -371,6 +758,19 @@ TEST_F(BrowsePackTest, DoubleClickOnALogOpensNothing) {
 
 namespace quorrin::test {
 namespace {
+
+// After a run of the main window (a Grow run may have moved entries) every browser shows its
+// pack as it is now.
+TEST_F(BrowsePackTest, ARunOfTheMainWindowReadsOpenBrowsersAgain) {
+  app::TPackBrowser* browser = form.OpenBrowser(dir / "a.wga");
+  ASSERT_NE(browser, nullptr);
+  ASSERT_EQ(browser->Model()->Records().size(), 1u);
+  WriteFile(dir / "a.wga", BuildPack({{{{"a.wga.txt", "grown"}, {"new.txt", "y"}}}}));
+  dialogs.directory = dir / "out";
+  form.BProcessClick();
+  ASSERT_TRUE(std::filesystem::exists(dir / "out/result.log"));
+  EXPECT_EQ(browser->Model()->Records().size(), 2u) << "read again as soon as the run ended";
+}
 
 // One run at a time: the browser's extraction holds the main window's run buttons, and the
 // browser does not start while the main window runs.

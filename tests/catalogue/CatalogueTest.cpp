@@ -194,7 +194,7 @@ TEST_F(Catalogue, FuzzyMessagesAndOlderCataloguesLeaveOtherTextsAlone) {
   // The translator's tool marks one for review; the older catalogue lacks another; one more was
   // added by hand, in the form of contexts of earlier versions (file and number).
   text.replace(text.find("msgctxt \"talk.txt\"\nmsgid \"Two\""), 0, "#, fuzzy\n");
-  for (const char* comment : {"#. script string 3", "#. text 1 of"}) {
+  for (const char* comment : {"#. script string 2", "#. text 1 of"}) {
     const std::size_t at = text.find(comment);
     ASSERT_NE(at, std::string::npos) << text;
     const std::size_t end = text.find("\n\n", at);
@@ -352,6 +352,97 @@ TEST_F(Catalogue, ContextsOfEarlierVersionsImportWhereTheSourceIsTheGamesText) {
   Insert();
   EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Ja\" #\"No\" #\"Jawohl\"\r\n");
   EXPECT_EQ(ReadFile(dir / "game/lang/menu.txt"), Block(0, "Hi") + Block(1, "Hoho"));
+}
+
+// The translator's comment numbers a script string as the "FILE:NUMBER" contexts and the
+// export's errors do: the number of its block, from 0.
+TEST_F(Catalogue, CommentsNumberStringsAsTheirContextsDo) {
+  MakeGame("#\"Yes\" #\"No\" #\"Maybe\"\r\n", Block(0, "Hi") + Block(1, "Ho"));
+  const std::string text = Export("UTF-8");
+  const struct {
+    const char* comment;
+    const char* id;
+  } messages[] = {
+      {"#. script string 0 of talk.txt", "Yes"},
+      {"#. script string 1 of talk.txt", "No"},
+      {"#. script string 2 of talk.txt", "Maybe"},
+      {"#. text 0 of ui.rsc", "Hi"},
+      {"#. text 1 of ui.rsc", "Ho"},
+  };
+  for (const auto& m : messages) {
+    SCOPED_TRACE(m.comment);
+    const std::size_t at = text.find(std::string(m.comment) + "\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("msgid \"", at), text.find("msgid \"" + std::string(m.id) + "\"", at))
+        << text;
+  }
+  // The context that the comment's number gives names that very string.
+  const ImportSummary summary = Import(
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+      "msgctxt \"talk.txt:2\"\nmsgid \"Maybe\"\nmsgstr \"Vielleicht\"\n",
+      "UTF-8");
+  EXPECT_EQ(summary.applied, 1u);
+  Insert();
+  EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Yes\" #\"No\" #\"Vielleicht\"\r\n");
+}
+
+// Every fault that refuses a catalogue says that nothing was imported, after its own text.
+TEST_F(Catalogue, ARefusedImportSaysNothingWasImported) {
+  MakeGame("#\"Hello\"\r\n", Block(0, "Hi"));
+  const std::string good = Export("UTF-8");
+  const std::string charset = [&] {
+    std::string t = good;
+    t.replace(t.find("charset=UTF-8"), 13, "charset=ISO-8859-1");
+    return t;
+  }();
+  const std::string quoted = [&] {
+    std::string t = good;
+    test::SetMsgstr(t, "talk.txt", "Say \\\"hi\\\"");
+    return t;
+  }();
+  const struct {
+    const char* what;
+    std::string catalogue;
+    std::string encoding;
+    std::string said;
+  } cases[] = {
+      {"unknown context", good + "\nmsgctxt \"uj.txt\"\nmsgid \"Hi\"\nmsgstr \"Neu\"\n", "UTF-8",
+       "Unknown message context"},
+      {"damaged file", "msgid \"open\nmsgstr \"\"\n", "UTF-8", "Damaged catalogue: " + po},
+      {"wrong charset", charset, "UTF-8", "Catalogue is not UTF-8: " + po},
+      {"another code page", good, "windows-1251", "Catalogue is for another encoding"},
+      {"unknown code page", good, "klingon-8", "Unknown encoding: klingon-8"},
+      {"script string with a quote", quoted, "UTF-8", "Translation cannot go into a script string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(po, c.catalogue);
+    ExpectRefused(
+        [&] {
+          try {
+            ImportCatalogue(logs, po, c.encoding);
+          } catch (const Error& error) {
+            const std::string text = error.what();
+            EXPECT_TRUE(text.starts_with(c.said)) << text;
+            EXPECT_TRUE(text.ends_with(". Nothing was imported.")) << text;
+            throw;
+          }
+        },
+        {c.said});
+  }
+  // A catalogue that is not there: the system's reason, then the same.
+  fs::remove(po);
+  try {
+    ImportCatalogue(logs, po, "UTF-8");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    const std::string text = error.what();
+    const std::string tail = " Nothing was imported.";
+    ASSERT_TRUE(text.ends_with(tail)) << text;
+    EXPECT_TRUE(test::IsFailureText(text.substr(0, text.size() - tail.size()), CannotOpenFile(po),
+                                    std::errc::no_such_file_or_directory))
+        << text;
+  }
 }
 
 TEST_F(Catalogue, AFileNamedTwiceGivesItsMessagesOnce) {

@@ -76,6 +76,7 @@ TEST_F(PoCli, FaultsExitWithOneAndNameTheFile) {
   EXPECT_EQ(in.status, 1);
   EXPECT_NE(in.err.find("U+65E5 '日'"), std::string::npos) << in.err;
   EXPECT_NE(in.err.find(po), std::string::npos) << in.err;
+  EXPECT_TRUE(in.err.ends_with(". Nothing was imported.\n")) << in.err;
   EXPECT_EQ(ReadFile(dir / "out/talk.txt"), dump);
 
   auto unknown = Run({"po", "export", "--encoding", "klingon-8", dir / "out/all.lst", po});
@@ -84,6 +85,7 @@ TEST_F(PoCli, FaultsExitWithOneAndNameTheFile) {
   auto missing = Run({"po", "import", dir / "out/all.lst", dir / "nothing.po"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find(dir / "nothing.po"), std::string::npos) << missing.err;
+  EXPECT_TRUE(missing.err.ends_with(". Nothing was imported.\n")) << missing.err;
 }
 
 TEST_F(PoCli, ATemplateHasNoTranslations) {
