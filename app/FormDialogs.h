@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "jobs/UndoKeep.h"
-#include "session/RunDialogs.h"
 
 namespace quorrin::app {
 
@@ -32,8 +31,10 @@ struct PatchMaking {
   std::string game_dir;
 };
 
-class TFormDialogs : public RunDialogs {
+class TFormDialogs {
  public:
+  virtual ~TFormDialogs() = default;
+
   // SelectLog: open files of the types in filter_text, starting at filter filter_index.
   virtual std::optional<SelectedFiles> SelectLog(const std::string& filter_text,
                                                  int filter_index) = 0;
@@ -78,10 +79,6 @@ class TFormDialogs : public RunDialogs {
 
   // Shows a folder in the desktop's file manager.
   virtual void OpenFolder(const std::string& dir) = 0;
-
-  std::optional<std::string> ChooseTargetDirectory(const std::string& start_dir) override {
-    return ChooseDirectory(start_dir);
-  }
 };
 
 }  // namespace quorrin::app

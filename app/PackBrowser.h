@@ -22,7 +22,7 @@
 #include "FormDialogs.h"
 #include "PackTreeModel.h"
 #include "QtStatusSurface.h"
-#include "RunDialogsRelay.h"
+#include "RunThread.h"
 #include "session/JobSession.h"
 
 namespace quorrin::app {
@@ -82,10 +82,15 @@ class TPackBrowser : public QWidget {
   void ShowText();
   void UpdateExtractButton();
 
+  // An extraction has ended on its thread: its outcome is shown.
+  void FinishExtraction();
+
   TFormDialogs& dialogs_;
-  TRunDialogsRelay run_dialogs_;
   std::unique_ptr<QtStatusSurface> status_;
+  // The entry-name code page and the target of the last extraction.
   std::unique_ptr<JobSession> session_;
+  std::unique_ptr<TRunThread> run_;
+  RunOutcome run_outcome_;  // written on the run's thread, read once it has ended
   std::string pack_path_;
   TPackTreeModel* model_ = nullptr;
   TPackFilterModel* filter_model_ = nullptr;

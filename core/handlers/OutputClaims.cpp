@@ -16,10 +16,10 @@ std::vector<std::string> ClaimPackOutputs(const JobSession& session, const std::
     FileStream stream(path, FileStream::Mode::Read);
     PackDirectory directory(stream, path);
     WalkPackOutputs(
-        directory, path, session.EntryNameEncoding,
+        directory, path, session.Inputs.EntryNameEncoding,
         [&](const PackEntry& entry, const std::string& rel_name) {
           if (rel_name.empty()) return;
-          if (session.ChoosePackEntry && !session.ChoosePackEntry(entry.record, entry.name)) return;
+          if (session.Inputs.ChoosePackEntry && !session.Inputs.ChoosePackEntry(entry.record, entry.name)) return;
           claims.push_back(BuildTargetPath(session, path, rel_name));
         });
   } catch (const Error&) {

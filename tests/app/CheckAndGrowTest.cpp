@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "handlers/PackFormat.h"
 #include "support/PackBuilder.h"
@@ -20,7 +21,7 @@ class CheckAndGrowTest : public ::testing::Test {
     dialogs.WillSelect({pack}, 1);
     form.BAddLogClick();
     dialogs.directory = dir / "out";
-    form.BProcessClick();
+    ProcessAndWait(form);
     // a.txt no longer fits its entry; b.txt is edited in its size.
     WriteFile(dir / "out/data/TXT/0000_a.txt", "aaaaaa");
     WriteFile(dir / "out/data/TXT/0001_b.txt", "bbbb");
@@ -91,17 +92,17 @@ TEST_F(CheckAndGrowTest, CheckOfAnExtractionListSaysWhatItChecks) {
 }
 
 TEST_F(CheckAndGrowTest, GrowMovesALargerFileToTheEndOfThePack) {
-  form.BProcessClick();  // without grow: a.txt is left out
+  ProcessAndWait(form);  // without grow: a.txt is left out
   EXPECT_EQ(Entries(), (std::vector<std::string>{"AAAA", "bbbb"}));
 
   form.BGrow->click();
-  EXPECT_TRUE(form.Session().GrowPacks);
-  form.BProcessClick();
+  EXPECT_TRUE(form.Session().Inputs.GrowPacks);
+  ProcessAndWait(form);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"aaaaaa", "bbbb"}));
   EXPECT_TRUE(form.Results->toPlainText().contains("grew by 2 bytes"));
 
   form.BGrow->click();
-  EXPECT_FALSE(form.Session().GrowPacks);
+  EXPECT_FALSE(form.Session().Inputs.GrowPacks);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(UndoTest, ARunThatChangesNothingLeavesNoRecord) {
   Run(jkLog, {Out("pack.log")});
   EXPECT_EQ(Game(), original);
   EXPECT_EQ(fs::last_write_time(pack), pack_time);
-  EXPECT_EQ(session.Tally.unchanged, 3);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 3);
   EXPECT_TRUE(UndoRecordDirs(target).empty());
   EXPECT_TRUE(HasLineStartingWith(status.results, "No game file was changed"));
   EXPECT_FALSE(UndoLastInsertion(target));
@@ -305,7 +305,7 @@ TEST_F(UndoTest, MergedDumpsComeBack) {
   Run(jkLog, {Out("split.log")});
   ASSERT_NE(ReadFile(one), before_one);
   ASSERT_NE(ReadFile(two), before_two);
-  EXPECT_EQ(session.Tally.put_back, 2);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 2);
 
   const auto report = UndoLastInsertion(target);
   ASSERT_TRUE(report);

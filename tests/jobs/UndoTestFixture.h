@@ -20,7 +20,7 @@ class UndoTest : public ::testing::Test {
     WriteFile(pack, BuildPack({{{{"a.txt", "AAAAA"}, {"b.txt", "BBB"}, {"c.txt", "CCCC"}}}}));
     WriteFile(script, "#\"Hello\" #\"World\"\r\n");
     target = temp / "out";
-    dialogs.target = target;
+    session.Inputs.TargetDir = target;
     Run(jkDataPack, {pack});
     std::filesystem::rename(Out("result.log"), Out("pack.log"));
     Run(jkScript, {script});
@@ -29,8 +29,8 @@ class UndoTest : public ::testing::Test {
   }
 
   void Run(TJobKind kind, const StringList& items) {
-    session.JobKind = kind;
-    session.JobList = items;
+    session.Inputs.JobKind = kind;
+    session.Inputs.JobList = items;
     ProcessRun(session);
   }
   // An insertion run over both logs.
@@ -58,8 +58,7 @@ class UndoTest : public ::testing::Test {
   std::string script;
   std::string target;
   FakeStatus status;
-  FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 }  // namespace quorrin::test
