@@ -237,8 +237,8 @@ void TPackBrowser::ExtractSelectedClick() {
   session_->Inputs.TargetDir = *target;
   status_->SetStopEnabled(true);
   run_->Start(
-      [this, inputs = session_->Inputs, pack = pack_path_, records](
-          StatusSurface& status, const std::atomic<bool>& stop) {
+      [this, inputs = session_->Inputs, pack = pack_path_, records](StatusSurface& status,
+                                                                    const std::atomic<bool>& stop) {
         JobSession run(status, &stop);
         run.Inputs = inputs;
         try {

@@ -89,8 +89,9 @@ class TPackBrowser : public QWidget {
   std::unique_ptr<QtStatusSurface> status_;
   // The entry-name code page and the target of the last extraction.
   std::unique_ptr<JobSession> session_;
-  std::unique_ptr<TRunThread> run_;
   RunOutcome run_outcome_;  // written on the run's thread, read once it has ended
+  // Declared after what its run uses, so that a run still going on ends first.
+  std::unique_ptr<TRunThread> run_;
   std::string pack_path_;
   TPackTreeModel* model_ = nullptr;
   TPackFilterModel* filter_model_ = nullptr;

@@ -346,14 +346,16 @@ bool TMainForm::MayReplaceList(TJobKind kind, const SelectedFiles& selected) {
                                       ? "the logs of " + FileNamePart(selected.files.front())
                                       : JobListCaption(kind, selected.files.size());
   return dialogs_.Confirm(
-      "The job list holds " + JobListCaption(session.Inputs.JobKind, session.Inputs.JobList.size()) +
+      "The job list holds " +
+          JobListCaption(session.Inputs.JobKind, session.Inputs.JobList.size()) +
           "; a list holds files of one kind. Replace them with " + replacement + "?",
       "Add files");
 }
 
 void TMainForm::UpdateListCaption() {
   if (running_) return;
-  status_->SetCurrentMessage(JobListCaption(session_->Inputs.JobKind, session_->Inputs.JobList.size()));
+  status_->SetCurrentMessage(
+      JobListCaption(session_->Inputs.JobKind, session_->Inputs.JobList.size()));
 }
 
 void TMainForm::BAddLogClick() {
@@ -476,7 +478,8 @@ void TMainForm::BUndoClick() {
 
 void TMainForm::BUndoRecordsClick() {
   if (running_) return;
-  std::string target = session_->Inputs.TargetDir.empty() ? undo_target_ : session_->Inputs.TargetDir;
+  std::string target =
+      session_->Inputs.TargetDir.empty() ? undo_target_ : session_->Inputs.TargetDir;
   if (target.empty()) {
     const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
     if (!chosen) return;
@@ -512,7 +515,8 @@ void TMainForm::BUndoRecordsClick() {
 
 void TMainForm::ShowUndoSize(const std::string& target) {
   if (!target.empty()) undo_target_ = target;
-  if (!session_->Inputs.TargetDir.empty() && target.empty()) undo_target_ = session_->Inputs.TargetDir;
+  if (!session_->Inputs.TargetDir.empty() && target.empty())
+    undo_target_ = session_->Inputs.TargetDir;
   std::string text = "Undo records…";
   if (!undo_target_.empty()) {
     try {
@@ -530,8 +534,7 @@ void TMainForm::ShowUndoSize(const std::string& target) {
 
 bool TMainForm::HoldsLogs(const std::string& purpose) {
   const JobSession& session = *session_;
-  if (!session.Inputs.JobList.empty() && IsInsertionKind(session.Inputs.JobKind))
-    return true;
+  if (!session.Inputs.JobList.empty() && IsInsertionKind(session.Inputs.JobKind)) return true;
   dialogs_.ShowInformation("Add result logs or a project list to " + purpose + ".",
                            kProcessStatusTitle);
   return false;
@@ -543,15 +546,29 @@ void TMainForm::BCheckClick() {
   if (!HoldsLogs("check them")) return;
   status_->ClearResults();
   running_ = true;
-  std::optional<std::string> summary;
-  try {
-    summary = CheckInsertion(session);
-  } catch (const std::exception& error) {
-    ShowRunError(error.what());
-  }
-  if (summary) dialogs_.ShowInformation(*summary, kProcessStatusTitle);
-  running_ = false;
-  UpdateListCaption();
+  // On the run's thread too: a check reads as much as the run would.
+  run_->Start(
+      [this, inputs = session.Inputs](StatusSurface& status, const std::atomic<bool>& stop) {
+        JobSession check(status, &stop);
+        check.Inputs = inputs;
+        try {
+          check.Outcome.Summary = CheckInsertion(check);
+        } catch (const std::exception& error) {
+          check.Outcome.Error = error.what();
+        }
+        run_outcome_ = std::move(check.Outcome);
+      },
+      [this] {
+        const RunOutcome outcome = std::move(run_outcome_);
+        if (!outcome.Error.empty()) {
+          ShowRunError(outcome.Error);
+        } else {
+          dialogs_.ShowInformation(outcome.Summary, kProcessStatusTitle);
+        }
+        running_ = false;
+        UpdateListCaption();
+        if (close_after_run_) close();
+      });
 }
 
 std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
@@ -736,9 +753,14 @@ void TMainForm::FinishRun() {
   if (!session.Outcome.Error.empty()) {
     ShowRunError(session.Outcome.Error);
   } else {
+    const RunOutcome& outcome = session.Outcome;
     status_->SetExtracted("", 0);
-    if (status_->ResultCount() > 0) status_->SetSaveLogEnabled(true);
-    ShowCompletion(session.Outcome);
+    // Save results comes on once an item left a line or the run sums up to something; the
+    // lines that only close a run (its total, the stop) do not count.
+    const int closing = (outcome.Stopped ? 1 : 0) + (outcome.TotalExtracted != 0 ? 1 : 0);
+    if (!outcome.Summary.empty() || status_->ResultCount() > closing)
+      status_->SetSaveLogEnabled(true);
+    ShowCompletion(outcome);
   }
   LockForRun(false);
 }

@@ -163,9 +163,9 @@ class TMainForm : public QWidget {
   std::unique_ptr<QtStatusSurface> status_;
   std::unique_ptr<JobSession> session_;
   JobDispatch dispatch_;
-  // Declared after the status it reports to, so that a run still going on ends first.
-  std::unique_ptr<TRunThread> run_;
   RunOutcome run_outcome_;  // written on the run's thread, read once it has ended
+  // Declared after what its run uses, so that a run still going on ends first.
+  std::unique_ptr<TRunThread> run_;
   TJobListModel* job_list_model_ = nullptr;
   bool running_ = false;
   bool close_after_run_ = false;

@@ -151,13 +151,13 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
   const std::string target = inputs.TargetDir;
   // Ctrl+C and SIGTERM stop the run after the file it is on, as the window's Stop does.
   const InterruptRequest interrupt;
-  const RunOutcome outcome = RunJobList(
-      std::move(inputs), status, interrupt.Flag(),
-      [&status, extraction](JobSession& run, TJobKind kind, const std::string& item) {
-        // A log's own size says nothing about the work it stands for.
-        status.StartItem(item, extraction ? SizeOrZero(item) : 0);
-        DispatchJob(run, kind, item);
-      });
+  const RunOutcome outcome =
+      RunJobList(std::move(inputs), status, interrupt.Flag(),
+                 [&status, extraction](JobSession& run, TJobKind kind, const std::string& item) {
+                   // A log's own size says nothing about the work it stands for.
+                   status.StartItem(item, extraction ? SizeOrZero(item) : 0);
+                   DispatchJob(run, kind, item);
+                 });
   if (!outcome.Error.empty()) {
     status.ReportError(outcome.Error);
     return kExitFailed;

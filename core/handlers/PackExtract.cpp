@@ -186,8 +186,8 @@ void WriteInDirectoryOrder(JobSession& session, const std::string& path, PackDir
       directory, path, session.Inputs.EntryNameEncoding,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++session.Outcome.PackEntriesSeen;
-        const bool chosen =
-            !session.Inputs.ChoosePackEntry || session.Inputs.ChoosePackEntry(entry.record, entry.name);
+        const bool chosen = !session.Inputs.ChoosePackEntry ||
+                            session.Inputs.ChoosePackEntry(entry.record, entry.name);
         if (chosen) ++session.Outcome.PackEntriesChosen;
         if (rel_name.empty() || !chosen) {
           session.Outcome.ResultLog.push_back("NULL");
@@ -223,7 +223,9 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
       directory, path, session.Inputs.EntryNameEncoding,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++records;
-        if (session.Inputs.ChoosePackEntry && !session.Inputs.ChoosePackEntry(entry.record, entry.name)) return;
+        if (session.Inputs.ChoosePackEntry &&
+            !session.Inputs.ChoosePackEntry(entry.record, entry.name))
+          return;
         ++chosen;
         if (rel_name.empty()) return;
         outputs.push_back({BuildTargetPath(session, path, rel_name), entry.record, chosen,
@@ -350,18 +352,19 @@ void ExtractPack(JobSession& session, const std::string& path) {
   // A damaged pack, or a chosen entry whose name cannot become a file's name, is refused before
   // any file or log line is written: never a file under another name, never half the entries.
   std::int64_t files = 0;
-  WalkPackOutputs(
-      directory, path, session.Inputs.EntryNameEncoding,
-      [&](const PackEntry& entry, const std::string& rel_name) {
-        if (rel_name.empty()) return;
-        if (session.Inputs.ChoosePackEntry && !session.Inputs.ChoosePackEntry(entry.record, entry.name)) return;
-        const std::string problem = PackEntryNameProblem(rel_name);
-        if (!problem.empty())
-          throw Error("Cannot extract the entry " + NameForMessage(entry.name) + " (record " +
-                      std::to_string(entry.record) + ") of the pack " + path + ": " + problem +
-                      ". Nothing was written.");
-        ++files;
-      });
+  WalkPackOutputs(directory, path, session.Inputs.EntryNameEncoding,
+                  [&](const PackEntry& entry, const std::string& rel_name) {
+                    if (rel_name.empty()) return;
+                    if (session.Inputs.ChoosePackEntry &&
+                        !session.Inputs.ChoosePackEntry(entry.record, entry.name))
+                      return;
+                    const std::string problem = PackEntryNameProblem(rel_name);
+                    if (!problem.empty())
+                      throw Error("Cannot extract the entry " + NameForMessage(entry.name) +
+                                  " (record " + std::to_string(entry.record) + ") of the pack " +
+                                  path + ": " + problem + ". Nothing was written.");
+                    ++files;
+                  });
   // Entry names are checked for line breaks by the walk; the pack's path (its source line)
   // and the folder every entry lands in are checked here: a break in either would split
   // the pack's log lines, and the replay would pair entries with the wrong lines.

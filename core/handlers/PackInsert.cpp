@@ -464,7 +464,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   session.TargetStream.Close();
   const std::string& path = session.InsertTarget;
   // A check reads what the run reads and opens nothing for writing.
-  FileStream pack(path, session.Inputs.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
+  FileStream pack(path,
+                  session.Inputs.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
   // Everything that reads the pack's areas (the comparisons, the undo record) reads through a
   // buffer of its own: a stream buffer as well would refill whole for every area out of file
   // order, reading a buffer's worth for an entry of a few KiB.
@@ -528,7 +529,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     if (auto planned = PlanEntry(session, pack_plan, e, line, edited)) {
       if (!planned->moved)
         pack_plan.written.Add(planned->write_offset, planned->write_offset + planned->room);
-      if (edited.read_whole && !session.Inputs.CheckOnly && held_bytes + edited.size <= kHeldBudget) {
+      if (edited.read_whole && !session.Inputs.CheckOnly &&
+          held_bytes + edited.size <= kHeldBudget) {
         held_bytes += edited.size;
         planned->held = std::move(edited.bytes);
       }

@@ -11,12 +11,13 @@ std::string BuildTargetPath(const JobSession& session, const std::string& source
   // A source that does not lie below ScanRoot cannot be mirrored; it is treated like a
   // hand-filled item rather than landing beside the target directory.
   const std::string& root = session.Inputs.ScanRoot;
-  const bool mirrored = session.Inputs.ListFromScan && !root.empty() && source_path.size() > root.size() &&
+  const bool mirrored = session.Inputs.ListFromScan && !root.empty() &&
+                        source_path.size() > root.size() &&
                         source_path.compare(0, root.size(), root) == 0 &&
                         (IsPathSeparator(root.back()) || IsPathSeparator(source_path[root.size()]));
   if (!mirrored) {
     path = JoinPath(session.Inputs.TargetDir, rel_name.empty() ? FileNamePart(source_path)
-                                                        : WithPlatformSeparators(rel_name));
+                                                               : WithPlatformSeparators(rel_name));
   } else {
     std::string below = WithPlatformSeparators(source_path.substr(root.size()));
     if (!IsPathSeparator(below.front())) below.insert(below.begin(), kPathSeparator);

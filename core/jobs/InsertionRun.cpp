@@ -96,10 +96,9 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
         };
         try {
           // A game file named by a relative path lies below the target, where the run writes.
-          const std::string container =
-              line.empty() || NativePath(line).is_absolute()
-                  ? line
-                  : JoinPath(session.Inputs.TargetDir, line);
+          const std::string container = line.empty() || NativePath(line).is_absolute()
+                                            ? line
+                                            : JoinPath(session.Inputs.TargetDir, line);
           session.TargetStream = FileStream();
           // A section that goes nowhere leaves its edited files out: the run must say so.
           if (!PathExists(container)) {
@@ -109,11 +108,12 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
             // A check opens nothing for writing.
             session.TargetStream =
                 FileStream(container, session.Inputs.CheckOnly ? FileStream::Mode::Read
-                                                        : FileStream::Mode::ReadWrite);
+                                                               : FileStream::Mode::ReadWrite);
             session.InsertTarget = container;
             status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
             if (const FormatRow* format = FormatOfKind(session.InsertKind)) {
-              const std::string message_path = JoinPath(session.Inputs.TargetDir, FileNamePart(container));
+              const std::string message_path =
+                  JoinPath(session.Inputs.TargetDir, FileNamePart(container));
               int result = static_cast<int>(i + 1);
               try {
                 result = format->insert(session, message_path, static_cast<int>(i + 1));

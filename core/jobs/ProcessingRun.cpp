@@ -16,8 +16,8 @@ namespace quorrin {
 
 std::string InsertionSummary(const InsertionTally& tally, bool check) {
   return std::to_string(tally.put_back) + (tally.put_back == 1 ? " file" : " files") +
-         (check ? " would be put back, " : " put back, ") + std::to_string(tally.left_out) + " left out, " +
-         std::to_string(tally.unchanged) + " unchanged.";
+         (check ? " would be put back, " : " put back, ") + std::to_string(tally.left_out) +
+         " left out, " + std::to_string(tally.unchanged) + " unchanged.";
 }
 
 namespace {
@@ -45,8 +45,8 @@ namespace {
   if (put_back == 0) throw Error(message);
   throw Error(AsSentence(message) + " Before the error " + std::to_string(put_back) +
               (put_back == 1 ? " file was" : " files were") +
-              " put back; undo restores them (quorrin-cli undo --target " + session.Inputs.TargetDir +
-              ", or Undo last insertion).");
+              " put back; undo restores them (quorrin-cli undo --target " +
+              session.Inputs.TargetDir + ", or Undo last insertion).");
 }
 
 }  // namespace

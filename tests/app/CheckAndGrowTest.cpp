@@ -65,7 +65,7 @@ TEST_F(CheckAndGrowTest, ButtonsSitAfterUndoWithTooltips) {
 }
 
 TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
-  form.BCheckClick();
+  CheckAndWait(form);
   EXPECT_EQ(ReadFile(pack), original);
   const QString results = form.Results->toPlainText();
   EXPECT_TRUE(results.contains("0000_a.txt greater by 2 bytes.")) << results.toStdString();
@@ -75,7 +75,7 @@ TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));
 
   form.BGrow->click();  // a grown entry fits
-  form.BCheckClick();
+  CheckAndWait(form);
   EXPECT_TRUE(
       form.Results->toPlainText().endsWith("2 files would be put back, 0 left out, 0 unchanged."));
   EXPECT_EQ(ReadFile(pack), original);
@@ -85,7 +85,7 @@ TEST_F(CheckAndGrowTest, CheckOfAnExtractionListSaysWhatItChecks) {
   form.BClearAllClick();
   dialogs.WillSelect({pack}, 1);
   form.BAddLogClick();
-  form.BCheckClick();
+  CheckAndWait(form);
   EXPECT_EQ(dialogs.boxes, std::vector<std::string>{
                                "Process status:|Add result logs or a project list to check them."});
   EXPECT_EQ(ReadFile(pack), original);

@@ -445,9 +445,10 @@ TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithTheLogOfTheItemsBefore) {
   form->BAddLogClick();
   dialogs.directory = dir / "out";
   ProcessAndWait(*form);
-  EXPECT_EQ(dialogs.errors,
-            (std::vector<std::string>{std::string(kStreamReadError) +
-                                      ". result.log lists the 1 item completed before the error."}));
+  EXPECT_EQ(
+      dialogs.errors,
+      (std::vector<std::string>{std::string(kStreamReadError) +
+                                ". result.log lists the 1 item completed before the error."}));
   EXPECT_EQ(dispatched, (StringList{a, b})) << "the items after the failing one are skipped";
   EXPECT_EQ(LoadStringList(dir / "out/result.log"),
             (StringList{"#Format: TXT", "#Source: " + a, dir / "out/a.txt"}));

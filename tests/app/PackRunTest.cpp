@@ -97,11 +97,12 @@ TEST_F(PackRunTest, StopClickedWhileAPackIsExtractedEndsTheRunAfterIt) {
   const std::string first = Pack("first.wga", "1234");
   const std::string second = Pack("second.wga", "5678");
   // The first pack's extraction waits for the click, so that it comes while the run goes on.
-  app::TMainForm form(&dialogs, [first](JobSession& session, TJobKind kind,
-                                        const std::string& path) {
-    DispatchJob(session, kind, path);
-    if (path == first) EXPECT_TRUE(AwaitOnRunThread([&] { return session.StopRequested(); }));
-  });
+  app::TMainForm form(&dialogs,
+                      [first](JobSession& session, TJobKind kind, const std::string& path) {
+                        DispatchJob(session, kind, path);
+                        if (path == first)
+                          EXPECT_TRUE(AwaitOnRunThread([&] { return session.StopRequested(); }));
+                      });
   dialogs.WillSelect({first, second}, 1);
   form.BAddLogClick();
   form.show();

@@ -65,7 +65,7 @@ TEST_F(RunFeedbackTest, ErrorInACheckJoinsTheResultsToo) {
   TMainForm form(&dialogs);
   dialogs.WillSelect({dir / "missing.log"}, 5);
   form.BAddLogClick();
-  form.BCheckClick();
+  CheckAndWait(form);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("Cannot open file"), std::string::npos) << dialogs.errors[0];
   EXPECT_EQ(form.Results->toPlainText().toStdString(), dialogs.errors[0]);

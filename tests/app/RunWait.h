@@ -35,6 +35,12 @@ inline void ProcessAndWait(app::TMainForm& form) {
   WaitWhile([&] { return form.Running(); });
 }
 
+// Check, and the check it starts (if any) to its end.
+inline void CheckAndWait(app::TMainForm& form) {
+  form.BCheckClick();
+  WaitWhile([&] { return form.Running(); });
+}
+
 // "Extract selected…" in a pack browser, and its extraction to its end.
 inline void ExtractAndWait(app::TPackBrowser& browser) {
   browser.ExtractSelected->click();

@@ -26,7 +26,8 @@ inline std::string RunJob(TJobKind kind, const std::vector<std::string>& items,
   session.Inputs.JobKind = kind;
   session.Inputs.JobList = items;
   ProcessRun(session);
-  EXPECT_EQ(session.Outcome.Tally.left_out, 0) << (status.results.empty() ? "" : status.results.front());
+  EXPECT_EQ(session.Outcome.Tally.left_out, 0)
+      << (status.results.empty() ? "" : status.results.front());
   return target + "/result.log";
 }
 

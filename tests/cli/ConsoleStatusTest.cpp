@@ -64,7 +64,7 @@ TEST(ConsoleStatus, NoRateForAnItemOfUnknownSizeOrJustStarted) {
     status.StartItem("a.log", size);
     if (size == 0) status.now += std::chrono::seconds(5);
     status.SetProgress(10);
-      EXPECT_NE(err.str().find("a.log  10%"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("a.log  10%"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("B/s"), std::string::npos) << err.str();
   }
 }

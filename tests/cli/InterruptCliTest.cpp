@@ -62,8 +62,7 @@ TEST(InterruptCliTest, SigintStopsAnInsertionAfterTheCurrentFile) {
   const std::string out = temp / "out";
   ASSERT_EQ(RunCliArgs({"run", "--type", "wga", "--target", out, pack}).status, 0);
   for (const auto& item : std::filesystem::recursive_directory_iterator(out + "/data")) {
-    if (item.is_regular_file())
-      WriteFile(item.path().string(), std::string(16 * 1024, 'Z'));
+    if (item.is_regular_file()) WriteFile(item.path().string(), std::string(16 * 1024, 'Z'));
   }
 
   const std::string output = temp / "output.txt";
@@ -85,7 +84,7 @@ TEST(InterruptCliTest, SigintStopsAnInsertionAfterTheCurrentFile) {
   while (!recording()) {
     int early = 0;
     ASSERT_EQ(::waitpid(child, &early, WNOHANG), 0) << "the run ended before it was stopped\n"
-                                                   << ReadFile(output);
+                                                    << ReadFile(output);
     ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the run recorded nothing";
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

@@ -86,7 +86,9 @@ TEST_F(PackNameRuleTest, RefusesEntryNamesWindowsCannotHoldBeforeWriting) {
 TEST_F(PackNameRuleTest, ANameOnlyTheChoiceLeavesOutDoesNotRefuseThePack) {
   const std::string pack =
       WritePack("data.wga", BuildPack({{{{"a.txt", "1"}, {"bad?.txt", "2"}}}}));
-  session.Inputs.ChoosePackEntry = [](std::int64_t record, const std::string&) { return record == 0; };
+  session.Inputs.ChoosePackEntry = [](std::int64_t record, const std::string&) {
+    return record == 0;
+  };
   ExtractPack(session, pack);
   EXPECT_EQ(session.Outcome.ResultLog, (StringList{Native("data/TXT/0000_a.txt"), "NULL"}));
 }

@@ -25,7 +25,9 @@ class PackTest : public ::testing::Test {
     return path;
   }
 
-  std::string Out(const std::string& rel) const { return test::PathBelow(session.Inputs.TargetDir, rel); }
+  std::string Out(const std::string& rel) const {
+    return test::PathBelow(session.Inputs.TargetDir, rel);
+  }
 
   // Every regular file below the output directory.
   std::vector<std::string> OutputFiles() const {

@@ -163,7 +163,8 @@ class PackThreadsTest : public test::PackTest {
     if (prepare) prepare(session.Inputs.TargetDir);
     session.Inputs.PackThreads = threads;
     session.Outcome.ResultLog.clear();
-    session.Outcome.TotalExtracted = session.Outcome.PackEntriesSeen = session.Outcome.PackEntriesChosen = 0;
+    session.Outcome.TotalExtracted = session.Outcome.PackEntriesSeen =
+        session.Outcome.PackEntriesChosen = 0;
     Outcome outcome;
     status.progress_hook = [&] { outcome.progress.push_back(status.progress); };
     try {

@@ -71,7 +71,8 @@ TEST_F(ScriptExtractTest, WritesDumpListingAndLogLine) {
   EXPECT_EQ(session.Outcome.ResultLog, StringList{dump});
   EXPECT_EQ(ReadFile(dump),
             "[0x00000000]\r\nHello\r\n[0x00000001]\r\nGood day\r\n[0x00000002]\r\nBye\r\n");
-  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "scene.dmp")), "Hello\r\nGood day\r\nBye\r\n");
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "scene.dmp")),
+            "Hello\r\nGood day\r\nBye\r\n");
   EXPECT_EQ(status.messages.back(), "Processing scene.txt...");
   EXPECT_EQ(status.progress, 100);
 }
@@ -113,7 +114,8 @@ TEST_F(ScriptExtractTest, ListingNeverReplacesADumpNamedLikeIt) {
 TEST_F(ScriptExtractTest, ListingNeverReplacesTheDumpOfAnotherScript) {
   Extract("#\"first\"\r\n", "intro.dmp");
   Extract("#\"second\"\r\n", "intro.txt");
-  EXPECT_EQ(ReadDump(PathBelow(session.Inputs.TargetDir, "intro.dmp")), std::vector<std::string>{"first"});
+  EXPECT_EQ(ReadDump(PathBelow(session.Inputs.TargetDir, "intro.dmp")),
+            std::vector<std::string>{"first"});
   EXPECT_EQ(ReadDump(PathBelow(session.Inputs.TargetDir, "intro.txt")),
             std::vector<std::string>{"second"});
   EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "intro.txt.dmp")), "second\r\n");
@@ -123,7 +125,8 @@ TEST_F(ScriptExtractTest, ScannedScriptKeepsItsPlaceBelowTheTarget) {
   session.Inputs.ListFromScan = true;
   session.Inputs.ScanRoot = dir / "game";
   Extract("#\"a\"\r\n", "sub/deep/scene.txt");
-  EXPECT_EQ(session.Outcome.ResultLog, StringList{PathBelow(session.Inputs.TargetDir, "sub/deep/scene.txt")});
+  EXPECT_EQ(session.Outcome.ResultLog,
+            StringList{PathBelow(session.Inputs.TargetDir, "sub/deep/scene.txt")});
   EXPECT_EQ(ReadDump(PathBelow(session.Inputs.TargetDir, "sub/deep/scene.txt")),
             std::vector<std::string>{"a"});
   EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "sub/deep/scene.dmp")), "a\r\n");

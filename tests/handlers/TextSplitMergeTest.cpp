@@ -95,7 +95,8 @@ TEST_F(TextSplitMergeTest, SplitThatCannotWriteItsIndexKeepsTheOldPool) {
   EXPECT_EQ(ReadFile(pool_path), "old pool\r\n");
   EXPECT_TRUE(std::filesystem::is_directory(index_path));
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(session.Inputs.TargetDir))
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(session.Inputs.TargetDir))
     ++files;
   EXPECT_EQ(files, 2);
 }
@@ -140,7 +141,8 @@ TEST_F(TextSplitMergeTest, EditedPoolLineReachesEveryBlockThatHeldTheText) {
   Merge();
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"Oui\nvraiment", "Non", "Oui\nvraiment"}));
   EXPECT_EQ(ReadDump(c), (std::vector<std::string>{"Oui\nvraiment"}));
-  EXPECT_EQ(LoadStringList(PathBelow(session.Inputs.TargetDir, "lang.orig")), (StringList{"Yes", "No"}));
+  EXPECT_EQ(LoadStringList(PathBelow(session.Inputs.TargetDir, "lang.orig")),
+            (StringList{"Yes", "No"}));
 }
 
 TEST_F(TextSplitMergeTest, MergeReadsLowerCaseHexAndStopsAtTheSplitLines) {

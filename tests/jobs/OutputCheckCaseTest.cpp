@@ -72,7 +72,8 @@ TEST_F(OutputCheckCaseTest, NamesThatDifferOnlyInCase) {
     SCOPED_TRACE(c.what);
     const std::string first = Pack(c.first_pack, {{{{c.first_entry, "1"}}}});
     const std::string second = Pack(c.second_pack, {{{{c.second_entry, "2"}}}});
-    const std::string error = Check({first, second}, JoinPath(session.Inputs.TargetDir, "result.log"));
+    const std::string error =
+        Check({first, second}, JoinPath(session.Inputs.TargetDir, "result.log"));
 #ifdef _WIN32
     const bool meet = c.meet_on_windows;
 #else

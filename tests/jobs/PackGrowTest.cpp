@@ -41,7 +41,9 @@ class PackGrow : public ::testing::Test {
     Run(jkLog, {Out("result.log")});
     session.Inputs.GrowPacks = false;
   }
-  std::string Out(const std::string& rel) const { return test::PathBelow(session.Inputs.TargetDir, rel); }
+  std::string Out(const std::string& rel) const {
+    return test::PathBelow(session.Inputs.TargetDir, rel);
+  }
   std::string Edited(const std::string& name) const {
     return Out(std::string("data/TXT/000") +
                (name == "a"   ? "0_a"

@@ -44,7 +44,7 @@ class PackThreadsRunTest : public ::testing::Test {
   }
 
   RunResult Run(int threads, const std::string& out,
-                 const std::function<void(const std::string& out)>& prepare) {
+                const std::function<void(const std::string& out)>& prepare) {
     test::FakeStatus status;
     std::atomic<bool> stop{false};
     JobSession session(status, &stop);

@@ -123,11 +123,11 @@ TEST_F(ProcessRunTest, RunJobListReturnsTheErrorThatEndedTheRun) {
   inputs.JobList = {"/g/a.wga", "/g/b.wga"};
   test::FakeStatus run_status;
   const std::atomic<bool> no_stop{false};
-  const RunOutcome outcome = RunJobList(
-      inputs, run_status, no_stop, [](JobSession& run, TJobKind, const std::string& path) {
-        run.Outcome.ResultLog.push_back("body of " + path);
-        if (path == "/g/b.wga") throw Error("Stream read error");
-      });
+  const RunOutcome outcome = RunJobList(inputs, run_status, no_stop,
+                                        [](JobSession& run, TJobKind, const std::string& path) {
+                                          run.Outcome.ResultLog.push_back("body of " + path);
+                                          if (path == "/g/b.wga") throw Error("Stream read error");
+                                        });
   EXPECT_EQ(outcome.Error,
             "Stream read error. result.log lists the 1 item completed before the error.");
   EXPECT_EQ(LoadStringList(LogPath()),

@@ -16,7 +16,9 @@ class ScriptRunTest : public TextHandlerTest {
     ProcessRun(session);
   }
 
-  std::string Out(const std::string& name) { return test::PathBelow(session.Inputs.TargetDir, name); }
+  std::string Out(const std::string& name) {
+    return test::PathBelow(session.Inputs.TargetDir, name);
+  }
 };
 
 TEST_F(ScriptRunTest, TwoScriptsExtractEditAndPutBack) {
