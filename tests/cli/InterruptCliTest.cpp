@@ -52,17 +52,17 @@ TEST(InterruptCliTest, SigintStopsAnInsertionAfterTheCurrentFile) {
   test::TempDir temp;
   // Enough edited entries for the run to take a while after its record was opened: the
   // planning reads them all, the record keeps every area they overwrite.
-  constexpr int kEntries = 2000;
+  constexpr int kEntries = 1000;
   std::vector<test::TestEntry> entries;
   for (int i = 0; i < kEntries; ++i)
-    entries.push_back({"e" + std::to_string(i) + ".txt", std::string(16 * 1024, 'a' + i % 26)});
+    entries.push_back({"e" + std::to_string(i) + ".txt", std::string(32 * 1024, 'a' + i % 26)});
   const std::string pack = temp / "game/data.wga";
   const std::string original = test::BuildPack({{entries}});
   WriteFile(pack, original);
   const std::string out = temp / "out";
   ASSERT_EQ(RunCliArgs({"run", "--type", "wga", "--target", out, pack}).status, 0);
   for (const auto& item : std::filesystem::recursive_directory_iterator(out + "/data")) {
-    if (item.is_regular_file()) WriteFile(item.path().string(), std::string(16 * 1024, 'Z'));
+    if (item.is_regular_file()) WriteFile(item.path().string(), std::string(32 * 1024, 'Z'));
   }
 
   const std::string output = temp / "output.txt";

@@ -27,6 +27,8 @@ class PackRoundTripTest : public ::testing::Test {
   }
 
   void Run(TJobKind kind, const StringList& items) {
+    // A front end clears its results before a run: the run only adds to them.
+    status.results.clear();
     session.Inputs.JobKind = kind;
     session.Inputs.JobList = items;
     ProcessRun(session);
