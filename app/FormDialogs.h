@@ -62,6 +62,9 @@ class TFormDialogs {
   // Shows the directory dialog modally; true when it closed with OK.
   virtual bool RunDirForm(TDirForm& form) = 0;
 
+  // An information box with a single OK button.
+  virtual void ShowInformation(const std::string& text, const std::string& title) = 0;
+
   // The error display: an error that ended a handler.
   virtual void ShowError(const std::string& text) = 0;
 

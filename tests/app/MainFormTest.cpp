@@ -479,25 +479,13 @@ TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
   EXPECT_FALSE(form->SaveLog->isEnabled());
 }
 
-// A window whose run waits after the item first until the user asked to stop: the click is
-// made while the run goes on, whatever the speed of its thread.
-std::unique_ptr<TMainForm> FormWaitingForStopAfter(FakeFormDialogs& dialogs,
-                                                   const std::string& first) {
-  return std::make_unique<TMainForm>(
-      &dialogs, [first](JobSession& session, TJobKind kind, const std::string& path) {
-        DispatchJob(session, kind, path);
-        if (path == first) EXPECT_TRUE(AwaitOnRunThread([&] { return session.StopRequested(); }));
-      });
-}
-
 TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
   const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
-  form = FormWaitingForStopAfter(dialogs, a);
+  // The click arrives while the run goes on, after its first item.
+  form = std::make_unique<TMainForm>(&dialogs, StopAfter(a, [&] { form->StopClick(); }));
   dialogs.WillSelect({a, b, c}, 2);
   form->BAddLogClick();
   dialogs.directory = dir / "out";
-  // The click arrives while the run goes on, after its first item.
-  dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::StopClick); };
   ProcessAndWait(*form);
   ExpectOnlyFirstSection(ReadFile(dir / "out/result.log"), a, b);
   EXPECT_TRUE(form->Results->toPlainText().contains("Stopped by user."));
@@ -507,7 +495,6 @@ TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
   dialogs.WillSelect({a, b, c}, 2);
   form->BAddLogClick();
   form->Status().RequestStop();  // left over from an earlier run
-  dialogs.on_choose = nullptr;
   ProcessAndWait(*form);
   EXPECT_EQ(form->Status().StopTag(), 0) << "a new run clears the request";
   EXPECT_FALSE(form->Results->toPlainText().contains("Stopped by user."));
@@ -516,12 +503,11 @@ TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
 
 TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesAfterwards) {
   const std::string a = File("a.txt"), b = File("b.txt");
-  form = FormWaitingForStopAfter(dialogs, a);
+  form = std::make_unique<TMainForm>(&dialogs, StopAfter(a, [&] { form->BExitClick(); }));
   dialogs.WillSelect({a, b}, 2);
   form->BAddLogClick();
   form->show();
   dialogs.directory = dir / "out";
-  dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::BExitClick); };
   ProcessAndWait(*form);
   EXPECT_FALSE(form->isVisible());
   ExpectOnlyFirstSection(ReadFile(dir / "out/result.log"), a, b);

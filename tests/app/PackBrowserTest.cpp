@@ -161,8 +161,7 @@ TEST_F(PackBrowserTest, FilterMatchesTheWholeStoredNameIgnoringCase) {
 StringList ExpectedLog(const std::string& pack, const std::string& target,
                        const std::set<std::int64_t>& chosen) {
   FakeStatus status;
-  FakeDialogs run_dialogs;
-  JobSession session{status, run_dialogs};
+  JobSession session{status};
   session.Inputs.TargetDir = target;
   StringList log = {"#Format: WGA", "#Source: " + pack};
   for (const PackRecord& record : ReadPackRecords(session, pack))

@@ -96,25 +96,16 @@ TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) 
 TEST_F(PackRunTest, StopClickedWhileAPackIsExtractedEndsTheRunAfterIt) {
   const std::string first = Pack("first.wga", "1234");
   const std::string second = Pack("second.wga", "5678");
-  // The first pack's extraction waits for the click, so that it comes while the run goes on.
-  app::TMainForm form(&dialogs,
-                      [first](JobSession& session, TJobKind kind, const std::string& path) {
-                        DispatchJob(session, kind, path);
-                        if (path == first)
-                          EXPECT_TRUE(AwaitOnRunThread([&] { return session.StopRequested(); }));
-                      });
+  bool stop_was_enabled = false;
+  // The click comes while the run goes on, after the first pack, with Stop enabled.
+  app::TMainForm form(&dialogs, StopAfter(first, [&] {
+    stop_was_enabled = form.Stop->isEnabled();
+    form.Stop->click();
+  }));
   dialogs.WillSelect({first, second}, 1);
   form.BAddLogClick();
   form.show();
   dialogs.directory = dir / "out";
-  bool stop_was_enabled = false;
-  // The click is handled while the run goes on, with Stop enabled.
-  dialogs.on_choose = [&] {
-    QTimer::singleShot(0, &form, [&] {
-      stop_was_enabled = form.Stop->isEnabled();
-      form.Stop->click();
-    });
-  };
   ProcessAndWait(form);
   EXPECT_TRUE(stop_was_enabled);
   EXPECT_TRUE(std::filesystem::exists(dir / "out/first/TGA/0000_a.tga"));

@@ -34,8 +34,6 @@ TEST_F(RunFeedbackTest, ErrorResetsTheStatusAndJoinsTheResults) {
     session.StartFile("Processing " + path);
     session.Status.SetProgress(40);
     session.Status.SetTotal(50);
-    session.Status.SetExtracted("Extracted: 1", 1);
-    session.Status.SetStopEnabled(true);
     throw Error(std::string(kStreamReadError) + ": " + path);
   });
   dialogs.WillSelect({a, b}, 1);

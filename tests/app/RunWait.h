@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -55,6 +56,18 @@ inline bool AwaitOnRunThread(const std::function<bool()>& done, int timeout_ms =
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// The handlers, and once the item first is done, the user's act (a click, a key) on the
+// window's thread, waited for until the run was asked to stop: the act comes while the run goes
+// on, after that item, however fast its thread is.
+inline JobDispatch StopAfter(std::string first, std::function<void()> act) {
+  return [first, act](JobSession& session, TJobKind kind, const std::string& path) {
+    DispatchJob(session, kind, path);
+    if (path != first) return;
+    QMetaObject::invokeMethod(qApp, act, Qt::QueuedConnection);
+    EXPECT_TRUE(AwaitOnRunThread([&] { return session.StopRequested(); }));
+  };
 }
 
 }  // namespace quorrin::test

@@ -131,16 +131,10 @@ TEST_F(WindowKeysTest, EscapeStopsOnlyWhileARunCanBeStopped) {
 }
 
 TEST_F(WindowKeysTest, EscapeDuringARunStopsItAfterTheCurrentItem) {
-  // The first pack's extraction waits for the key, so that it comes while the run goes on.
-  const std::string first = dir / "a.wga";
-  const auto form = ReadyForm([first](JobSession& session, TJobKind kind, const std::string& path) {
-    DispatchJob(session, kind, path);
-    if (path == first) EXPECT_TRUE(AwaitOnRunThread([&] { return session.StopRequested(); }));
-  });
+  // The key comes while the run goes on, after the first pack.
+  const std::unique_ptr<TMainForm> form =
+      ReadyForm(StopAfter(dir / "a.wga", [&] { QTest::keyClick(form->Results, Qt::Key_Escape); }));
   dialogs.directory = dir / "out";
-  dialogs.on_choose = [&] {
-    QTimer::singleShot(0, form.get(), [&] { QTest::keyClick(form->Results, Qt::Key_Escape); });
-  };
   ProcessAndWait(*form);
   EXPECT_TRUE(form->Results->toPlainText().contains("Stopped by user."));
   EXPECT_TRUE(std::filesystem::exists(dir / "out/a"));
