@@ -2,6 +2,7 @@
 // A tiny game (a pack and a script), extracted into a target directory, for the undo tests.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -58,7 +59,8 @@ class UndoTest : public ::testing::Test {
   std::string script;
   std::string target;
   FakeStatus status;
-  JobSession session{status};
+  std::atomic<bool> stop{false};  // the front end's Stop
+  JobSession session{status, &stop};
 };
 
 }  // namespace quorrin::test
