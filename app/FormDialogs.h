@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include "jobs/UndoKeep.h"
-#include "session/RunDialogs.h"
 
 namespace quorrin::app {
 
@@ -35,8 +34,10 @@ struct PatchMaking {
   std::string game_dir;
 };
 
-class TFormDialogs : public RunDialogs {
+class TFormDialogs {
  public:
+  virtual ~TFormDialogs() = default;
+
   // SelectLog: open files of the types in filter_text, starting at filter filter_index.
   virtual std::optional<SelectedFiles> SelectLog(const std::string& filter_text,
                                                  int filter_index) = 0;
@@ -64,6 +65,9 @@ class TFormDialogs : public RunDialogs {
   // Shows the directory dialog modally; true when it closed with OK.
   virtual bool RunDirForm(TDirForm& form) = 0;
 
+  // An information box with a single OK button.
+  virtual void ShowInformation(const std::string& text, const std::string& title) = 0;
+
   // The error display: an error that ended a handler.
   virtual void ShowError(const std::string& text) = 0;
 
@@ -81,10 +85,6 @@ class TFormDialogs : public RunDialogs {
 
   // Shows a folder in the desktop's file manager.
   virtual void OpenFolder(const std::string& dir) = 0;
-
-  std::optional<std::string> ChooseTargetDirectory(const std::string& start_dir) override {
-    return ChooseDirectory(start_dir);
-  }
 
   // The window that dialogs and boxes open over, centred on it.
   void SetOwner(QWidget* owner) { owner_ = owner; }

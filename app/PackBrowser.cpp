@@ -60,7 +60,7 @@ QPixmap FittedPicture(const QPixmap& picture, const QSize& view) {
 }  // namespace
 
 TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), dialogs_(dialogs), run_dialogs_(dialogs) {
+    : QWidget(parent, Qt::Window), dialogs_(dialogs) {
   setObjectName("PackBrowser");
   setFont(FormFont());
   resize(820, 520);
@@ -170,7 +170,8 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
 
   status_ = std::make_unique<QtStatusSurface>(
       StatusControls{CurrentMessage, Progress, Total, Results, Extracted, Stop, SaveLog});
-  session_ = std::make_unique<JobSession>(*status_, run_dialogs_);
+  session_ = std::make_unique<JobSession>(*status_, &status_->StopFlag());
+  run_ = std::make_unique<TRunThread>(*status_, this);
   filter_model_ = new TPackFilterModel(this);
   Tree->setModel(filter_model_);
 
@@ -422,32 +423,58 @@ void TPackBrowser::ExtractSelectedClick() {
   running_ = true;
   UpdateExtractButton();
   emit RunningChanged(true);
-  run_dialogs_.Hold();
-  std::optional<std::string> error;
-  try {
-    ExtractChosenEntries(*session_, pack_path_, records);
-  } catch (const std::exception& e) {
-    error = e.what();
+  // The target is chosen before the extraction starts: it asks nothing on its way.
+  const std::string start =
+      session_->Inputs.TargetDir.empty() ? CurrentDirectory() : session_->Inputs.TargetDir;
+  const std::optional<std::string> target = dialogs_.ChooseDirectory(start);
+  status_->ClearResults();
+  if (!target) {
+    // A cancelled chooser wrote nothing: the box says only that the run is over.
+    dialogs_.ShowInformation(kOperationComplete, kProcessStatusTitle);
+    running_ = false;
+    UpdateExtractButton();
+    emit RunningChanged(false);
+    if (close_after_run_) close();
+    return;
   }
-  const std::optional<std::string> box = run_dialogs_.Release();
-  if (error) {
+  session_->Inputs.TargetDir = *target;
+  status_->SetStopEnabled(true);
+  run_->Start(
+      [this, inputs = session_->Inputs, pack = pack_path_, records](StatusSurface& status,
+                                                                    const std::atomic<bool>& stop) {
+        JobSession run(status, &stop);
+        run.Inputs = inputs;
+        try {
+          ExtractChosenEntries(run, pack, records);
+        } catch (const std::exception& error) {
+          run.Outcome.Error = error.what();
+        }
+        run_outcome_ = std::move(run.Outcome);
+      },
+      [this] { FinishExtraction(); });
+}
+
+void TPackBrowser::FinishExtraction() {
+  session_->Outcome = std::move(run_outcome_);
+  const RunOutcome& outcome = session_->Outcome;
+  status_->SetStopEnabled(false);
+  if (!outcome.Error.empty()) {
     status_->SetCurrentMessage("");
     status_->SetExtracted("", 0);
     status_->SetProgress(0);
     status_->SetTotal(0);
-    status_->SetStopEnabled(false);
-    status_->AddResult(*error);
-    dialogs_.ShowError(*error);
-  } else if (box && !run_dialogs_.TargetChosen()) {
-    dialogs_.ShowInformation(*box, run_dialogs_.HeldTitle());
-  } else if (box) {
-    const std::string chosen = std::to_string(session_->PackEntriesChosen) + " of " +
-                               std::to_string(session_->PackEntriesSeen) + " entries chosen.";
-    const std::string where = ExtractionSummaryLine(*session_);
+    status_->AddResult(outcome.Error);
+    dialogs_.ShowError(outcome.Error);
+  } else {
+    status_->SetExtracted("", 0);
+    const std::string chosen = std::to_string(outcome.PackEntriesChosen) + " of " +
+                               std::to_string(outcome.PackEntriesSeen) + " entries chosen.";
+    const std::string where = ExtractionSummaryLine(outcome, session_->Inputs.TargetDir);
     status_->AddResult(chosen);
     status_->AddResult(where);
-    if (dialogs_.ShowRunCompletion(*box + "\n" + chosen + "\n" + where, run_dialogs_.HeldTitle()))
-      dialogs_.OpenFolder(session_->TargetDir);
+    if (dialogs_.ShowRunCompletion(CompletionText(outcome) + "\n" + chosen + "\n" + where,
+                                   kProcessStatusTitle))
+      dialogs_.OpenFolder(session_->Inputs.TargetDir);
   }
   running_ = false;
   // The line of the pack's records comes back in place of the run's last message.

@@ -29,7 +29,7 @@
 #include "FormDialogs.h"
 #include "PackTreeModel.h"
 #include "QtStatusSurface.h"
-#include "RunDialogsRelay.h"
+#include "RunThread.h"
 #include "session/JobSession.h"
 
 namespace quorrin::app {
@@ -134,10 +134,16 @@ class TPackBrowser : public QWidget {
   void ReloadIfChanged();
   void WatchPack();
 
+  // An extraction has ended on its thread: its outcome is shown.
+  void FinishExtraction();
+
   TFormDialogs& dialogs_;
-  TRunDialogsRelay run_dialogs_;
   std::unique_ptr<QtStatusSurface> status_;
+  // The entry-name code page and the target of the last extraction.
   std::unique_ptr<JobSession> session_;
+  RunOutcome run_outcome_;  // written on the run's thread, read once it has ended
+  // Declared after what its run uses, so that a run still going on ends first.
+  std::unique_ptr<TRunThread> run_;
   std::string pack_path_;
   TPackTreeModel* model_ = nullptr;
   TPackFilterModel* filter_model_ = nullptr;

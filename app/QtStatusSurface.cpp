@@ -1,7 +1,5 @@
 #include "QtStatusSurface.h"
 
-#include <QCoreApplication>
-
 #include "QtText.h"
 
 namespace quorrin::app {
@@ -61,12 +59,8 @@ void QtStatusSurface::FocusResults() {
   c_.results->setFocus();
 }
 
-void QtStatusSurface::PumpMessages() {
-  QCoreApplication::processEvents();
-}
-
 void QtStatusSurface::RequestStop() {
-  stop_tag_ = 1;
+  stop_ = true;
   c_.stop->setEnabled(false);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
-// The status controls of the main window as the run and the handlers see them.
+// The status controls of a window as a run reports to them, and the window's own use of them:
+// the Stop and Save results buttons, the Extracted label and the Stop button's flag. Everything
+// here is called on the window's thread; a run on its thread reaches it through TRunThread.
+#include <atomic>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -29,24 +33,29 @@ class QtStatusSurface : public StatusSurface {
   void SetTotalMax(int maximum) override;
   void SetTotal(int position) override;
   void AddResult(const std::string& line) override;
-  void ClearResults() override;
-  int ResultCount() const override;
-  void SetExtracted(const std::string& caption, int tag) override;
-  void SetStopEnabled(bool enabled) override;
-  void SetSaveLogEnabled(bool enabled) override;
-  void FocusResults() override;
-  bool StopRequested() const override { return stop_tag_ != 0; }
-  void ClearStopRequest() override { stop_tag_ = 0; }
-  void PumpMessages() override;
 
-  // The Stop button's click: records the request and disables the button.
+  void ClearResults();
+  int ResultCount() const;
+  // The "Extracted" label: its caption and its integer tag.
+  void SetExtracted(const std::string& caption, int tag);
+  void SetStopEnabled(bool enabled);
+  void SetSaveLogEnabled(bool enabled);
+  void FocusResults();
+
+  // The Stop button's click: sets the flag the run watches and disables the button.
   void RequestStop();
-  int StopTag() const { return stop_tag_; }
+  // The flag alone, for when the button may be gone already.
+  void RaiseStopFlag() { stop_ = true; }
+  bool StopRequested() const { return stop_; }
+  void ClearStopRequest() { stop_ = false; }
+  // The run's stop flag: read on the run's thread.
+  const std::atomic<bool>& StopFlag() const { return stop_; }
+  int StopTag() const { return stop_ ? 1 : 0; }
   int ExtractedTag() const { return extracted_tag_; }
 
  private:
   StatusControls c_;
-  int stop_tag_ = 0;
+  std::atomic<bool> stop_{false};
   int extracted_tag_ = 0;
 };
 

@@ -86,7 +86,6 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
       SelectLogFilter(kFileTypeFilter),
       own_dialogs_(dialogs ? nullptr : std::make_unique<QtFormDialogs>()),
       dialogs_(dialogs ? *dialogs : *own_dialogs_),
-      run_dialogs_(dialogs_),
       dispatch_(std::move(dispatch)) {
   if (own_dialogs_) own_dialogs_->SetOwner(this);
   setObjectName("MainForm");
@@ -110,8 +109,9 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
 
   status_ = std::make_unique<QtStatusSurface>(
       StatusControls{CurrentMessage, Progress, Total, Results, Extracted, Stop, SaveLog});
-  session_ = std::make_unique<JobSession>(*status_, run_dialogs_);
-  job_list_model_ = new TJobListModel(session_->JobList, this);
+  session_ = std::make_unique<JobSession>(*status_, &status_->StopFlag());
+  run_ = std::make_unique<TRunThread>(*status_, this);
+  job_list_model_ = new TJobListModel(session_->Inputs.JobList, this);
   LogList->setModel(job_list_model_);
   for (auto changed : {&TJobListModel::rowsInserted, &TJobListModel::rowsRemoved})
     connect(job_list_model_, changed, this, &TMainForm::UpdateListCaption);
@@ -119,8 +119,8 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
 
   connect(LogList, &TJobListView::FilesDropped, this, &TMainForm::OpenFiles);
   connect(LogList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (session_->JobKind == jkDataPack && index.isValid())
-      OpenBrowser(session_->JobList.at(static_cast<std::size_t>(index.row())));
+    if (session_->Inputs.JobKind == jkDataPack && index.isValid())
+      OpenBrowser(session_->Inputs.JobList.at(static_cast<std::size_t>(index.row())));
   });
   connect(LogList, &TJobListView::DeletePressed, this, [this] {
     if (BRemLog->isEnabled()) BRemLogClick();
@@ -315,7 +315,7 @@ void TMainForm::SetEditButtons(bool enabled) {
 }
 
 void TMainForm::EnableListButtonsIfItems() {
-  if (session_->JobList.empty()) return;
+  if (session_->Inputs.JobList.empty()) return;
   BClearAll->setEnabled(true);
   SetEditButtons(true);
 }
@@ -325,11 +325,11 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
   if (!position || selected.files.empty()) return true;
   JobSession& session = *session_;
   const TJobKind kind = kFileTypes[*position].kind;
-  if (kind != session.JobKind) {
+  if (kind != session.Inputs.JobKind) {
     if (!MayReplaceList(kind, selected)) return true;
     job_list_model_->Clear();
   }
-  session.JobKind = kind;
+  session.Inputs.JobKind = kind;
   return ShowingErrors([&] {
     if (kind == jkProjectList) {
       job_list_model_->Assign(LoadProjectList(selected.files.front()));
@@ -341,26 +341,28 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
 
 bool TMainForm::MayReplaceList(TJobKind kind, const SelectedFiles& selected) {
   const JobSession& session = *session_;
-  if (session.JobList.empty()) return true;
+  if (session.Inputs.JobList.empty()) return true;
   const std::string replacement = kind == jkProjectList
                                       ? "the logs of " + FileNamePart(selected.files.front())
                                       : JobListCaption(kind, selected.files.size());
   return dialogs_.Confirm(
-      "The job list holds " + JobListCaption(session.JobKind, session.JobList.size()) +
+      "The job list holds " +
+          JobListCaption(session.Inputs.JobKind, session.Inputs.JobList.size()) +
           "; a list holds files of one kind. Replace them with " + replacement + "?",
       "Add files");
 }
 
 void TMainForm::UpdateListCaption() {
   if (running_) return;
-  status_->SetCurrentMessage(JobListCaption(session_->JobKind, session_->JobList.size()));
+  status_->SetCurrentMessage(
+      JobListCaption(session_->Inputs.JobKind, session_->Inputs.JobList.size()));
 }
 
 void TMainForm::BAddLogClick() {
   if (running_) return;
-  if (session_->ListFromScan) {
+  if (session_->Inputs.ListFromScan) {
     job_list_model_->Clear();
-    session_->ListFromScan = false;
+    session_->Inputs.ListFromScan = false;
   }
   SetEditButtons(false);
   if (auto selected = dialogs_.SelectLog(SelectLogFilter, SelectLogFilterIndex)) {
@@ -384,9 +386,9 @@ void TMainForm::AddDroppedFiles(const QStringList& paths) {
   }
   if (!type) return;
   selected.filter_index = static_cast<int>(*type) + 1;
-  if (session_->ListFromScan) {
+  if (session_->Inputs.ListFromScan) {
     job_list_model_->Clear();
-    session_->ListFromScan = false;
+    session_->Inputs.ListFromScan = false;
   }
   SetEditButtons(false);
   if (!AddSelection(selected)) return;
@@ -409,10 +411,10 @@ void TMainForm::BRemLogClick() {
 
 void TMainForm::BClearAllClick() {
   if (running_) return;
-  const std::size_t count = session_->JobList.size();
+  const std::size_t count = session_->Inputs.JobList.size();
   if (count > kClearWithoutAsking &&
       !dialogs_.Confirm(
-          "Remove all " + JobListCaption(session_->JobKind, count) + " from the job list?",
+          "Remove all " + JobListCaption(session_->Inputs.JobKind, count) + " from the job list?",
           "Clear all"))
     return;
   job_list_model_->Clear();
@@ -422,7 +424,7 @@ void TMainForm::BClearAllClick() {
 
 void TMainForm::BSaveListClick() {
   if (auto path = dialogs_.SaveLST())
-    ShowingErrors([&] { SaveStringList(*path, session_->JobList); });
+    ShowingErrors([&] { SaveStringList(*path, session_->Inputs.JobList); });
 }
 
 void TMainForm::SaveLogClick() {
@@ -445,7 +447,7 @@ void TMainForm::BExitClick() {
 
 void TMainForm::BUndoClick() {
   if (running_) return;
-  std::string target = patched_game_.empty() ? session_->TargetDir : patched_game_;
+  std::string target = patched_game_.empty() ? session_->Inputs.TargetDir : patched_game_;
   if (target.empty()) {
     const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
     if (!chosen) return;
@@ -476,7 +478,8 @@ void TMainForm::BUndoClick() {
 
 void TMainForm::BUndoRecordsClick() {
   if (running_) return;
-  std::string target = session_->TargetDir.empty() ? undo_target_ : session_->TargetDir;
+  std::string target =
+      session_->Inputs.TargetDir.empty() ? undo_target_ : session_->Inputs.TargetDir;
   if (target.empty()) {
     const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
     if (!chosen) return;
@@ -512,7 +515,8 @@ void TMainForm::BUndoRecordsClick() {
 
 void TMainForm::ShowUndoSize(const std::string& target) {
   if (!target.empty()) undo_target_ = target;
-  if (!session_->TargetDir.empty() && target.empty()) undo_target_ = session_->TargetDir;
+  if (!session_->Inputs.TargetDir.empty() && target.empty())
+    undo_target_ = session_->Inputs.TargetDir;
   std::string text = "Undo records…";
   if (!undo_target_.empty()) {
     try {
@@ -530,8 +534,7 @@ void TMainForm::ShowUndoSize(const std::string& target) {
 
 bool TMainForm::HoldsLogs(const std::string& purpose) {
   const JobSession& session = *session_;
-  if (!session.JobList.empty() && (session.JobKind == jkLog || session.JobKind == jkProjectList))
-    return true;
+  if (!session.Inputs.JobList.empty() && IsInsertionKind(session.Inputs.JobKind)) return true;
   dialogs_.ShowInformation("Add result logs or a project list to " + purpose + ".",
                            kProcessStatusTitle);
   return false;
@@ -543,20 +546,34 @@ void TMainForm::BCheckClick() {
   if (!HoldsLogs("check them")) return;
   status_->ClearResults();
   running_ = true;
-  std::optional<std::string> summary;
-  try {
-    summary = CheckInsertion(session);
-  } catch (const std::exception& error) {
-    ShowRunError(error.what());
-  }
-  if (summary) dialogs_.ShowInformation(*summary, kProcessStatusTitle);
-  running_ = false;
-  UpdateListCaption();
+  // On the run's thread too: a check reads as much as the run would.
+  run_->Start(
+      [this, inputs = session.Inputs](StatusSurface& status, const std::atomic<bool>& stop) {
+        JobSession check(status, &stop);
+        check.Inputs = inputs;
+        try {
+          check.Outcome.Summary = CheckInsertion(check);
+        } catch (const std::exception& error) {
+          check.Outcome.Error = error.what();
+        }
+        run_outcome_ = std::move(check.Outcome);
+      },
+      [this] {
+        const RunOutcome outcome = std::move(run_outcome_);
+        if (!outcome.Error.empty()) {
+          ShowRunError(outcome.Error);
+        } else {
+          dialogs_.ShowInformation(outcome.Summary, kProcessStatusTitle);
+        }
+        running_ = false;
+        UpdateListCaption();
+        if (close_after_run_) close();
+      });
 }
 
 std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
   if (last_catalogue_.path.empty())
-    last_catalogue_.path = DirectoryPart(session_->JobList.front()) + "texts.po";
+    last_catalogue_.path = DirectoryPart(session_->Inputs.JobList.front()) + "texts.po";
   std::optional<CatalogueChoice> chosen = dialogs_.ChooseCatalogue(for_export, last_catalogue_);
   if (chosen) last_catalogue_ = *chosen;
   return chosen;
@@ -568,7 +585,7 @@ void TMainForm::BExportPoClick() {
   if (!chosen) return;
   ReportingErrors([&] {
     const ExportSummary summary =
-        ExportCatalogue(session_->JobList, chosen->path, chosen->encoding);
+        ExportCatalogue(session_->Inputs.JobList, chosen->path, chosen->encoding);
     if (const auto note = WithoutSourcesLine(summary)) status_->AddResult(*note);
     const std::string done = "Exported " + std::to_string(summary.messages) +
                              (summary.messages == 1 ? " text (" : " texts (") +
@@ -585,7 +602,7 @@ void TMainForm::BImportPoClick() {
   if (!chosen) return;
   ReportingErrors([&] {
     const ImportSummary summary =
-        ImportCatalogue(session_->JobList, chosen->path, chosen->encoding);
+        ImportCatalogue(session_->Inputs.JobList, chosen->path, chosen->encoding);
     if (const auto passed_over = PassedOverLine(summary)) status_->AddResult(*passed_over);
     const std::string done = "Imported " + std::to_string(summary.applied) +
                              (summary.applied == 1 ? " translation into " : " translations into ") +
@@ -603,7 +620,7 @@ void TMainForm::BImportPoClick() {
 void TMainForm::BMakePatchClick() {
   if (running_ || !HoldsLogs("make a patch of what their insertion runs changed")) return;
   PatchMaking proposed;
-  proposed.out = last_patch_out_.empty() ? DirectoryPart(session_->JobList.front()) +
+  proposed.out = last_patch_out_.empty() ? DirectoryPart(session_->Inputs.JobList.front()) +
                                                "translation" + std::string(kPatchExtension)
                                          : last_patch_out_;
   const std::optional<PatchMaking> chosen = dialogs_.ChoosePatchToMake(proposed);
@@ -611,13 +628,12 @@ void TMainForm::BMakePatchClick() {
   last_patch_out_ = chosen->out;
   ReportingErrors([&] {
     PatchCreateOptions options;
-    options.logs = session_->JobList;
+    options.logs = session_->Inputs.JobList;
     options.out = chosen->out;
     options.title = chosen->title;
     options.notes = chosen->notes;
     options.game_dir = chosen->game_dir;
     status_->SetCurrentMessage("Making " + chosen->out);
-    status_->PumpMessages();
     const PatchCreateReport report = CreatePatch(options);
     std::int64_t changed = 0;
     for (const PatchFileEntry& file : report.manifest.files) changed += file.BytesWritten();
@@ -656,7 +672,6 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
     const PatchApplyReport report = ApplyPatch(patch_path, *game, [&](const std::string& file) {
       status_->SetCurrentMessage(file);
       status_->SetTotal(++step);
-      status_->PumpMessages();
     });
     std::string done;
     if (report.already_applied) {
@@ -697,33 +712,63 @@ void TMainForm::OpenFiles(const QStringList& paths) {
 }
 
 void TMainForm::BGrowToggled(bool on) {
-  session_->GrowPacks = on;
+  session_->Inputs.GrowPacks = on;
 }
 
 void TMainForm::BProcessClick() {
   if (running_) return;
   patched_game_.clear();
+  JobSession& session = *session_;
+  if (session.Inputs.JobList.empty()) return;
   LockForRun(true);
-  run_dialogs_.Hold();
-  std::optional<std::string> error;
-  try {
-    ProcessRun(*session_, dispatch_);
-  } catch (const std::exception& e) {
-    error = e.what();
+  // Everything the run needs is decided before it starts: it asks nothing on its way.
+  const std::string start =
+      session.Inputs.TargetDir.empty() ? CurrentDirectory() : session.Inputs.TargetDir;
+  const std::optional<std::string> target = dialogs_.ChooseDirectory(start);
+  status_->ClearResults();
+  if (!target) {
+    // A cancelled chooser wrote nothing: the box says only that the run is over.
+    session.Inputs.TargetDir = start;
+    dialogs_.ShowInformation(kOperationComplete, kProcessStatusTitle);
+    LockForRun(false);
+    return;
   }
-  const std::optional<std::string> box = run_dialogs_.Release();
-  if (error) {
-    ShowRunError(*error);
-  } else if (box) {
-    FinishRun(*box, run_dialogs_.HeldTitle());
+  session.Inputs.TargetDir = *target;
+  session.Outcome = {};
+  status_->FocusResults();
+  status_->SetSaveLogEnabled(false);
+  status_->SetStopEnabled(true);
+  run_->Start(
+      [this, inputs = session.Inputs, dispatch = dispatch_](StatusSurface& status,
+                                                            const std::atomic<bool>& stop) {
+        run_outcome_ = RunJobList(inputs, status, stop, dispatch);
+      },
+      [this] { FinishRun(); });
+}
+
+void TMainForm::FinishRun() {
+  JobSession& session = *session_;
+  session.Outcome = std::move(run_outcome_);
+  status_->SetStopEnabled(false);
+  if (!session.Outcome.Error.empty()) {
+    ShowRunError(session.Outcome.Error);
+  } else {
+    const RunOutcome& outcome = session.Outcome;
+    status_->SetExtracted("", 0);
+    // Save results comes on once an item left a line or the run sums up to something; the
+    // lines that only close a run (its total, the stop) do not count.
+    const int closing = (outcome.Stopped ? 1 : 0) + (outcome.TotalExtracted != 0 ? 1 : 0);
+    if (!outcome.Summary.empty() || status_->ResultCount() > closing)
+      status_->SetSaveLogEnabled(true);
+    ShowCompletion(outcome);
   }
   LockForRun(false);
   for (TPackBrowser* browser : findChildren<TPackBrowser*>()) browser->Reload();
 }
 
 void TMainForm::LockForRun(bool on) {
-  // While a run pumps messages the list must stay as it is: the buttons that change it or
-  // start another run are off until the run is over.
+  // While a run goes on on its thread the list must stay as it is: the buttons that change it
+  // or start another run are off until the run is over.
   QToolButton* const locked[kLockedButtons] = {BAddLog, ProcessDir, BSaveList,
                                                BRemLog, BClearAll,  BProcess};
   for (std::size_t i = 0; i < std::size(locked); ++i) {
@@ -749,29 +794,25 @@ void TMainForm::ShowRunError(const std::string& error) {
   dialogs_.ShowError(error);
 }
 
-void TMainForm::FinishRun(const std::string& box_text, const std::string& box_title) {
-  // A cancelled chooser wrote nothing: the box says only that the run is over.
-  if (!run_dialogs_.TargetChosen()) {
-    dialogs_.ShowInformation(box_text, box_title);
-    return;
-  }
-  const JobSession& session = *session_;
-  const bool extraction = session.JobKind != jkLog && session.JobKind != jkProjectList;
+void TMainForm::ShowCompletion(const RunOutcome& outcome) {
+  const std::string box_text = CompletionText(outcome);
+  const std::string& target = session_->Inputs.TargetDir;
+  const bool extraction = !IsInsertionKind(session_->Inputs.JobKind);
   const std::string where =
-      extraction ? ExtractionSummaryLine(session) : InsertionSummaryLine(session);
+      extraction ? ExtractionSummaryLine(outcome, target) : InsertionSummaryLine(outcome, target);
   if (where.empty()) {
-    dialogs_.ShowInformation(box_text, box_title);
+    dialogs_.ShowInformation(box_text, kProcessStatusTitle);
     return;
   }
   status_->AddResult(where);
   const std::string text = box_text + "\n" + where;
   if (!extraction) {
-    dialogs_.ShowInformation(text, box_title);
+    dialogs_.ShowInformation(text, kProcessStatusTitle);
     return;
   }
-  last_target_ = session.TargetDir;
+  last_target_ = target;
   OpenTarget->setEnabled(true);
-  if (dialogs_.ShowRunCompletion(text, box_title)) OpenTargetFolder();
+  if (dialogs_.ShowRunCompletion(text, kProcessStatusTitle)) OpenTargetFolder();
 }
 
 void TMainForm::OpenTargetFolder() {
@@ -780,8 +821,8 @@ void TMainForm::OpenTargetFolder() {
 
 void TMainForm::BBrowseClick() {
   const QModelIndex current = LogList->currentIndex();
-  if (session_->JobKind == jkDataPack && current.isValid()) {
-    OpenBrowser(session_->JobList.at(static_cast<std::size_t>(current.row())));
+  if (session_->Inputs.JobKind == jkDataPack && current.isValid()) {
+    OpenBrowser(session_->Inputs.JobList.at(static_cast<std::size_t>(current.row())));
     return;
   }
   int pack_filter = 1;
@@ -844,16 +885,15 @@ void TMainForm::ScanChosenDirectory() {
     return;
   }
   JobSession& session = *session_;
-  session.ScanRoot = root;
-  session.JobKind = kind;
+  session.Inputs.ScanRoot = root;
+  session.Inputs.JobKind = kind;
   job_list_model_->Assign(std::move(found));
-  session.ListFromScan = true;
+  session.Inputs.ListFromScan = true;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (running_) {
-    // The run is on the stack below this event: let it stop after the current item and
-    // close then.
+    // Let the run on its thread stop after the file it is on, and close once it has ended.
     close_after_run_ = true;
     status_->RequestStop();
     event->ignore();

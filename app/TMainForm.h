@@ -19,7 +19,7 @@
 #include "FormDialogs.h"
 #include "JobListView.h"
 #include "QtStatusSurface.h"
-#include "RunDialogsRelay.h"
+#include "RunThread.h"
 #include "TDirForm.h"
 #include "jobs/ProcessingRun.h"
 #include "session/JobSession.h"
@@ -33,11 +33,13 @@ class TMainForm : public QWidget {
   Q_OBJECT
  public:
   // Without dialogs given, the window shows Qt's own; tests pass a fake (kept by the caller).
-  // Job items go to dispatch, their handlers unless the caller passes another.
+  // Job items go to dispatch, their handlers unless the caller passes another; it is called
+  // on the run's thread.
   explicit TMainForm(TFormDialogs* dialogs = nullptr, JobDispatch dispatch = DispatchJob,
                      QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  // The job list and the inputs of the next run, and the outcome of the last one.
   JobSession& Session() { return *session_; }
   QtStatusSurface& Status() { return *status_; }
   TJobListModel& JobListModel() { return *job_list_model_; }
@@ -135,8 +137,10 @@ class TMainForm : public QWidget {
   bool MayReplaceList(TJobKind kind, const SelectedFiles& selected);
   // An error ended a run: the status controls are reset and the error joins the results.
   void ShowRunError(const std::string& error);
+  // A run has ended on its thread: its outcome is shown, and the window is given back.
+  void FinishRun();
   // The run's closing box, with what it wrote and where, and the offer to open the target.
-  void FinishRun(const std::string& box_text, const std::string& box_title);
+  void ShowCompletion(const RunOutcome& outcome);
   // Steps of adding files once the user confirmed; false when an error ended them.
   bool AddSelection(const SelectedFiles& selected);
   void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
@@ -157,9 +161,11 @@ class TMainForm : public QWidget {
   std::unique_ptr<QtFormDialogs> own_dialogs_;
   TFormDialogs& dialogs_;
   std::unique_ptr<QtStatusSurface> status_;
-  TRunDialogsRelay run_dialogs_;
   std::unique_ptr<JobSession> session_;
   JobDispatch dispatch_;
+  RunOutcome run_outcome_;  // written on the run's thread, read once it has ended
+  // Declared after what its run uses, so that a run still going on ends first.
+  std::unique_ptr<TRunThread> run_;
   TJobListModel* job_list_model_ = nullptr;
   bool running_ = false;
   bool close_after_run_ = false;

@@ -34,17 +34,18 @@ bool IsProjectList(const std::string& path) {
 int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   // No bar: the results are the report.
   ConsoleStatus status(out, err, false);
-  ConsoleDialogs dialogs(CurrentDirectory(), out);
-  JobSession session(status, dialogs);
-  session.GrowPacks = options.grow;
-  session.CheckVerbose = options.verbose;
+  JobSession session(status);
+  // The folder the messages name game files in, as a run from here would.
+  session.Inputs.TargetDir = CurrentDirectory();
+  session.Inputs.GrowPacks = options.grow;
+  session.Inputs.CheckVerbose = options.verbose;
   try {
     for (const std::string& path : options.paths) {
       if (IsProjectList(path)) {
         for (const std::string& log : LoadProjectList(Absolute(path)))
-          session.JobList.push_back(log);
+          session.Inputs.JobList.push_back(log);
       } else {
-        session.JobList.push_back(Absolute(path));
+        session.Inputs.JobList.push_back(Absolute(path));
       }
     }
     CheckInsertion(session);
@@ -52,7 +53,7 @@ int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
     status.ReportError(e.what());
     return kExitFailed;
   }
-  return session.Tally.left_out > 0 ? kExitIncomplete : kExitOk;
+  return session.Outcome.Tally.left_out > 0 ? kExitIncomplete : kExitOk;
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ void ConsoleStatus::SetCurrentMessage(const std::string& caption) {
 
 void ConsoleStatus::SetProgress(int position) {
   progress_ = position;
+  Draw();
 }
 
 void ConsoleStatus::SetTotalMax(int maximum) {
@@ -62,6 +63,7 @@ void ConsoleStatus::SetTotalMax(int maximum) {
 
 void ConsoleStatus::SetTotal(int position) {
   total_ = position;
+  Draw();
 }
 
 void ConsoleStatus::AddResult(const std::string& line) {

@@ -1,13 +1,13 @@
 #pragma once
 // The status surface of the command line: result lines on standard output as they come,
 // and a one-line progress display on standard error when that is a terminal. Quiet, it prints
-// only the lines that tell why something was left out.
+// only the lines that tell why something was left out. The progress line is drawn again whenever
+// the caption or a bar moves.
 #include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
 
-#include "session/RunDialogs.h"
 #include "session/StatusSurface.h"
 
 namespace quorrin::cli {
@@ -27,14 +27,8 @@ class ConsoleStatus : public StatusSurface {
   void SetTotal(int position) override;
   void AddResult(const std::string& line) override;
   void AddLeftOut(const std::string& line) override;
-  void ClearResults() override { result_count_ = 0; }
-  int ResultCount() const override { return result_count_; }
-  void SetExtracted(const std::string&, int) override {}
-  void SetStopEnabled(bool) override {}
-  void SetSaveLogEnabled(bool) override {}
-  bool StopRequested() const override { return false; }
-  void ClearStopRequest() override {}
-  void PumpMessages() override { Draw(); }
+  // The result lines reported so far, printed or not.
+  int ResultCount() const { return result_count_; }
 
   // The message of an error that ended the run, on a line of its own: the progress display
   // is erased first so that none of it stays behind the message.
@@ -63,28 +57,6 @@ class ConsoleStatus : public StatusSurface {
   int total_max_ = 100;
   int result_count_ = 0;
   std::size_t drawn_width_ = 0;
-};
-
-// The command line's answers: the target directory given on the command line, and
-// information boxes printed on standard output.
-class ConsoleDialogs : public RunDialogs {
- public:
-  ConsoleDialogs(std::string target_dir, std::ostream& out)
-      : target_dir_(std::move(target_dir)), out_(out) {}
-  std::optional<std::string> ChooseTargetDirectory(const std::string&) override {
-    return target_dir_;
-  }
-  // Only the box's first line: the lines after it repeat the run's summary, which is already
-  // on standard output as the last result line, unless the results were quiet.
-  void ShowInformation(const std::string& text, const std::string&) override {
-    out_ << (quiet_ ? text : text.substr(0, text.find('\n'))) << '\n' << std::flush;
-  }
-  void SetQuiet(bool quiet) { quiet_ = quiet; }
-
- private:
-  std::string target_dir_;
-  std::ostream& out_;
-  bool quiet_ = false;
 };
 
 }  // namespace quorrin::cli

@@ -86,10 +86,9 @@ int List(const ListOptions& options, std::ostream& out, std::ostream& err) {
   ConsoleStatus status(no_status, no_status, false, true);
   // The target as the run command takes it, so the paths are the ones it writes.
   const std::string target = options.target.empty() ? CurrentDirectory() : Absolute(options.target);
-  ConsoleDialogs dialogs(target, no_status);
-  JobSession session(status, dialogs);
-  session.TargetDir = target;
-  session.EntryNameEncoding = options.encoding;
+  JobSession session(status);
+  session.Inputs.TargetDir = target;
+  session.Inputs.EntryNameEncoding = options.encoding;
   std::string text;
   for (const std::string& pack : options.packs) {
     text.clear();

@@ -7,6 +7,7 @@
 #include "ConsoleStatus.h"
 #include "ExitStatus.h"
 #include "common/Errors.h"
+#include "common/InterruptRequest.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/CodePage.h"
@@ -110,57 +111,70 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
   }
 
   ConsoleStatus status(out, err, StandardErrorIsTerminal(), options.quiet);
-  ConsoleDialogs dialogs(Absolute(options.target), out);
-  dialogs.SetQuiet(options.quiet);
-  JobSession session(status, dialogs);
-  session.JobKind = kFileTypes[*type].kind;
-  session.GrowPacks = options.grow;
-  if (!options.only.empty()) session.ChoosePackEntry = ChooseByGlobs(options.only);
-  session.EntryNameEncoding = options.encoding;
+  RunInputs inputs;
+  inputs.TargetDir = Absolute(options.target);
+  inputs.JobKind = kFileTypes[*type].kind;
+  inputs.GrowPacks = options.grow;
+  if (!options.only.empty()) inputs.ChoosePackEntry = ChooseByGlobs(options.only);
+  inputs.EntryNameEncoding = options.encoding;
   try {
     if (!options.scan.empty()) {
-      session.ScanRoot = Absolute(options.scan);
+      inputs.ScanRoot = Absolute(options.scan);
       const std::string mask(kFileTypes[*type].mask);
-      if (!std::filesystem::is_directory(NativePath(session.ScanRoot))) {
-        err << "No folder " << session.ScanRoot << " to scan.\n";
+      if (!std::filesystem::is_directory(NativePath(inputs.ScanRoot))) {
+        err << "No folder " << inputs.ScanRoot << " to scan.\n";
         return kExitFailed;
       }
-      ScanDirectory(session.ScanRoot, mask, session.JobList);
-      if (session.JobList.empty()) {
-        err << "No file matching " << mask << " below " << session.ScanRoot << ".\n";
+      ScanDirectory(inputs.ScanRoot, mask, inputs.JobList);
+      if (inputs.JobList.empty()) {
+        err << "No file matching " << mask << " below " << inputs.ScanRoot << ".\n";
         return kExitFailed;
       }
       // The scanned files of a project-list run are lists: their logs make the job list.
-      if (session.JobKind == jkProjectList) session.JobList = LoadProjectLists(session.JobList);
-      session.ListFromScan = !session.JobList.empty();
-    } else if (session.JobKind == jkProjectList) {
-      session.JobList = LoadProjectList(Absolute(options.paths.front()));
+      if (inputs.JobKind == jkProjectList) inputs.JobList = LoadProjectLists(inputs.JobList);
+      inputs.ListFromScan = !inputs.JobList.empty();
+    } else if (inputs.JobKind == jkProjectList) {
+      inputs.JobList = LoadProjectList(Absolute(options.paths.front()));
     } else {
-      for (const auto& path : options.paths) session.JobList.push_back(Absolute(path));
-    }
-    if (session.JobList.empty()) {
-      err << "Nothing to do: the job list is empty.\n";
-      return kExitOk;
-    }
-    const bool extraction = session.JobKind != jkLog && session.JobKind != jkProjectList;
-    ProcessRun(session,
-               [&status, extraction](JobSession& run, TJobKind kind, const std::string& item) {
-                 // A log's own size says nothing about the work it stands for.
-                 status.StartItem(item, extraction ? SizeOrZero(item) : 0);
-                 DispatchJob(run, kind, item);
-               });
-    if (extraction) out << ExtractionSummaryText(session) << "\n" << std::flush;
-    if (session.ChoosePackEntry) {
-      out << session.PackEntriesChosen << " of " << session.PackEntriesSeen
-          << (session.PackEntriesSeen == 1 ? " entry" : " entries")
-          << " chosen by --only; the others are \"NULL\" in the result log.\n"
-          << std::flush;
+      for (const auto& path : options.paths) inputs.JobList.push_back(Absolute(path));
     }
   } catch (const std::exception& e) {
     status.ReportError(e.what());
     return kExitFailed;
   }
-  return session.Tally.left_out > 0 ? kExitIncomplete : kExitOk;
+  if (inputs.JobList.empty()) {
+    err << "Nothing to do: the job list is empty.\n";
+    return kExitOk;
+  }
+  const bool extraction = !IsInsertionKind(inputs.JobKind);
+  const bool chosen_entries = static_cast<bool>(inputs.ChoosePackEntry);
+  const std::string target = inputs.TargetDir;
+  // Ctrl+C and SIGTERM stop the run after the file it is on, as the window's Stop does.
+  const InterruptRequest interrupt;
+  const RunOutcome outcome =
+      RunJobList(std::move(inputs), status, interrupt.Flag(),
+                 [&status, extraction](JobSession& run, TJobKind kind, const std::string& item) {
+                   // A log's own size says nothing about the work it stands for.
+                   status.StartItem(item, extraction ? SizeOrZero(item) : 0);
+                   DispatchJob(run, kind, item);
+                 });
+  if (!outcome.Error.empty()) {
+    status.ReportError(outcome.Error);
+    return kExitFailed;
+  }
+  // The box's first line: the summary below it is already on standard output as the last
+  // result line, unless the results were quiet.
+  out << (options.quiet ? CompletionText(outcome) : std::string(kOperationComplete)) << '\n';
+  if (options.quiet && outcome.Stopped) out << kStoppedByUser << '\n';
+  if (extraction) out << ExtractionSummaryText(outcome, target) << '\n';
+  if (chosen_entries) {
+    out << outcome.PackEntriesChosen << " of " << outcome.PackEntriesSeen
+        << (outcome.PackEntriesSeen == 1 ? " entry" : " entries")
+        << " chosen by --only; the others are \"NULL\" in the result log.\n";
+  }
+  out << std::flush;
+  // A stopped run left out what it did not reach.
+  return outcome.Tally.left_out > 0 || outcome.Stopped ? kExitIncomplete : kExitOk;
 }
 
 }  // namespace

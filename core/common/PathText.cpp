@@ -5,8 +5,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// windows.h names a macro after the function below.
-#undef SetCurrentDirectory
 #endif
 
 #include "common/NativePath.h"
@@ -209,12 +207,6 @@ std::string CurrentDirectory() {
   std::error_code error;
   auto dir = std::filesystem::current_path(error);
   return error ? std::string() : Utf8Path(dir);
-}
-
-bool SetCurrentDirectory(const std::string& dir) {
-  std::error_code error;
-  std::filesystem::current_path(NativePath(dir), error);
-  return !error;
 }
 
 bool IsNormalAbsolutePath(std::string_view path) {

@@ -82,9 +82,8 @@ std::uintmax_t HardLinkCount(const std::string& path);
 // is added to it, parents first.
 void CreateDirectoriesOf(const std::string& path, std::vector<std::string>* created = nullptr);
 
-// The process's current directory, and making a directory current.
+// The process's current directory. The engine only reads it (a target given as a relative
+// path); nothing of the program changes it.
 std::string CurrentDirectory();
-// Returns false when dir cannot be made current; the current directory then stays.
-bool SetCurrentDirectory(const std::string& dir);
 
 }  // namespace quorrin

@@ -15,13 +15,14 @@ std::vector<std::string> ClaimPackOutputs(const JobSession& session, const std::
   try {
     FileStream stream(path, FileStream::Mode::Read);
     PackDirectory directory(stream, path);
-    WalkPackOutputs(
-        directory, path, session.EntryNameEncoding,
-        [&](const PackEntry& entry, const std::string& rel_name) {
-          if (rel_name.empty()) return;
-          if (session.ChoosePackEntry && !session.ChoosePackEntry(entry.record, entry.name)) return;
-          claims.push_back(BuildTargetPath(session, path, rel_name));
-        });
+    WalkPackOutputs(directory, path, session.Inputs.EntryNameEncoding,
+                    [&](const PackEntry& entry, const std::string& rel_name) {
+                      if (rel_name.empty()) return;
+                      if (session.Inputs.ChoosePackEntry &&
+                          !session.Inputs.ChoosePackEntry(entry.record, entry.name))
+                        return;
+                      claims.push_back(BuildTargetPath(session, path, rel_name));
+                    });
   } catch (const Error&) {
     // A pack that cannot be read writes nothing: its extractor refuses it, with the reason,
     // before its first write.

@@ -19,7 +19,7 @@ std::string FileNumberText(std::int64_t number) {
 }
 
 std::string SplitBase(const JobSession& session, const std::string& source_path) {
-  return JoinPath(session.TargetDir, FileNamePart(source_path));
+  return JoinPath(session.Inputs.TargetDir, FileNamePart(source_path));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Choosing the entries of a pack that an extraction writes (JobSession::ChoosePackEntry).
+// Choosing the entries of a pack that an extraction writes (RunInputs::ChoosePackEntry).
 #include <cstdint>
 #include <functional>
 #include <string>

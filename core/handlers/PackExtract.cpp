@@ -183,14 +183,14 @@ void WriteInDirectoryOrder(JobSession& session, const std::string& path, PackDir
   BufferedFileReader data(pack, 1 << 20);
   std::unordered_set<std::string> made_dirs;
   WalkPackOutputs(
-      directory, path, session.EntryNameEncoding,
+      directory, path, session.Inputs.EntryNameEncoding,
       [&](const PackEntry& entry, const std::string& rel_name) {
-        ++session.PackEntriesSeen;
-        const bool chosen =
-            !session.ChoosePackEntry || session.ChoosePackEntry(entry.record, entry.name);
-        if (chosen) ++session.PackEntriesChosen;
+        ++session.Outcome.PackEntriesSeen;
+        const bool chosen = !session.Inputs.ChoosePackEntry ||
+                            session.Inputs.ChoosePackEntry(entry.record, entry.name);
+        if (chosen) ++session.Outcome.PackEntriesChosen;
         if (rel_name.empty() || !chosen) {
-          session.ResultLog.emplace_back(kNoFileLine);
+          session.Outcome.ResultLog.emplace_back(kNoFileLine);
           return;
         }
         // MakeTargetPath, looking at each output directory once per pack rather than once
@@ -203,8 +203,8 @@ void WriteInDirectoryOrder(JobSession& session, const std::string& path, PackDir
         output.SetBufferSize(0);
         data.CopyTo(entry.data_offset, entry.data_size, output);
         output.Close();
-        session.TotalExtracted += entry.data_size;
-        session.ResultLog.push_back(target);
+        session.Outcome.TotalExtracted += entry.data_size;
+        session.Outcome.ResultLog.push_back(target);
       },
       [&](std::int64_t position) {
         session.OnFileProgress(DirectoryPercent(position, directory.Size()));
@@ -220,10 +220,12 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
   std::int64_t records = 0;
   std::int64_t chosen = 0;
   WalkPackOutputs(
-      directory, path, session.EntryNameEncoding,
+      directory, path, session.Inputs.EntryNameEncoding,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++records;
-        if (session.ChoosePackEntry && !session.ChoosePackEntry(entry.record, entry.name)) return;
+        if (session.Inputs.ChoosePackEntry &&
+            !session.Inputs.ChoosePackEntry(entry.record, entry.name))
+          return;
         ++chosen;
         if (rel_name.empty()) return;
         outputs.push_back({BuildTargetPath(session, path, rel_name), entry.record, chosen,
@@ -318,20 +320,20 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
   std::size_t next_output = 0;
   for (std::int64_t record = 0; record < logged_records; ++record) {
     if (next_output < finished && outputs[next_output].record == record) {
-      session.TotalExtracted += outputs[next_output].size;
-      session.ResultLog.push_back(std::move(outputs[next_output].target));
+      session.Outcome.TotalExtracted += outputs[next_output].size;
+      session.Outcome.ResultLog.push_back(std::move(outputs[next_output].target));
       ++next_output;
     } else {
-      session.ResultLog.emplace_back(kNoFileLine);
+      session.Outcome.ResultLog.emplace_back(kNoFileLine);
     }
   }
   if (failure == kNoFailure) {
-    session.PackEntriesSeen += records;
-    session.PackEntriesChosen += chosen;
+    session.Outcome.PackEntriesSeen += records;
+    session.Outcome.PackEntriesChosen += chosen;
     return;
   }
-  session.PackEntriesSeen += outputs[failure].record + 1;
-  session.PackEntriesChosen += outputs[failure].chosen_through;
+  session.Outcome.PackEntriesSeen += outputs[failure].record + 1;
+  session.Outcome.PackEntriesChosen += outputs[failure].chosen_through;
   std::rethrow_exception(error);
 }
 
@@ -350,18 +352,19 @@ void ExtractPack(JobSession& session, const std::string& path) {
   // A damaged pack, or a chosen entry whose name cannot become a file's name, is refused before
   // any file or log line is written: never a file under another name, never half the entries.
   std::int64_t files = 0;
-  WalkPackOutputs(
-      directory, path, session.EntryNameEncoding,
-      [&](const PackEntry& entry, const std::string& rel_name) {
-        if (rel_name.empty()) return;
-        if (session.ChoosePackEntry && !session.ChoosePackEntry(entry.record, entry.name)) return;
-        const std::string problem = PackEntryNameProblem(rel_name);
-        if (!problem.empty())
-          throw Error("Cannot extract the entry " + NameForMessage(entry.name) + " (record " +
-                      std::to_string(entry.record) + ") of the pack " + path + ": " + problem +
-                      ". Nothing was written.");
-        ++files;
-      });
+  WalkPackOutputs(directory, path, session.Inputs.EntryNameEncoding,
+                  [&](const PackEntry& entry, const std::string& rel_name) {
+                    if (rel_name.empty()) return;
+                    if (session.Inputs.ChoosePackEntry &&
+                        !session.Inputs.ChoosePackEntry(entry.record, entry.name))
+                      return;
+                    const std::string problem = PackEntryNameProblem(rel_name);
+                    if (!problem.empty())
+                      throw Error("Cannot extract the entry " + NameForMessage(entry.name) +
+                                  " (record " + std::to_string(entry.record) + ") of the pack " +
+                                  path + ": " + problem + ". Nothing was written.");
+                    ++files;
+                  });
   // Entry names are checked for line breaks by the walk; the pack's path (its source line)
   // and the folder every entry lands in are checked here: a break in either would split
   // the pack's log lines, and the replay would pair entries with the wrong lines.
@@ -373,8 +376,8 @@ void ExtractPack(JobSession& session, const std::string& path) {
 
   // Creating many small files is mostly the system's work, which several cores share.
   unsigned threads = 1;
-  if (session.PackThreads > 0) {
-    threads = static_cast<unsigned>(session.PackThreads);
+  if (session.Inputs.PackThreads > 0) {
+    threads = static_cast<unsigned>(session.Inputs.PackThreads);
   } else if (files >= kThreadsFrom) {
     threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
   }

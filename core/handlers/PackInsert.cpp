@@ -382,7 +382,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
                         overwritten,
                         moved};
   };
-  if (session.CheckVerbose)
+  if (session.Inputs.CheckVerbose)
     session.Status.AddResult(line + ": " + std::to_string(size) + " bytes, area " +
                              std::to_string(room) + " bytes, headroom " +
                              std::to_string(room - size) + " bytes.");
@@ -392,7 +392,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
     return std::nullopt;
   }
   if (size > room) {
-    if (!session.GrowPacks) {
+    if (!session.Inputs.GrowPacks) {
       session.LeaveOut(line + " greater by " + std::to_string(size - room) + " bytes.");
       return std::nullopt;
     }
@@ -401,7 +401,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
     if (room > 0 && entry.data_offset + size <= free_end) {
       plan.pack.Seek(end);
       if (AllFill(plan.pack, free_end - end)) {
-        if (!session.CheckOnly)
+        if (!session.Inputs.CheckOnly)
           session.Status.AddResult(line + " grew by " + std::to_string(size - room) +
                                    " bytes into the fill bytes behind it, at offset " +
                                    std::to_string(entry.data_offset) + ".");
@@ -415,7 +415,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
     }
     const std::int64_t offset = plan.end;
     plan.end += size;
-    if (!session.CheckOnly)
+    if (!session.Inputs.CheckOnly)
       session.Status.AddResult(line + " grew by " + std::to_string(size - room) +
                                " bytes and moved to offset " + std::to_string(offset) + ".");
     return planned(offset, size, true);
@@ -424,7 +424,7 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
   // writing every entry in turn would.
   if (size == room && !plan.written.Overlaps(entry.data_offset, entry.data_offset + room)) {
     if (SameBytes(plan.reader, entry.data_offset, edited, plan.buffers)) {
-      ++session.Tally.unchanged;
+      ++session.Outcome.Tally.unchanged;
       return std::nullopt;
     }
   }
@@ -476,7 +476,7 @@ void PutFileBack(JobSession& session, PackWriter& pack, const PlannedEntry& plan
     pack.WriteU32At(planned.data_field_position, static_cast<std::uint32_t>(planned.write_offset));
   if (planned.new_size != planned.old_size)
     pack.WriteU32At(planned.data_field_position + 4, planned.new_size);
-  ++session.Tally.put_back;
+  ++session.Outcome.Tally.put_back;
 }
 
 }  // namespace
@@ -486,7 +486,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   session.TargetStream.Close();
   const std::string& path = session.InsertTarget;
   // A check reads what the run reads and opens nothing for writing.
-  FileStream pack(path, session.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
+  FileStream pack(path,
+                  session.Inputs.CheckOnly ? FileStream::Mode::Read : FileStream::Mode::ReadWrite);
   // Everything that reads the pack's areas (the comparisons, the undo record) reads through a
   // buffer of its own: a stream buffer as well would refill whole for every area out of file
   // order, reading a buffer's worth for an entry of a few KiB.
@@ -550,7 +551,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     if (auto planned = PlanEntry(session, pack_plan, e, line, edited)) {
       if (!planned->moved)
         pack_plan.written.Add(planned->write_offset, planned->write_offset + planned->room);
-      if (edited.read_whole && !session.CheckOnly && held_bytes + edited.size <= kHeldBudget) {
+      if (edited.read_whole && !session.Inputs.CheckOnly &&
+          held_bytes + edited.size <= kHeldBudget) {
         held_bytes += edited.size;
         planned->held = std::move(edited.bytes);
       }
@@ -558,8 +560,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     }
   }
 
-  if (session.CheckOnly) {
-    session.Tally.put_back += static_cast<std::int64_t>(plan.size());
+  if (session.Inputs.CheckOnly) {
+    session.Outcome.Tally.put_back += static_cast<std::int64_t>(plan.size());
     return static_cast<int>(k);
   }
 
@@ -592,7 +594,20 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
   output.SetBufferSize(0);
   {
     PackWriter writer(output);
-    for (const PlannedEntry& planned : plan) PutFileBack(session, writer, planned, reopened);
+    for (std::size_t p = 0; p < plan.size(); ++p) {
+      // A stop ends the pack after the file being written: the record holds every area
+      // planned, and the files not written are left out.
+      if (session.StopRequested()) {
+        const std::int64_t rest = static_cast<std::int64_t>(plan.size() - p);
+        session.Status.AddLeftOut(path + ": " + std::to_string(rest) +
+                                  (rest == 1 ? " edited file was" : " edited files were") +
+                                  " not put back: stopped by user.");
+        session.Outcome.Tally.left_out += rest;
+        session.Outcome.Stopped = true;
+        break;
+      }
+      PutFileBack(session, writer, plan[p], reopened);
+    }
     writer.Flush();
   }
   output.Close();

@@ -44,7 +44,7 @@ void VisitPackRecords(const JobSession& session, const std::string& pack_path,
   FileStream stream(pack_path, FileStream::Mode::Read);
   PackDirectory directory(stream, pack_path);
   PackRecord record;
-  WalkPackOutputs(directory, pack_path, session.EntryNameEncoding,
+  WalkPackOutputs(directory, pack_path, session.Inputs.EntryNameEncoding,
                   [&](const PackEntry& entry, const std::string& rel_name) {
                     record.record = entry.record;
                     record.group = entry.group;

@@ -28,7 +28,7 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
   const std::string dump_path = ScriptDumpPath(session, source_path);
   CreateDirectoriesOf(dump_path);
   RefuseDumpOverScript(dump_path, source_path);
-  session.ResultLog.push_back(dump_path);
+  session.Outcome.ResultLog.push_back(dump_path);
   // The dump's bytes are those of the session's text object, written through one buffer.
   IniDumpWriter dump(dump_path);
 
@@ -55,7 +55,7 @@ void ExtractScript(JobSession& session, const std::string& source_path) {
   dump.Finish();
 
   // Written beside and renamed, as every string list is.
-  ReplaceFileContents(WrittenListingPath(dump_path, session.ResultLog), listing);
+  ReplaceFileContents(WrittenListingPath(dump_path, session.Outcome.ResultLog), listing);
 }
 
 }  // namespace quorrin

@@ -93,7 +93,7 @@ void MissingDump(JobSession& session, const std::string& dump_path) {
                      " is empty); extract it again");
     return;
   }
-  ++session.Tally.unchanged;
+  ++session.Outcome.Tally.unchanged;
 }
 
 }  // namespace
@@ -175,12 +175,12 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
 
   if (!differs) {
     // Nothing to write; what was left out has its own results lines.
-    if (!left_out) ++session.Tally.unchanged;
+    if (!left_out) ++session.Outcome.Tally.unchanged;
     return log_index + 1;
   }
   output.append(bytes.substr(copied));
-  if (!session.CheckOnly) ReplaceFileContents(script_path, output, session.Journal);
-  ++session.Tally.put_back;
+  if (!session.Inputs.CheckOnly) ReplaceFileContents(script_path, output, session.Journal);
+  ++session.Outcome.Tally.put_back;
   return log_index + 1;
 }
 

@@ -80,7 +80,7 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
     // naming the same dump wrote, as writing the dumps one after another would.
     const std::size_t count = section.numbers.size();
     if (count == 0) {
-      ++session.Tally.unchanged;
+      ++session.Outcome.Tally.unchanged;
       continue;
     }
     // Otherwise the later section decides what the dump holds.
@@ -95,11 +95,11 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
       session.OnFileProgress(static_cast<int>(block * 100 / count));
     }
     if (HoldsExactly(section.dump_path, bytes)) {
-      ++session.Tally.unchanged;
+      ++session.Outcome.Tally.unchanged;
       continue;
     }
     RefuseUnlessTheDumpItNames(session, section.dump_path, count, index_path);
-    if (session.CheckOnly) {
+    if (session.Inputs.CheckOnly) {
       pending_of_file[key] = pending.size();
       pending.push_back(nullptr);
       continue;
@@ -110,15 +110,15 @@ int MergeText(JobSession& session, const std::string& message_path, int log_inde
     pending_of_file[key] = pending.size();
     pending.push_back(std::move(file));
   }
-  if (session.CheckOnly) {
+  if (session.Inputs.CheckOnly) {
     // Each dump that would be written once, as the run counts it.
-    session.Tally.put_back += static_cast<std::int64_t>(pending_of_file.size());
+    session.Outcome.Tally.put_back += static_cast<std::int64_t>(pending_of_file.size());
     return log_index + 2;
   }
   for (auto& file : pending) {
     if (!file) continue;
     file->Commit();
-    ++session.Tally.put_back;
+    ++session.Outcome.Tally.put_back;
   }
   return log_index + 2;
 }

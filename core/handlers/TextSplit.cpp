@@ -137,8 +137,8 @@ void SplitText(JobSession& session, const std::string& source_path) {
   index_file.Commit();
   original_file.Commit();
 
-  session.ResultLog.push_back(index_path);
-  session.ResultLog.push_back(pool_path);
+  session.Outcome.ResultLog.push_back(index_path);
+  session.Outcome.ResultLog.push_back(pool_path);
 }
 
 }  // namespace quorrin

@@ -15,13 +15,13 @@ class SavedJob {
  public:
   explicit SavedJob(JobSession& session)
       : session_(session),
-        list_(std::move(session.JobList)),
-        kind_(session.JobKind),
-        choice_(std::move(session.ChoosePackEntry)) {}
+        list_(std::move(session.Inputs.JobList)),
+        kind_(session.Inputs.JobKind),
+        choice_(std::move(session.Inputs.ChoosePackEntry)) {}
   ~SavedJob() {
-    session_.JobList = std::move(list_);
-    session_.JobKind = kind_;
-    session_.ChoosePackEntry = std::move(choice_);
+    session_.Inputs.JobList = std::move(list_);
+    session_.Inputs.JobKind = kind_;
+    session_.Inputs.ChoosePackEntry = std::move(choice_);
   }
   SavedJob(const SavedJob&) = delete;
   SavedJob& operator=(const SavedJob&) = delete;
@@ -30,7 +30,7 @@ class SavedJob {
   JobSession& session_;
   StringList list_;
   TJobKind kind_;
-  decltype(JobSession::ChoosePackEntry) choice_;
+  decltype(RunInputs::ChoosePackEntry) choice_;
 };
 
 }  // namespace
@@ -38,9 +38,9 @@ class SavedJob {
 void ExtractChosenEntries(JobSession& session, const std::string& pack_path,
                           const std::vector<std::int64_t>& records) {
   SavedJob saved(session);
-  session.JobList = StringList{pack_path};
-  session.JobKind = jkDataPack;
-  session.ChoosePackEntry = ChooseRecords(records);
+  session.Inputs.JobList = StringList{pack_path};
+  session.Inputs.JobKind = jkDataPack;
+  session.Inputs.ChoosePackEntry = ChooseRecords(records);
   ProcessRun(session);
 }
 

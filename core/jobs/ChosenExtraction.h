@@ -10,7 +10,7 @@ class JobSession;
 
 // A processing run over the one pack at pack_path that writes only the entries at the given
 // record positions (as ReadPackRecords numbers them), exactly as "run --type wga --only" does:
-// the target directory is asked through the session's dialogs, a chosen entry lands where a
+// into the session's TargetDir, decided beforehand, a chosen entry lands where a
 // full extraction puts it, every other record gets a "NULL" line in result.log, and the run's
 // check, status and summary are those of any run. The session's job list, kind and choice are
 // restored afterwards, also when the run raises an error. PackEntriesChosen and PackEntriesSeen

@@ -11,11 +11,11 @@
 
 namespace quorrin {
 
-std::string ExtractionSummaryText(const JobSession& session) {
+std::string ExtractionSummaryText(const RunOutcome& outcome, const std::string& target_dir) {
   // The log's lines outlive the set: a pack of many small entries costs no copy of each path.
   std::unordered_set<std::string_view> files;
   std::uintmax_t bytes = 0;
-  for (const std::string& line : session.ResultLog) {
+  for (const std::string& line : outcome.ResultLog) {
     if (line.empty() || line.front() == '#' || line == kNoFileLine) continue;
     if (files.contains(line)) continue;
     if (const std::optional<std::int64_t> size = RegularFileSize(line)) {
@@ -24,8 +24,8 @@ std::string ExtractionSummaryText(const JobSession& session) {
     }
   }
   return std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") + " (" +
-         std::to_string(bytes) + " bytes) extracted into " + session.TargetDir + ", listed in " +
-         JoinPath(session.TargetDir, kResultLogName);
+         std::to_string(bytes) + " bytes) extracted into " + target_dir + ", listed in " +
+         JoinPath(target_dir, kResultLogName);
 }
 
 }  // namespace quorrin

@@ -2,6 +2,7 @@
 
 #include "common/PathText.h"
 #include "jobs/InsertionRun.h"
+#include "jobs/ProcessingRun.h"
 
 namespace quorrin {
 
@@ -11,11 +12,11 @@ namespace {
 class CheckModeScope {
  public:
   explicit CheckModeScope(JobSession& session) : session_(session), journal_(session.Journal) {
-    session_.CheckOnly = true;
+    session_.Inputs.CheckOnly = true;
     session_.Journal = nullptr;
   }
   ~CheckModeScope() {
-    session_.CheckOnly = false;
+    session_.Inputs.CheckOnly = false;
     session_.Journal = journal_;
   }
   CheckModeScope(const CheckModeScope&) = delete;
@@ -28,19 +29,13 @@ class CheckModeScope {
 
 }  // namespace
 
-std::string CheckSummary(const InsertionTally& tally) {
-  return std::to_string(tally.put_back) + (tally.put_back == 1 ? " file" : " files") +
-         " would be put back, " + std::to_string(tally.left_out) + " left out, " +
-         std::to_string(tally.unchanged) + " unchanged.";
-}
-
 std::string CheckInsertion(JobSession& session) {
   CheckModeScope scope(session);
-  session.Tally = {};
-  if (session.TargetDir.empty()) session.TargetDir = CurrentDirectory();
-  for (const std::string& item : session.JobList) LoadResultLog(item);
-  for (const std::string& item : session.JobList) RunInsertion(session, item);
-  const std::string summary = CheckSummary(session.Tally);
+  session.Outcome.Tally = {};
+  if (session.Inputs.TargetDir.empty()) session.Inputs.TargetDir = CurrentDirectory();
+  for (const std::string& item : session.Inputs.JobList) LoadResultLog(item);
+  for (const std::string& item : session.Inputs.JobList) RunInsertion(session, item);
+  const std::string summary = InsertionSummary(session.Outcome.Tally, true);
   session.Status.AddResult(summary);
   return summary;
 }

@@ -4,6 +4,7 @@
 
 #include "common/CharText.h"
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
 #include "jobs/FileTypes.h"
@@ -83,13 +84,21 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
       if (is_format) {
         session.InsertKind = KindOfFormatName(FirstWord(line)).value_or(kNoInserter);
       } else if (is_source) {
+        // A stop ends the replay between game files; a check tells everything whatever.
+        if (session.StopRequested() && !session.Inputs.CheckOnly) {
+          session.Outcome.Stopped = true;
+          break;
+        }
         // What goes wrong in a section names the log and the line that led there.
         const auto in_log = [&](std::string message) {
           if (message.ends_with('.')) message.pop_back();
           return message + " (replaying " + log_path + ", line " + std::to_string(i + 1) + ").";
         };
         try {
-          const std::string container = line;
+          // A game file named by a relative path lies below the target, where the run writes.
+          const std::string container = line.empty() || NativePath(line).is_absolute()
+                                            ? line
+                                            : JoinPath(session.Inputs.TargetDir, line);
           session.TargetStream = FileStream();
           // A section that goes nowhere leaves its edited files out: the run must say so.
           if (!PathExists(container)) {
@@ -98,19 +107,20 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
           } else {
             // A check opens nothing for writing.
             session.TargetStream =
-                FileStream(container, session.CheckOnly ? FileStream::Mode::Read
-                                                        : FileStream::Mode::ReadWrite);
+                FileStream(container, session.Inputs.CheckOnly ? FileStream::Mode::Read
+                                                               : FileStream::Mode::ReadWrite);
             session.InsertTarget = container;
             status.SetCurrentMessage("Processing " + FileNamePart(container) + "...");
             if (const FormatRow* format = FormatOfKind(session.InsertKind)) {
-              const std::string message_path = JoinPath(session.TargetDir, FileNamePart(container));
+              const std::string message_path =
+                  JoinPath(session.Inputs.TargetDir, FileNamePart(container));
               int result = static_cast<int>(i + 1);
               try {
                 result = format->insert(session, message_path, static_cast<int>(i + 1));
               } catch (const std::exception& error) {
                 // A check goes on to tell every other fault; the body lines left are skipped as
                 // lines of no keyword.
-                if (!session.CheckOnly) throw;
+                if (!session.Inputs.CheckOnly) throw;
                 session.LeaveOut(in_log(error.what()));
               }
               // An inserter never moves the replay backwards; guarding it keeps a faulty
@@ -128,7 +138,6 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
     }
     session.TargetStream = FileStream();
     status.SetProgress(std::min(status.Progress() + 1, 100));
-    status.PumpMessages();
     i = next;
   }
 }

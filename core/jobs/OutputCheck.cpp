@@ -104,7 +104,7 @@ void CheckExtractionOutputs(const JobSession& session, const StringList& items,
     if (item.find_first_of("\r\n") != std::string::npos)
       throw Error("Cannot log " + item + ": the path holds a line break.");
   }
-  const FormatRow* format = FormatOfKind(session.JobKind);
+  const FormatRow* format = FormatOfKind(session.Inputs.JobKind);
   if (!format) return;
 
   FileKeys keys;

@@ -14,22 +14,10 @@
 
 namespace quorrin {
 
-namespace {
-
-void RunJobHandler(JobSession& session, TJobKind kind, const std::string& path) {
-  if (kind == jkLog || kind == jkProjectList) {
-    RunInsertion(session, path);
-  } else if (const FormatRow* format = FormatOfKind(kind)) {
-    format->extract(session, path);
-  }
-}
-
-}  // namespace
-
-std::string InsertionSummary(const InsertionTally& tally) {
+std::string InsertionSummary(const InsertionTally& tally, bool check) {
   return std::to_string(tally.put_back) + (tally.put_back == 1 ? " file" : " files") +
-         " put back, " + std::to_string(tally.left_out) + " left out, " +
-         std::to_string(tally.unchanged) + " unchanged.";
+         (check ? " would be put back, " : " put back, ") + std::to_string(tally.left_out) +
+         " left out, " + std::to_string(tally.unchanged) + " unchanged.";
 }
 
 namespace {
@@ -53,112 +41,132 @@ namespace {
 // Game files are validated one by one, so an error can end an insertion run after others went
 // back: the message says so, and how to undo them.
 [[noreturn]] void EndInsertionWithError(const std::string& message, const JobSession& session) {
-  const std::int64_t put_back = session.Tally.put_back;
+  const std::int64_t put_back = session.Outcome.Tally.put_back;
   if (put_back == 0) throw Error(message);
   throw Error(AsSentence(message) + " Before the error " + std::to_string(put_back) +
               (put_back == 1 ? " file was" : " files were") +
-              " put back; undo restores them (quorrin-cli undo --target " + session.TargetDir +
-              ", or Undo last insertion).");
+              " put back; undo restores them (quorrin-cli undo --target " +
+              session.Inputs.TargetDir + ", or Undo last insertion).");
 }
 
 }  // namespace
 
-void ProcessRun(JobSession& session, const JobDispatch& dispatch) {
+const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
   StatusSurface& status = session.Status;
-  if (session.JobList.empty()) return;
-  status.ClearResults();
-  session.ResultLog.clear();
-  status.ClearStopRequest();
-  // Cleared here, not only once a directory is chosen, so that a cancelled run does not
-  // report the bytes of the run before it.
-  session.TotalExtracted = 0;
-  session.PackEntriesSeen = 0;
-  session.PackEntriesChosen = 0;
-  session.Tally = {};
-  session.TargetDir = CurrentDirectory();
-  const bool extraction = session.JobKind != jkLog && session.JobKind != jkProjectList;
+  RunInputs& inputs = session.Inputs;
+  RunOutcome& outcome = session.Outcome;
+  outcome = {};
+  if (inputs.JobList.empty()) return outcome;
+  // Every path the run writes is built on the target, never on the current directory: a
+  // relative target is taken from it here, once.
+  if (inputs.TargetDir.empty()) {
+    inputs.TargetDir = CurrentDirectory();
+  } else if (!NativePath(inputs.TargetDir).is_absolute()) {
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(NativePath(inputs.TargetDir), error);
+    if (!error) inputs.TargetDir = Utf8Path(absolute.lexically_normal());
+  }
+  const bool extraction = !IsInsertionKind(inputs.JobKind);
+
+  // A directory that cannot be created is not reported here: the first file written into it
+  // fails with its own error.
+  std::error_code ignored;
+  std::filesystem::create_directories(NativePath(inputs.TargetDir), ignored);
+  status.SetTotal(0);
+  status.SetTotalMax(100);
+  const StringList& items = inputs.JobList;
+  const std::string log_path = JoinPath(inputs.TargetDir, kResultLogName);
+  // The whole list is checked before the first item writes anything.
+  if (extraction) {
+    CheckExtractionOutputs(session, items, log_path);
+  } else {
+    for (const std::string& item : items) LoadResultLog(item);
+  }
+  // Every insertion run can be undone: its record is open from before the first change.
+  std::optional<RecordedInsertion> record;
+  if (!extraction) record.emplace(session);
+
+  std::size_t completed_items = 0;
+  std::size_t completed_lines = 0;
+  bool stopped = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (session.StopRequested()) {
+      stopped = true;
+      break;
+    }
+    const std::string item = items[i];
+    outcome.ResultLog.push_back("#Format: " + FormatNameOfKind(inputs.JobKind));
+    outcome.ResultLog.push_back("#Source: " + item);
+    try {
+      dispatch(session, inputs.JobKind, item);
+    } catch (const std::exception& error) {
+      if (!extraction) EndInsertionWithError(error.what(), session);
+      const StringList completed(
+          outcome.ResultLog.begin(),
+          outcome.ResultLog.begin() + static_cast<std::ptrdiff_t>(completed_lines));
+      EndWithPartialLog(error.what(), completed, completed_items, log_path);
+    }
+    ++completed_items;
+    completed_lines = outcome.ResultLog.size();
+    status.SetTotal(static_cast<int>(i * 100 / items.size()));
+    // An inserter that was stopped half-way through its item said so.
+    if (outcome.Stopped) {
+      stopped = true;
+      break;
+    }
+  }
+  if (stopped) {
+    outcome.Stopped = true;
+    status.AddResult(kStoppedByUser);
+  }
+  if (record) record->Finish();
+
+  status.SetCurrentMessage("");
+  status.SetProgress(0);
+  status.SetTotal(0);
   std::string summary;
-
-  if (auto chosen = session.Dialogs.ChooseTargetDirectory(session.TargetDir)) {
-    session.TargetDir = *chosen;
-    // A directory that cannot be created or entered is not reported here: the first file
-    // written into it fails with its own error.
-    std::error_code ignored;
-    std::filesystem::create_directories(NativePath(session.TargetDir), ignored);
-    SetCurrentDirectory(session.TargetDir);
-    status.SetTotal(0);
-    status.SetTotalMax(100);
-    const StringList& items = session.JobList;
-    const std::string log_path = JoinPath(session.TargetDir, kResultLogName);
-    // The whole list is checked before the first item writes anything.
-    if (extraction) {
-      CheckExtractionOutputs(session, items, log_path);
-    } else {
-      for (const std::string& item : items) LoadResultLog(item);
-    }
-    // Every insertion run can be undone: its record is open from before the first change.
-    std::optional<RecordedInsertion> record;
-    if (!extraction) record.emplace(session);
-
-    std::size_t completed_items = 0;
-    std::size_t completed_lines = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (status.StopRequested()) {
-        status.AddResult(kStoppedByUser);
-        break;
-      }
-      const std::string item = items[i];
-      session.ResultLog.push_back("#Format: " + FormatNameOfKind(session.JobKind));
-      session.ResultLog.push_back("#Source: " + item);
-      try {
-        dispatch(session, session.JobKind, item);
-      } catch (const std::exception& error) {
-        if (!extraction) EndInsertionWithError(error.what(), session);
-        const StringList completed(
-            session.ResultLog.begin(),
-            session.ResultLog.begin() + static_cast<std::ptrdiff_t>(completed_lines));
-        EndWithPartialLog(error.what(), completed, completed_items, log_path);
-      }
-      ++completed_items;
-      completed_lines = session.ResultLog.size();
-      status.SetTotal(static_cast<int>(i * 100 / items.size()));
-      status.PumpMessages();
-    }
-    if (record) record->Finish();
-
-    status.SetCurrentMessage("");
-    status.SetExtracted("", 0);
-    status.SetProgress(0);
-    status.SetTotal(0);
-    if (!extraction) {
-      summary = InsertionSummary(session.Tally);
-    } else if (session.Tally.left_out > 0) {
-      // An extraction that left something out does not report plain success either.
-      summary = std::to_string(session.Tally.left_out) + " left out.";
-    }
+  if (!extraction) {
+    summary = InsertionSummary(outcome.Tally);
+  } else if (outcome.Tally.left_out > 0) {
+    // An extraction that left something out does not report plain success either.
+    summary = std::to_string(outcome.Tally.left_out) + " left out.";
   }
-
-  if (session.TotalExtracted != 0)
-    status.AddResult("Total " + std::to_string(session.TotalExtracted) + " bytes extracted.");
-  if (!summary.empty()) {
-    status.AddResult(summary);
-    status.SetSaveLogEnabled(true);
+  if (outcome.TotalExtracted != 0)
+    status.AddResult("Total " + std::to_string(outcome.TotalExtracted) + " bytes extracted.");
+  if (!summary.empty()) status.AddResult(summary);
+  if (!outcome.ResultLog.empty() && extraction) {
+    SaveStringList(log_path, outcome.ResultLog);
+    outcome.ResultLogPath = log_path;
   }
-  if (!session.ResultLog.empty() && extraction)
-    SaveStringList(JoinPath(session.TargetDir, kResultLogName), session.ResultLog);
-  session.Dialogs.ShowInformation(
-      summary.empty() ? std::string(kOperationComplete) : kOperationComplete + ("\n" + summary),
-      kProcessStatusTitle);
+  outcome.Summary = summary;
+  return outcome;
+}
+
+RunOutcome RunJobList(RunInputs inputs, StatusSurface& status, const std::atomic<bool>& stop,
+                      const JobDispatch& dispatch) {
+  JobSession session(status, &stop);
+  session.Inputs = std::move(inputs);
+  try {
+    ProcessRun(session, dispatch);
+  } catch (const std::exception& error) {
+    session.Outcome.Error = error.what();
+    if (session.Outcome.Error.empty()) session.Outcome.Error = "Unknown error.";
+  }
+  return std::move(session.Outcome);
+}
+
+std::string CompletionText(const RunOutcome& outcome) {
+  return outcome.Summary.empty() ? std::string(kOperationComplete)
+                                 : kOperationComplete + ("\n" + outcome.Summary);
 }
 
 void DispatchJob(JobSession& session, TJobKind kind, const std::string& path) {
-  StatusSurface& status = session.Status;
-  status.FocusResults();
-  status.SetSaveLogEnabled(false);
-  status.SetStopEnabled(true);
-  RunJobHandler(session, kind, path);
-  status.SetStopEnabled(false);
-  if (status.ResultCount() > 0) status.SetSaveLogEnabled(true);
+  if (IsInsertionKind(kind)) {
+    RunInsertion(session, path);
+  } else if (const FormatRow* format = FormatOfKind(kind)) {
+    format->extract(session, path);
+  }
 }
 
 }  // namespace quorrin

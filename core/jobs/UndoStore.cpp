@@ -122,8 +122,8 @@ std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir) {
 
 RecordedInsertion::RecordedInsertion(JobSession& session) : session_(session) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(NativePath(session.TargetDir), error);
-  target_ = error ? session.TargetDir : Utf8Path(absolute.lexically_normal());
+  const fs::path absolute = fs::absolute(NativePath(session.Inputs.TargetDir), error);
+  target_ = error ? session.Inputs.TargetDir : Utf8Path(absolute.lexically_normal());
   FinishInterruptedFold(target_);
   // Like a hot journal: whatever a killed run changed goes back before anything else happens.
   const std::vector<std::string> dirs = UndoRecordDirs(target_);
@@ -162,6 +162,7 @@ void RecordedInsertion::Close(bool report) {
     return;
   }
   record->Complete();
+  session_.Outcome.UndoRecordDir = record->Dir();
   if (report)
     session_.Status.AddResult("Undo record: " + std::to_string(record->Size()) + " bytes in " +
                               record->Dir() + " (quorrin-cli undo --target " + target_ +

@@ -39,9 +39,9 @@ std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir);
 
 // The record of one insertion run, from before its first change to its end: rolls back a run
 // into the same target that was interrupted, opens a new record and hands it to the session as
-// its Journal. Finish completes it and says in the results what it holds; a record left
-// without Finish (an error ended the run) is completed all the same, so that undo can bring the
-// game files back.
+// its Journal. Finish completes it, says in the results what it holds and names it in the
+// session's Outcome; a record left without Finish (an error ended the run) is completed all the
+// same, so that undo can bring the game files back.
 class RecordedInsertion {
  public:
   explicit RecordedInsertion(JobSession& session);

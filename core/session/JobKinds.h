@@ -12,6 +12,11 @@ inline constexpr TJobKind jkTextSplit = 3;
 inline constexpr TJobKind jkLog = 4;
 inline constexpr TJobKind jkProjectList = 5;
 
+// Logs and project lists are put back into the game's files; every other kind is extracted.
+constexpr bool IsInsertionKind(TJobKind kind) {
+  return kind == jkLog || kind == jkProjectList;
+}
+
 // InsertKind value for a section that no inserter handles.
 inline constexpr std::uint8_t kNoInserter = 6;
 

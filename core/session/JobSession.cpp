@@ -2,8 +2,8 @@
 
 namespace quorrin {
 
-JobSession::JobSession(StatusSurface& status, RunDialogs& dialogs)
-    : Status(status), Dialogs(dialogs) {
+JobSession::JobSession(StatusSurface& status, const std::atomic<bool>* stop)
+    : Status(status), stop_(stop) {
   SetRunTextSettings(TextObject);
 }
 
@@ -20,18 +20,16 @@ void SetRunTextSettings(TTextObject& text_object) {
 void JobSession::StartFile(const std::string& caption) {
   Status.SetCurrentMessage(caption);
   Status.SetProgress(0);
-  Status.PumpMessages();
 }
 
 void JobSession::LeaveOut(const std::string& reason) {
   Status.AddLeftOut(reason);
-  ++Tally.left_out;
+  ++Outcome.Tally.left_out;
 }
 
 void JobSession::OnFileProgress(int percent) {
   if (percent == Status.Progress()) return;
   Status.SetProgress(percent);
-  Status.PumpMessages();
 }
 
 }  // namespace quorrin

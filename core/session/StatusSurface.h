@@ -1,6 +1,8 @@
 #pragma once
-// What the run and the handlers report through: the window's status controls, or the
-// command line's output. Everything is called on the one thread that runs the job.
+// What a run and its handlers report through while they go on: the caption, the file's and the
+// whole run's progress, and the result lines the front end shows as they come. A run may go on
+// a thread of its own: a front end whose controls belong to another thread passes the calls on
+// to it (the window queues them), and answers Progress from what it was last told.
 #include <string>
 
 namespace quorrin {
@@ -11,31 +13,17 @@ class StatusSurface {
 
   virtual void SetCurrentMessage(const std::string& caption) = 0;
 
+  // The current file's progress, 0 to 100.
   virtual void SetProgress(int position) = 0;
   virtual int Progress() const = 0;
 
+  // The whole run's progress: position out of maximum.
   virtual void SetTotalMax(int maximum) = 0;
   virtual void SetTotal(int position) = 0;
 
   virtual void AddResult(const std::string& line) = 0;
   // A result line telling why something was left out; a front end may show these alone.
   virtual void AddLeftOut(const std::string& line) { AddResult(line); }
-  virtual void ClearResults() = 0;
-  virtual int ResultCount() const = 0;
-
-  // The "Extracted" label: its caption and its integer tag.
-  virtual void SetExtracted(const std::string& caption, int tag) = 0;
-
-  virtual void SetStopEnabled(bool enabled) = 0;
-  virtual void SetSaveLogEnabled(bool enabled) = 0;
-  virtual void FocusResults() {}
-
-  // Stop button's tag: 1 once the user asked to stop.
-  virtual bool StopRequested() const = 0;
-  virtual void ClearStopRequest() = 0;
-
-  // Lets the front end repaint and handle the user's clicks.
-  virtual void PumpMessages() = 0;
 };
 
 }  // namespace quorrin

@@ -6,6 +6,7 @@
 
 #include "CatalogueDialog.h"
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "support/TestSupport.h"
 
@@ -31,7 +32,7 @@ class CatalogueActionsTest : public ::testing::Test {
     dialogs.WillSelect({script}, 2);
     form.BAddLogClick();
     dialogs.directory = dir / "out";
-    form.BProcessClick();
+    ProcessAndWait(form);
     form.BClearAllClick();
     dialogs.WillSelect({dir / "out/result.log"}, 5);
     form.BAddLogClick();
@@ -85,7 +86,7 @@ TEST_F(CatalogueActionsTest, ExportTranslateImportThenProcessPutsTheTranslationI
       << dialogs.boxes[1];
   EXPECT_EQ(ReadFile(script), kScript);
 
-  form.BProcessClick();
+  ProcessAndWait(form);
   EXPECT_EQ(ReadFile(script),
             "scene\r\n#Mira: \"Die Laterne ging aus.\"\r\n#\"K\xFC"
             "che\"\r\nend\r\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "handlers/PackFormat.h"
 #include "support/PackBuilder.h"
@@ -20,7 +21,7 @@ class CheckAndGrowTest : public ::testing::Test {
     dialogs.WillSelect({pack}, 1);
     form.BAddLogClick();
     dialogs.directory = dir / "out";
-    form.BProcessClick();
+    ProcessAndWait(form);
     // a.txt no longer fits its entry; b.txt is edited in its size.
     WriteFile(dir / "out/data/TXT/0000_a.txt", "aaaaaa");
     WriteFile(dir / "out/data/TXT/0001_b.txt", "bbbb");
@@ -64,7 +65,7 @@ TEST_F(CheckAndGrowTest, ButtonsSitAfterUndoWithTooltips) {
 }
 
 TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
-  form.BCheckClick();
+  CheckAndWait(form);
   EXPECT_EQ(ReadFile(pack), original);
   const QString results = form.Results->toPlainText();
   EXPECT_TRUE(results.contains("0000_a.txt greater by 2 bytes.")) << results.toStdString();
@@ -74,7 +75,7 @@ TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));
 
   form.BGrow->click();  // a grown entry fits
-  form.BCheckClick();
+  CheckAndWait(form);
   EXPECT_TRUE(
       form.Results->toPlainText().endsWith("2 files would be put back, 0 left out, 0 unchanged."));
   EXPECT_EQ(ReadFile(pack), original);
@@ -84,24 +85,24 @@ TEST_F(CheckAndGrowTest, CheckOfAnExtractionListSaysWhatItChecks) {
   form.BClearAllClick();
   dialogs.WillSelect({pack}, 1);
   form.BAddLogClick();
-  form.BCheckClick();
+  CheckAndWait(form);
   EXPECT_EQ(dialogs.boxes, std::vector<std::string>{
                                "Process status:|Add result logs or a project list to check them."});
   EXPECT_EQ(ReadFile(pack), original);
 }
 
 TEST_F(CheckAndGrowTest, GrowMovesALargerFileToTheEndOfThePack) {
-  form.BProcessClick();  // without grow: a.txt is left out
+  ProcessAndWait(form);  // without grow: a.txt is left out
   EXPECT_EQ(Entries(), (std::vector<std::string>{"AAAA", "bbbb"}));
 
   form.BGrow->click();
-  EXPECT_TRUE(form.Session().GrowPacks);
-  form.BProcessClick();
+  EXPECT_TRUE(form.Session().Inputs.GrowPacks);
+  ProcessAndWait(form);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"aaaaaa", "bbbb"}));
   EXPECT_TRUE(form.Results->toPlainText().contains("grew by 2 bytes"));
 
   form.BGrow->click();
-  EXPECT_FALSE(form.Session().GrowPacks);
+  EXPECT_FALSE(form.Session().Inputs.GrowPacks);
 }
 
 }  // namespace

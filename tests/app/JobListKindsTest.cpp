@@ -84,15 +84,15 @@ TEST_F(JobListKindsTest, FilesOfAnotherKindReplaceTheListOnlyOnceConfirmed) {
   EXPECT_EQ(dialogs.questions,
             (std::vector<std::string>{"Add files|The job list holds 3 data packs; a list holds "
                                       "files of one kind. Replace them with 1 script?"}));
-  EXPECT_EQ(form.Session().JobList, (StringList{packs[0], packs[1], packs[0]}));
-  EXPECT_EQ(form.Session().JobKind, jkDataPack);
+  EXPECT_EQ(form.Session().Inputs.JobList, (StringList{packs[0], packs[1], packs[0]}));
+  EXPECT_EQ(form.Session().Inputs.JobKind, jkDataPack);
   EXPECT_TRUE(form.BProcess->isEnabled()) << "the list's buttons are back";
 
   dialogs.confirm = true;
   dialogs.WillSelect({script}, 2);
   form.BAddLogClick();
-  EXPECT_EQ(form.Session().JobList, (StringList{script}));
-  EXPECT_EQ(form.Session().JobKind, jkScript);
+  EXPECT_EQ(form.Session().Inputs.JobList, (StringList{script}));
+  EXPECT_EQ(form.Session().Inputs.JobKind, jkScript);
   EXPECT_EQ(Caption(), "1 script");
 }
 
@@ -105,7 +105,7 @@ TEST_F(JobListKindsTest, ProjectListOverAnotherKindAsksByItsName) {
   EXPECT_EQ(dialogs.questions, (std::vector<std::string>{
                                    "Add files|The job list holds 1 data pack; a list holds "
                                    "files of one kind. Replace them with the logs of game.lst?"}));
-  EXPECT_EQ(form.Session().JobKind, jkDataPack);
+  EXPECT_EQ(form.Session().Inputs.JobKind, jkDataPack);
 }
 
 TEST_F(JobListKindsTest, ClearAllAsksOnlyForALongList) {
@@ -133,7 +133,7 @@ TEST_F(JobListKindsTest, ClearAllAsksOnlyForALongList) {
               c.asked ? std::vector<std::string>{"Clear all|Remove all " + std::to_string(c.items) +
                                                  " data packs from the job list?"}
                       : std::vector<std::string>{});
-    EXPECT_EQ(window.Session().JobList.empty(), c.cleared);
+    EXPECT_EQ(window.Session().Inputs.JobList.empty(), c.cleared);
     EXPECT_EQ(window.BClearAll->isEnabled(), !c.cleared);
   }
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <atomic>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -9,6 +12,7 @@
 #include <QUrl>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "common/Errors.h"
 #include "jobs/FileTypes.h"
@@ -61,7 +65,7 @@ class MainFormTest : public ::testing::Test {
     EXPECT_EQ(log.find("#Format: ", 1), std::string::npos) << log;
   }
 
-  const StringList& Items() { return form->Session().JobList; }
+  const StringList& Items() { return form->Session().Inputs.JobList; }
 
   // Enabled state of the tool bar buttons, left to right, as "1" and "0".
   std::string ToolBarStates() {
@@ -119,7 +123,7 @@ class MainFormTest : public ::testing::Test {
         break;
       case Click::Run:
         dialogs.directory = dir / "out";
-        form->BProcessClick();
+        ProcessAndWait(*form);
         break;
     }
   }
@@ -172,13 +176,13 @@ TEST_F(MainFormTest, FilesOfTheSameKindExtendTheListAnotherKindReplacesIt) {
   dialogs.WillSelect({c}, 1);
   form->BAddLogClick();
   EXPECT_EQ(Items(), (StringList{a, b, c}));
-  EXPECT_EQ(form->Session().JobKind, jkDataPack);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkDataPack);
 
   dialogs.confirm = true;
   dialogs.WillSelect({s}, 2);
   form->BAddLogClick();
   EXPECT_EQ(Items(), (StringList{s}));
-  EXPECT_EQ(form->Session().JobKind, jkScript);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkScript);
   EXPECT_EQ(dialogs.questions.size(), 1u) << "asked before another kind replaced the list";
 
   dialogs.WillSelect({s}, 2);
@@ -201,7 +205,7 @@ TEST_F(MainFormTest, ProjectListReplacesTheListWithItsLines) {
   form->BAddLogClick();
   // Blank lines are skipped; relative lines are read from the list's own folder.
   EXPECT_EQ(Items(), (StringList{dir / "one.log", dir / "two.log", dir / "four.log"}));
-  EXPECT_EQ(form->Session().JobKind, jkProjectList);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkProjectList);
   EXPECT_EQ(ToolBarStates(), "1111111");
 }
 
@@ -214,7 +218,7 @@ TEST_F(MainFormTest, ProjectListThatCannotBeReadShowsTheErrorAndLeavesTheButtons
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("Cannot open file"), std::string::npos);
   EXPECT_TRUE(Items().empty());
-  EXPECT_EQ(form->Session().JobKind, jkProjectList);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkProjectList);
   EXPECT_EQ(ToolBarStates(), "1100101");
 }
 
@@ -265,7 +269,7 @@ TEST_F(MainFormTest, SavedProjectListLoadsAgainAsTheSameItems) {
   dialogs.WillSelect({dir / "saved.lst"}, 4);
   form->BAddLogClick();
   EXPECT_EQ(Items(), packs);
-  EXPECT_EQ(form->Session().JobKind, jkProjectList);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkProjectList);
 }
 
 TEST_F(MainFormTest, CancelledSaveDialogsChangeNothing) {
@@ -306,13 +310,13 @@ TEST_F(MainFormTest, ScanFillsTheListAndACancelledAddThenEmptiesIt) {
   const std::string root = dir / "tree";
   EXPECT_EQ(Items(),
             (StringList{root + "/sub/deeper/c.txt", root + "/sub/b.txt", root + "/a.txt"}));
-  EXPECT_EQ(form->Session().JobKind, jkScript);
-  EXPECT_TRUE(form->Session().ListFromScan);
-  EXPECT_EQ(form->Session().ScanRoot, root);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkScript);
+  EXPECT_TRUE(form->Session().Inputs.ListFromScan);
+  EXPECT_EQ(form->Session().Inputs.ScanRoot, root);
 
   Do(Click::CancelAdd);
   EXPECT_TRUE(Items().empty());
-  EXPECT_FALSE(form->Session().ListFromScan);
+  EXPECT_FALSE(form->Session().Inputs.ListFromScan);
   EXPECT_EQ(ToolBarStates(), "1100101") << "clear all stays enabled over the empty list";
 }
 
@@ -329,8 +333,8 @@ TEST_F(MainFormTest, CancelledScanLeavesEverythingAsItWas) {
   const StringList before = Items();
   Do(Click::ScanCancelled);
   EXPECT_EQ(Items(), before);
-  EXPECT_EQ(form->Session().JobKind, jkDataPack);
-  EXPECT_FALSE(form->Session().ListFromScan);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkDataPack);
+  EXPECT_FALSE(form->Session().Inputs.ListFromScan);
   EXPECT_EQ(dialogs.dir_form_shows, 1);
 }
 
@@ -359,8 +363,8 @@ TEST_F(MainFormTest, ScanOfAMissingFolderOrWithNoMatchSaysSoAndKeepsTheList) {
     form->ProcessDirClick();
     EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{c.box}));
     EXPECT_EQ(Items(), before);
-    EXPECT_FALSE(form->Session().ListFromScan);
-    EXPECT_EQ(form->Session().JobKind, jkDataPack);
+    EXPECT_FALSE(form->Session().Inputs.ListFromScan);
+    EXPECT_EQ(form->Session().Inputs.JobKind, jkDataPack);
     EXPECT_EQ(ToolBarStates(), "1111111");
   }
 }
@@ -374,7 +378,7 @@ TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
   dialogs.on_information = [&] { states_during_run = ToolBarStates(); };
   dialogs.directory = dir / "out/deep";
 
-  form->BProcessClick();
+  ProcessAndWait(*form);
   // One section per script: format, source, and the path of its text dump.
   EXPECT_EQ(ReadFile(dir / "out/deep/result.log"),
             "#Format: TXT\r\n#Source: " + a + "\r\n" + (dir / "out/deep/a.txt") +
@@ -390,7 +394,7 @@ TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
   EXPECT_EQ(Items(), (StringList{a, b})) << "a run keeps the list";
   EXPECT_TRUE(dialogs.errors.empty());
 
-  form->BProcessClick();
+  ProcessAndWait(*form);
   EXPECT_EQ(dialogs.chooser_starts, (std::vector<std::string>{start, dir / "out/deep"}));
 }
 
@@ -398,14 +402,14 @@ TEST_F(MainFormTest, CancelledChooserStillReportsCompletionAndWritesNothing) {
   Do(Click::AddPacks);
   form->Results->setPlainText("old line");
   dialogs.directory = std::nullopt;
-  form->BProcessClick();
+  ProcessAndWait(*form);
   EXPECT_EQ(form->Results->toPlainText(), "");
   EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
   EXPECT_FALSE(std::filesystem::exists(dir / "result.log"));
 }
 
 TEST_F(MainFormTest, EmptyListRunsNothing) {
-  form->BProcessClick();
+  ProcessAndWait(*form);
   EXPECT_TRUE(dialogs.chooser_starts.empty());
   EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -417,7 +421,7 @@ TEST_F(MainFormTest, ErrorInARunIsShownAndTheWindowStaysUsable) {
   WriteFile(dir / "plain-file", "x");
   // Nothing can be written below a plain file: the first file the run writes fails.
   dialogs.directory = dir / "plain-file/target";
-  form->BProcessClick();
+  ProcessAndWait(*form);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("Cannot create file " + dir / "plain-file/target/"),
             std::string::npos)
@@ -440,10 +444,11 @@ TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithTheLogOfTheItemsBefore) {
   dialogs.WillSelect({a, b, c}, 2);
   form->BAddLogClick();
   dialogs.directory = dir / "out";
-  form->BProcessClick();
-  EXPECT_EQ(dialogs.errors,
-            (std::vector<std::string>{std::string(kStreamReadError) +
-                                      ". result.log lists the 1 item completed before the error."}));
+  ProcessAndWait(*form);
+  EXPECT_EQ(
+      dialogs.errors,
+      (std::vector<std::string>{std::string(kStreamReadError) +
+                                ". result.log lists the 1 item completed before the error."}));
   EXPECT_EQ(dispatched, (StringList{a, b})) << "the items after the failing one are skipped";
   EXPECT_EQ(LoadStringList(dir / "out/result.log"),
             (StringList{"#Format: TXT", "#Source: " + a, dir / "out/a.txt"}));
@@ -453,18 +458,15 @@ TEST_F(MainFormTest, ErrorFromAHandlerEndsTheRunWithTheLogOfTheItemsBefore) {
 
 TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
   const std::string a = File("a.txt"), b = File("b.txt");
-  std::vector<bool> save_enabled_after;
   form = std::make_unique<TMainForm>(
       &dialogs, [&](JobSession& session, TJobKind kind, const std::string& path) {
         if (path == a) session.Status.AddResult("Script a.txt: unclosed quote");
         DispatchJob(session, kind, path);
-        save_enabled_after.push_back(form->SaveLog->isEnabled());
       });
   dialogs.WillSelect({a, b}, 2);
   form->BAddLogClick();
   dialogs.directory = dir / "out";
-  form->BProcessClick();
-  EXPECT_EQ(save_enabled_after, (std::vector<bool>{true, true}));
+  ProcessAndWait(*form);
   EXPECT_TRUE(form->SaveLog->isEnabled());
   EXPECT_FALSE(form->Stop->isEnabled());
   const std::string summary = "0 files (0 bytes) extracted into " + dir / "out" + ", listed in " +
@@ -479,32 +481,65 @@ TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
 
 TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
   const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
+  // The click arrives while the run goes on, after its first item.
+  form = std::make_unique<TMainForm>(&dialogs, StopAfter(a, [&] { form->StopClick(); }));
   dialogs.WillSelect({a, b, c}, 2);
   form->BAddLogClick();
   dialogs.directory = dir / "out";
-  // The click arrives while the run processes messages after its first item.
-  dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::StopClick); };
-  form->BProcessClick();
+  ProcessAndWait(*form);
   ExpectOnlyFirstSection(ReadFile(dir / "out/result.log"), a, b);
   EXPECT_TRUE(form->Results->toPlainText().contains("Stopped by user."));
   EXPECT_EQ(form->Status().StopTag(), 1);
 
-  dialogs.on_choose = nullptr;
-  form->BProcessClick();
+  form = std::make_unique<TMainForm>(&dialogs);
+  dialogs.WillSelect({a, b, c}, 2);
+  form->BAddLogClick();
+  form->Status().RequestStop();  // left over from an earlier run
+  ProcessAndWait(*form);
   EXPECT_EQ(form->Status().StopTag(), 0) << "a new run clears the request";
+  EXPECT_FALSE(form->Results->toPlainText().contains("Stopped by user."));
   EXPECT_EQ(Items().size(), 3u);
 }
 
 TEST_F(MainFormTest, ClosingDuringARunStopsItAndClosesAfterwards) {
   const std::string a = File("a.txt"), b = File("b.txt");
+  form = std::make_unique<TMainForm>(&dialogs, StopAfter(a, [&] { form->BExitClick(); }));
   dialogs.WillSelect({a, b}, 2);
   form->BAddLogClick();
   form->show();
   dialogs.directory = dir / "out";
-  dialogs.on_choose = [&] { QTimer::singleShot(0, form.get(), &TMainForm::BExitClick); };
-  form->BProcessClick();
+  ProcessAndWait(*form);
   EXPECT_FALSE(form->isVisible());
   ExpectOnlyFirstSection(ReadFile(dir / "out/result.log"), a, b);
+}
+
+// The run goes on on its own thread: the window handles its events meanwhile. The item waits
+// until a timer of the window has fired, which it could not while the run held the window's
+// thread.
+TEST_F(MainFormTest, TheWindowStaysResponsiveDuringARun) {
+  const std::string a = File("a.txt");
+  std::atomic<bool> timer_fired{false};
+  std::atomic<bool> fired_during_run{false};
+  form = std::make_unique<TMainForm>(
+      &dialogs, [&](JobSession& session, TJobKind kind, const std::string& path) {
+        fired_during_run = AwaitOnRunThread([&] { return timer_fired.load(); }, 5000);
+        DispatchJob(session, kind, path);
+      });
+  dialogs.WillSelect({a}, 2);
+  form->BAddLogClick();
+  dialogs.directory = dir / "out";
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    EXPECT_TRUE(form->Running());
+    EXPECT_TRUE(form->Stop->isEnabled());
+    timer_fired = true;
+  });
+  dialogs.on_choose = [&] { timer.start(10); };
+  ProcessAndWait(*form);
+  EXPECT_TRUE(fired_during_run);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/result.log"));
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
 TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {
@@ -522,7 +557,7 @@ TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {
   };
   drop({"a.wga", "b.txt", "C.WGA"});
   EXPECT_EQ(Items(), (StringList{dir / "a.wga", dir / "C.WGA"}));
-  EXPECT_EQ(form->Session().JobKind, jkDataPack);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkDataPack);
   EXPECT_EQ(ToolBarStates(), "1111111");
 
   drop({"readme.md"});
@@ -531,7 +566,7 @@ TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {
   dialogs.confirm = true;
   drop({"s.txt"});
   EXPECT_EQ(Items(), (StringList{dir / "s.txt"}));
-  EXPECT_EQ(form->Session().JobKind, jkScript);
+  EXPECT_EQ(form->Session().Inputs.JobKind, jkScript);
 }
 
 TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {

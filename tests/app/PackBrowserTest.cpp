@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "common/StringList.h"
 #include "handlers/PackListing.h"
@@ -221,9 +222,8 @@ TEST_F(PackBrowserTest, FilterMatchesTheWholeStoredNameIgnoringCase) {
 StringList ExpectedLog(const std::string& pack, const std::string& target,
                        const std::set<std::int64_t>& chosen) {
   FakeStatus status;
-  FakeDialogs run_dialogs;
-  JobSession session{status, run_dialogs};
-  session.TargetDir = target;
+  JobSession session{status};
+  session.Inputs.TargetDir = target;
   StringList log = {"#Format: WGA", "#Source: " + pack};
   for (const PackRecord& record : ReadPackRecords(session, pack))
     log.push_back(chosen.count(record.record) ? record.output_path : "NULL");
@@ -258,7 +258,7 @@ TEST_F(PackBrowserTest, ExtractSelectedWritesTheChosenEntriesAndNullForTheRest) 
     const std::string target = dir / ("out" + std::to_string(++run));
     dialogs.directory = target;
     dialogs.completion_boxes.clear();
-    browser.ExtractSelected->click();
+    ExtractAndWait(browser);
 
     const StringList log = ExpectedLog(pack, target, c.chosen);
     EXPECT_EQ(LoadStringList(target + "/result.log"), log);
@@ -280,13 +280,13 @@ TEST_F(PackBrowserTest, CancelledTargetOrNoDataWritesNothing) {
   ASSERT_TRUE(browser.Open(pack));
   Select({"readme"});
   dialogs.directory.reset();
-  browser.ExtractSelected->click();
+  ExtractAndWait(browser);
   EXPECT_TRUE(dialogs.completion_boxes.empty());
   EXPECT_EQ(dialogs.chooser_starts.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir / "game/data/TXT"));
 
   Select({"empty.dat"});
-  browser.ExtractSelected->click();
+  ExtractAndWait(browser);
   EXPECT_EQ(dialogs.chooser_starts.size(), 1u) << "nothing to extract: no target asked";
   EXPECT_EQ(dialogs.boxes.back(),
             "Extract selected|None of the selected entries holds data to extract.");
@@ -748,7 +748,7 @@ TEST_F(BrowsePackTest, DoubleClickOnALogOpensNothing) {
   form.BClearAllClick();
   dialogs.WillSelect({dir / "result.log"}, static_cast<int>(kFileTypeCount));
   form.BAddLogClick();
-  ASSERT_EQ(form.Session().JobList.size(), 1u);
+  ASSERT_EQ(form.Session().Inputs.JobList.size(), 1u);
   emit form.LogList->doubleClicked(form.JobListModel().index(0));
   EXPECT_TRUE(OpenBrowsers().empty());
 }
@@ -783,7 +783,7 @@ TEST_F(BrowsePackTest, ExtractionInTheBrowserLocksTheMainWindow) {
     locked_during_run = form.Running() && !form.BProcess->isEnabled() && !form.BAddLog->isEnabled();
   };
   dialogs.directory = dir / "out";
-  browser->ExtractSelected->click();
+  ExtractAndWait(*browser);
   EXPECT_TRUE(locked_during_run);
   EXPECT_FALSE(form.Running());
   EXPECT_TRUE(form.BProcess->isEnabled()) << "the buttons come back as they were";
@@ -793,7 +793,7 @@ TEST_F(BrowsePackTest, ExtractionInTheBrowserLocksTheMainWindow) {
   std::filesystem::remove_all(dir / "out");
   dialogs.on_choose = [&] { browser->ExtractSelected->click(); };
   dialogs.directory.reset();
-  form.BProcessClick();
+  ProcessAndWait(form);
   EXPECT_NE(std::find(dialogs.boxes.begin(), dialogs.boxes.end(),
                       "Extract selected|Another run is going on; extract when it has ended."),
             dialogs.boxes.end());

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "jobs/FileTypes.h"
 #include "support/PackBuilder.h"
@@ -38,7 +39,7 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
   dialogs.WillSelect({pack}, 1);
   form.BAddLogClick();
   dialogs.directory = dir / "out/new";
-  form.BProcessClick();
+  ProcessAndWait(form);
 
   const std::string entry = dir / "out/new/data/TGA/0000_a.tga";
   EXPECT_EQ(ReadFile(entry), data);
@@ -61,8 +62,8 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
   dialogs.confirm = true;
   dialogs.WillSelect({dir / "out/new/result.log"}, 5);
   form.BAddLogClick();
-  EXPECT_EQ(form.Session().JobKind, jkLog);
-  form.BProcessClick();
+  EXPECT_EQ(form.Session().Inputs.JobKind, jkLog);
+  ProcessAndWait(form);
   EXPECT_EQ(ReadFile(pack), TinyPack(std::string(100, 'B')));
   EXPECT_TRUE(dialogs.errors.empty());
 }
@@ -74,13 +75,13 @@ TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) 
   dialogs.WillSelect({pack}, 1);
   form.BAddLogClick();
   dialogs.directory = dir / "out";
-  form.BProcessClick();
+  ProcessAndWait(form);
   WriteFile(dir / "out/data/TGA/0000_a.tga", std::string(101, 'B'));  // no longer fits
   dialogs.confirm = true;
 
   dialogs.WillSelect({dir / "out/result.log"}, 5);
   form.BAddLogClick();
-  form.BProcessClick();
+  ProcessAndWait(form);
   const std::string summary = "0 files put back, 1 left out, 0 unchanged.";
   EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
   const QStringList lines = form.Results->toPlainText().split('\n');
@@ -95,19 +96,17 @@ TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) 
 TEST_F(PackRunTest, StopClickedWhileAPackIsExtractedEndsTheRunAfterIt) {
   const std::string first = Pack("first.wga", "1234");
   const std::string second = Pack("second.wga", "5678");
+  bool stop_was_enabled = false;
+  // The click comes while the run goes on, after the first pack, with Stop enabled.
+  app::TMainForm form(&dialogs, StopAfter(first, [&] {
+    stop_was_enabled = form.Stop->isEnabled();
+    form.Stop->click();
+  }));
   dialogs.WillSelect({first, second}, 1);
   form.BAddLogClick();
   form.show();
   dialogs.directory = dir / "out";
-  bool stop_was_enabled = false;
-  // The click is handled when the extractor reports its progress, while Stop is enabled.
-  dialogs.on_choose = [&] {
-    QTimer::singleShot(0, &form, [&] {
-      stop_was_enabled = form.Stop->isEnabled();
-      form.Stop->click();
-    });
-  };
-  form.BProcessClick();
+  ProcessAndWait(form);
   EXPECT_TRUE(stop_was_enabled);
   EXPECT_TRUE(std::filesystem::exists(dir / "out/first/TGA/0000_a.tga"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/second"));

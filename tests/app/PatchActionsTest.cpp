@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
@@ -28,12 +29,12 @@ class PatchActionsTest : public ::testing::Test {
     dialogs.WillSelect({dir / "game/data.wga"}, 1);
     form.BAddLogClick();
     dialogs.directory = dir / "out";
-    form.BProcessClick();
+    ProcessAndWait(form);
     WriteFile(dir / "out/data/TXT/0000_a.txt", "Ahoj");
     form.BClearAllClick();
     dialogs.WillSelect({dir / "out/result.log"}, 5);
     form.BAddLogClick();
-    form.BProcessClick();
+    ProcessAndWait(form);
     translated = ReadFile(dir / "game/data.wga");
     ASSERT_NE(translated, original);
     dialogs.boxes.clear();
@@ -175,7 +176,7 @@ TEST_F(PatchActionsTest, APatchOnTheCommandLineOpensTheApplyDialog) {
   EXPECT_EQ(dialogs.patch_games_asked[0].patch_path, upper);
   EXPECT_EQ(ReadFile(dir / "player/data.wga"), translated);
   // The other file fills the job list as before.
-  EXPECT_EQ(form.Session().JobList, (StringList{dir / "game/data.wga"}));
+  EXPECT_EQ(form.Session().Inputs.JobList, (StringList{dir / "game/data.wga"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "common/Errors.h"
 #include "jobs/ProcessingRun.h"
@@ -33,14 +34,12 @@ TEST_F(RunFeedbackTest, ErrorResetsTheStatusAndJoinsTheResults) {
     session.StartFile("Processing " + path);
     session.Status.SetProgress(40);
     session.Status.SetTotal(50);
-    session.Status.SetExtracted("Extracted: 1", 1);
-    session.Status.SetStopEnabled(true);
     throw Error(std::string(kStreamReadError) + ": " + path);
   });
   dialogs.WillSelect({a, b}, 1);
   form.BAddLogClick();
   dialogs.directory = dir / "out";
-  form.BProcessClick();
+  ProcessAndWait(form);
 
   ASSERT_EQ(dialogs.errors.size(), 1u);
   const std::string error = dialogs.errors[0];
@@ -64,7 +63,7 @@ TEST_F(RunFeedbackTest, ErrorInACheckJoinsTheResultsToo) {
   TMainForm form(&dialogs);
   dialogs.WillSelect({dir / "missing.log"}, 5);
   form.BAddLogClick();
-  form.BCheckClick();
+  CheckAndWait(form);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("Cannot open file"), std::string::npos) << dialogs.errors[0];
   EXPECT_EQ(form.Results->toPlainText().toStdString(), dialogs.errors[0]);
@@ -94,7 +93,7 @@ TEST_F(RunFeedbackTest, ExtractionSummaryNamesTheFilesAndTheTargetAndOffersToOpe
     form.BAddLogClick();
     dialogs.directory = target;
     dialogs.open_target = c.open_in_box;
-    form.BProcessClick();
+    ProcessAndWait(form);
 
     const std::string summary = "2 files (6 bytes) extracted into " + target + ", listed in " +
                                 target + "/result.log; 0 left out.";
@@ -114,7 +113,7 @@ TEST_F(RunFeedbackTest, CancelledChooserOffersNoTarget) {
   dialogs.WillSelect({Pack("a.wga", "1")}, 1);
   form.BAddLogClick();
   dialogs.directory = std::nullopt;
-  form.BProcessClick();
+  ProcessAndWait(form);
   EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
   EXPECT_TRUE(dialogs.completion_boxes.empty());
   EXPECT_FALSE(form.OpenTarget->isEnabled());
@@ -127,13 +126,13 @@ TEST_F(RunFeedbackTest, InsertionSummarySaysTheGameFilesChangedInPlace) {
   form.BAddLogClick();
   const std::string target = dir / "out";
   dialogs.directory = target;
-  form.BProcessClick();
+  ProcessAndWait(form);
   WriteFile(target + "/a/TGA/0000_a.tga", "BBBB");
   dialogs.confirm = true;
   dialogs.WillSelect({target + "/result.log"}, 5);
   form.BAddLogClick();
   dialogs.completion_boxes.clear();
-  form.BProcessClick();
+  ProcessAndWait(form);
 
   EXPECT_EQ(ReadFile(pack), BuildPack({{{{"a.tga", "BBBB"}}}}));
   const std::string where =
@@ -158,12 +157,12 @@ TEST_F(RunFeedbackTest, InsertionSummaryCountsAScriptWithoutStringsUnchanged) {
   form.BAddLogClick();
   const std::string target = dir / "out";
   dialogs.directory = target;
-  form.BProcessClick();
+  ProcessAndWait(form);
   WriteFile(target + "/talk.txt", "[0x00000000]\r\nHallo\r\n");
   dialogs.confirm = true;
   dialogs.WillSelect({target + "/result.log"}, 5);
   form.BAddLogClick();
-  form.BProcessClick();
+  ProcessAndWait(form);
 
   EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Hallo\"\r\n");
   EXPECT_EQ(dialogs.boxes.back().rfind("Process status:|Operation complete!\n1 file put back, 0 "

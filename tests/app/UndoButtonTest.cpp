@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "UndoRecordsDialog.h"
 #include "jobs/UndoKeep.h"
@@ -27,12 +28,12 @@ class UndoButtonTest : public ::testing::Test {
     dialogs.WillSelect({pack}, 1);
     form.BAddLogClick();
     dialogs.directory = target;
-    form.BProcessClick();
+    ProcessAndWait(form);
     WriteFile(target + "/data/TXT/0000_a.txt", "aaaa");
     form.BClearAllClick();
     dialogs.WillSelect({target + "/result.log"}, 5);
     form.BAddLogClick();
-    form.BProcessClick();
+    ProcessAndWait(form);
     ASSERT_NE(ReadFile(pack), original);
     dialogs.boxes.clear();
   }
@@ -40,7 +41,7 @@ class UndoButtonTest : public ::testing::Test {
   // Puts a back into the pack from the window, after an extraction by ExtractEditInsert.
   void InsertAgain(const std::string& a) {
     WriteFile(target + "/data/TXT/0000_a.txt", a);
-    form.BProcessClick();
+    ProcessAndWait(form);
     dialogs.boxes.clear();
   }
 

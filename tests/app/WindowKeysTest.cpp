@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "FakeFormDialogs.h"
+#include "RunWait.h"
 #include "TMainForm.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
@@ -19,8 +20,8 @@ using app::TMainForm;
 class WindowKeysTest : public ::testing::Test {
  protected:
   // A shown, active window whose list holds two packs, so that every button is enabled.
-  std::unique_ptr<TMainForm> ReadyForm() {
-    auto form = std::make_unique<TMainForm>(&dialogs);
+  std::unique_ptr<TMainForm> ReadyForm(JobDispatch dispatch = DispatchJob) {
+    auto form = std::make_unique<TMainForm>(&dialogs, std::move(dispatch));
     for (const char* name : {"a.wga", "b.wga"})
       WriteFile(dir / name, BuildPack({{{{"a.tga", "1"}}}}));
     dialogs.WillSelect({dir / "a.wga", dir / "b.wga"}, 1);
@@ -112,10 +113,10 @@ TEST_F(WindowKeysTest, DeleteRemovesEntriesOnlyFromTheJobList) {
   form->Results->moveCursor(QTextCursor::Start);
   QTest::keyClick(form->Results, Qt::Key_Delete);
   EXPECT_EQ(form->Results->toPlainText(), "") << "Delete deletes text in the results pane";
-  EXPECT_EQ(form->Session().JobList.size(), 2u);
+  EXPECT_EQ(form->Session().Inputs.JobList.size(), 2u);
   form->LogList->setFocus();
   QTest::keyClick(form->LogList, Qt::Key_Delete);
-  EXPECT_TRUE(form->Session().JobList.empty());
+  EXPECT_TRUE(form->Session().Inputs.JobList.empty());
 }
 
 TEST_F(WindowKeysTest, EscapeStopsOnlyWhileARunCanBeStopped) {
@@ -130,12 +131,11 @@ TEST_F(WindowKeysTest, EscapeStopsOnlyWhileARunCanBeStopped) {
 }
 
 TEST_F(WindowKeysTest, EscapeDuringARunStopsItAfterTheCurrentItem) {
-  const auto form = ReadyForm();
+  // The key comes while the run goes on, after the first pack.
+  const std::unique_ptr<TMainForm> form =
+      ReadyForm(StopAfter(dir / "a.wga", [&] { QTest::keyClick(form->Results, Qt::Key_Escape); }));
   dialogs.directory = dir / "out";
-  dialogs.on_choose = [&] {
-    QTimer::singleShot(0, form.get(), [&] { QTest::keyClick(form->Results, Qt::Key_Escape); });
-  };
-  form->BProcessClick();
+  ProcessAndWait(*form);
   EXPECT_TRUE(form->Results->toPlainText().contains("Stopped by user."));
   EXPECT_TRUE(std::filesystem::exists(dir / "out/a"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out/b"));

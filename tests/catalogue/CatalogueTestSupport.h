@@ -21,13 +21,13 @@ namespace quorrin::test {
 inline std::string RunJob(TJobKind kind, const std::vector<std::string>& items,
                           const std::string& target) {
   FakeStatus status;
-  FakeDialogs dialogs;
-  dialogs.target = target;
-  JobSession session(status, dialogs);
-  session.JobKind = kind;
-  session.JobList = items;
+  JobSession session(status);
+  session.Inputs.TargetDir = target;
+  session.Inputs.JobKind = kind;
+  session.Inputs.JobList = items;
   ProcessRun(session);
-  EXPECT_EQ(session.Tally.left_out, 0) << (status.results.empty() ? "" : status.results.front());
+  EXPECT_EQ(session.Outcome.Tally.left_out, 0)
+      << (status.results.empty() ? "" : status.results.front());
   return target + "/result.log";
 }
 

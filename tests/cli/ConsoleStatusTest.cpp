@@ -12,7 +12,6 @@ TEST(ConsoleStatus, ErrorMessageErasesTheProgressLineFirst) {
   std::ostringstream out, err;
   ConsoleStatus status(out, err, true);
   status.SetCurrentMessage("Processing a rather long file name.wga...");
-  status.PumpMessages();
   const std::size_t drawn = err.str().size();
   status.ReportError("Stream read error");
   const std::string after = err.str().substr(drawn);
@@ -52,7 +51,6 @@ TEST(ConsoleStatus, ProgressNamesTheItemItsPercentageAndRate) {
   status.StartItem("/game/data.wga", 4 * 1024 * 1024);
   status.now += std::chrono::seconds(2);
   status.SetProgress(50);
-  status.PumpMessages();
   const std::string drawn = err.str().substr(err.str().rfind('\r', err.str().size() - 2));
   EXPECT_NE(drawn.find("data.wga  50%  1.0 MiB/s"), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("/game"), std::string::npos) << drawn;
@@ -66,7 +64,6 @@ TEST(ConsoleStatus, NoRateForAnItemOfUnknownSizeOrJustStarted) {
     status.StartItem("a.log", size);
     if (size == 0) status.now += std::chrono::seconds(5);
     status.SetProgress(10);
-    status.PumpMessages();
     EXPECT_NE(err.str().find("a.log  10%"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("B/s"), std::string::npos) << err.str();
   }
@@ -80,14 +77,13 @@ TEST(ConsoleStatus, ProgressLineGoesWhenTheRunEnds) {
   status.StartItem("a.wga", 100);
   status.SetCurrentMessage("Processing a.wga...");
   status.SetProgress(100);
-  status.PumpMessages();
   status.SetCurrentMessage("");
   const std::string erased = err.str();
   ASSERT_GE(erased.size(), 2u);
   const std::size_t last_text = erased.find_last_not_of(" \r");
   EXPECT_LT(last_text, erased.rfind('\r', erased.size() - 2)) << erased;
   status.AddResult("3 files put back, 0 left out, 0 unchanged.");
-  status.PumpMessages();
+  status.SetTotal(0);
   EXPECT_EQ(err.str(), erased);
 }
 
@@ -97,7 +93,6 @@ TEST(ConsoleStatus, NothingOnStandardErrorWithoutATerminal) {
   status.StartItem("a.wga", 100);
   status.SetCurrentMessage("Processing a.wga...");
   status.SetProgress(50);
-  status.PumpMessages();
   status.AddResult("a line");
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(out.str(), "a line\n");

@@ -53,16 +53,15 @@ class Scene {
   // A session of its own for every run, as a front end starts each run afresh.
   void NewSession() {
     status = std::make_unique<FakeStatus>();
-    dialogs = std::make_unique<FakeDialogs>();
-    dialogs->target = target;
-    session = std::make_unique<JobSession>(*status, *dialogs);
+    session = std::make_unique<JobSession>(*status);
+    session->Inputs.TargetDir = target;
   }
 
   void Run(TJobKind kind, const StringList& items, bool grow = false) {
     NewSession();
-    session->JobKind = kind;
-    session->JobList = items;
-    session->GrowPacks = grow;
+    session->Inputs.JobKind = kind;
+    session->Inputs.JobList = items;
+    session->Inputs.GrowPacks = grow;
     ProcessRun(*session);
   }
   void InsertLog() { Run(jkLog, {Out("result.log")}); }
@@ -97,7 +96,6 @@ class Scene {
   std::vector<std::string> game_files;
   Files original;  // the game before any insertion
   std::unique_ptr<FakeStatus> status;
-  std::unique_ptr<FakeDialogs> dialogs;
   std::unique_ptr<JobSession> session;
 };
 

@@ -25,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteBytes(JoinPath(out, ".keep"), "");
 
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session(status, dialogs);
-  session.TargetDir = out;
+  JobSession session(status);
+  session.Inputs.TargetDir = out;
   bool extracted = true;
   try {
     ExtractPack(session, pack);
@@ -47,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PackDirectory(stream, pack).Walk(false, [&](const PackEntry& entry) {
     entries.push_back(entry);
   });
-  FUZZ_CHECK(entries.size() == session.ResultLog.size(), "one log line per entry");
+  FUZZ_CHECK(entries.size() == session.Outcome.ResultLog.size(), "one log line per entry");
   std::size_t with_data = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
-    const std::string& line = session.ResultLog[i];
+    const std::string& line = session.Outcome.ResultLog[i];
     if (entry.data_size == 0) {
       FUZZ_CHECK(line == "NULL", "an entry without data logs NULL");
       continue;

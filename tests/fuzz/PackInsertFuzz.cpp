@@ -51,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t given = data[0] % (lines.size() + 1);
 
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session(status, dialogs);
-  session.TargetDir = sandbox / "out";
+  JobSession session(status);
+  session.Inputs.TargetDir = sandbox / "out";
   session.InsertLog = {"#Format: WGA", "#Source: " + pack};
   session.InsertLog.insert(session.InsertLog.end(), lines.begin(), lines.begin() + given);
   session.InsertTarget = pack;

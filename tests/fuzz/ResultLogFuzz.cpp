@@ -79,9 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& named : logs) FUZZ_CHECK(!named.empty(), "a project list names ''");
 
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session(status, dialogs);
-  session.TargetDir = sandbox.Run();
+  JobSession session(status);
+  session.Inputs.TargetDir = sandbox.Run();
   try {
     RunInsertion(session, log);
   } catch (const Error&) {

@@ -22,9 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteBytes(sandbox / "out/.keep", "");
 
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session(status, dialogs);
-  session.TargetDir = sandbox / "out";
+  JobSession session(status);
+  session.Inputs.TargetDir = sandbox / "out";
   try {
     ExtractScript(session, script);
   } catch (const Error&) {
@@ -32,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(fuzz::ReadBytes(script) == bytes, "extraction changed the script");
-  if (session.ResultLog.empty()) return 0;
-  const std::string dump = session.ResultLog.back();
+  if (session.Outcome.ResultLog.empty()) return 0;
+  const std::string dump = session.Outcome.ResultLog.back();
   FUZZ_CHECK(fuzz::Sandbox::Get().Holds(dump), "the dump landed outside the target: " + dump);
 
   session.InsertLog = {"#Format: TXT", "#Source: " + script, dump};

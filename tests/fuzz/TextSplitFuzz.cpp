@@ -84,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session(status, dialogs);
-  session.TargetDir = sandbox / "out";
+  JobSession session(status);
+  session.Inputs.TargetDir = sandbox / "out";
   session.InsertLog = {"#Format: RSC", "#Source: " + split, index_path, pool_path};
   session.InsertTarget = split;
   try {

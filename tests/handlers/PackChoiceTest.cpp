@@ -69,26 +69,26 @@ TEST_F(PackChoiceTest, UnchosenEntriesGetNullLinesAndKeepTheirNumbers) {
       WritePack("data.wga", BuildPack({{{{"a.tga", "A"}, {"b.txt", "B"}, {"c.txt", ""}}},
                                        {},
                                        {{{"d.tga", "D"}, {"e.txt", "E"}}}}));
-  session.ChoosePackEntry = ChooseByGlobs({"*.TGA", "c*"});
+  session.Inputs.ChoosePackEntry = ChooseByGlobs({"*.TGA", "c*"});
 
   ExtractPack(session, pack);
 
   const std::string a = Out("data/TGA/0000_a.tga");
   const std::string d = Out("data/TGA/0002_d.tga");
-  EXPECT_EQ(session.ResultLog, (StringList{a, "NULL", "NULL", d, "NULL"}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{a, "NULL", "NULL", d, "NULL"}));
   EXPECT_EQ(OutputFiles().size(), 2u);
   EXPECT_EQ(ReadFile(a), "A");
   EXPECT_EQ(ReadFile(d), "D");
-  EXPECT_EQ(session.TotalExtracted, 2);
-  EXPECT_EQ(session.PackEntriesSeen, 5);
-  EXPECT_EQ(session.PackEntriesChosen, 3);  // c.txt is chosen, but has no data
+  EXPECT_EQ(session.Outcome.TotalExtracted, 2);
+  EXPECT_EQ(session.Outcome.PackEntriesSeen, 5);
+  EXPECT_EQ(session.Outcome.PackEntriesChosen, 3);  // c.txt is chosen, but has no data
 }
 
 TEST_F(PackChoiceTest, OnlyChosenOutputsAreClaimed) {
   const std::string pack =
       WritePack("data.wga", BuildPack({{{{"a.tga", "A"}, {"b.txt", "B"}, {"c.tga", "C"}}}}));
   EXPECT_EQ(ClaimPackOutputs(session, pack).size(), 3u);
-  session.ChoosePackEntry = ChooseRecords({1});
+  session.Inputs.ChoosePackEntry = ChooseRecords({1});
   EXPECT_EQ(ClaimPackOutputs(session, pack), std::vector<std::string>{Out("data/TXT/0001_b.txt")});
 }
 

@@ -64,7 +64,7 @@ class PackDamageTest : public test::PackTest {
     for (const auto& damaged : DamagedPacks()) {
       SCOPED_TRACE(damaged.what);
       const std::string pack = WritePack("data.wga", damaged.bytes);
-      session.ResultLog.clear();
+      session.Outcome.ResultLog.clear();
       try {
         handler(pack);
         ADD_FAILURE() << "no error";
@@ -73,7 +73,7 @@ class PackDamageTest : public test::PackTest {
         EXPECT_EQ(text.rfind("Damaged pack " + pack + ": ", 0), 0u) << text;
         EXPECT_NE(text.find(damaged.problem), std::string::npos) << text;
       }
-      EXPECT_TRUE(session.ResultLog.empty());
+      EXPECT_TRUE(session.Outcome.ResultLog.empty());
       EXPECT_TRUE(OutputFiles().empty());
       EXPECT_EQ(ReadFile(pack), damaged.bytes);
     }
@@ -109,7 +109,7 @@ TEST_F(PackDamageTest, AnOverlongEntryNameIsRefusedByExtraction) {
   // Only the file-name part counts.
   const std::string with_folder = WritePack("ok.wga", BuildPack({{{{name + "\\a.tga", "1"}}}}));
   ExtractPack(session, with_folder);
-  EXPECT_EQ(session.ResultLog, StringList{Out("ok/TGA/0000_a.tga")});
+  EXPECT_EQ(session.Outcome.ResultLog, StringList{Out("ok/TGA/0000_a.tga")});
 }
 
 TEST_F(PackDamageTest, AWholeNameBeyondItsLimitIsRefusedByListingAndExtraction) {
@@ -134,12 +134,12 @@ TEST_F(PackDamageTest, ALineBreakInAnEntryNameIsRefusedByExtraction) {
     const std::string pack = WritePack("data.wga", BuildPack({{{{"x.tga", "1"}, {name, "2"}}}}));
     EXPECT_THROW(ExtractPack(session, pack), Error);
     EXPECT_TRUE(OutputFiles().empty());
-    EXPECT_TRUE(session.ResultLog.empty());
+    EXPECT_TRUE(session.Outcome.ResultLog.empty());
   }
   // A line break in the folder part is dropped with the folder.
   const std::string pack = WritePack("data.wga", BuildPack({{{{"a\nb\\c.tga", "1"}}}}));
   ExtractPack(session, pack);
-  EXPECT_EQ(session.ResultLog, StringList{Out("data/TGA/0000_c.tga")});
+  EXPECT_EQ(session.Outcome.ResultLog, StringList{Out("data/TGA/0000_c.tga")});
 }
 
 TEST_F(PackDamageTest, ALineBreakInThePackOrOutputPathIsRefusedBeforeWriting) {
@@ -149,7 +149,7 @@ TEST_F(PackDamageTest, ALineBreakInThePackOrOutputPathIsRefusedBeforeWriting) {
   // Every log line of the pack would hold the break, and the replay would then pair each
   // entry with a piece of another entry's line.
   const std::string pack_data = BuildPack({{{{"a.tga", "1"}, {"b.tga", "2"}}}});
-  const std::string good_target = session.TargetDir;
+  const std::string good_target = session.Inputs.TargetDir;
   const std::string broken_target = temp / "o\nut";
   std::filesystem::create_directories(broken_target);
   struct Case {
@@ -164,11 +164,11 @@ TEST_F(PackDamageTest, ALineBreakInThePackOrOutputPathIsRefusedBeforeWriting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    session.TargetDir = c.target;
-    session.ResultLog.clear();
+    session.Inputs.TargetDir = c.target;
+    session.Outcome.ResultLog.clear();
     EXPECT_THROW(ExtractPack(session, c.pack), Error);
     EXPECT_TRUE(OutputFiles().empty());
-    EXPECT_TRUE(session.ResultLog.empty());
+    EXPECT_TRUE(session.Outcome.ResultLog.empty());
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(PackDamageTest, NegativeEntryCountReadsNoRecords) {
   const std::string bytes = U32(16) + "TAG!" + U32(0) + U32(0xFFFFFFFF);
   const std::string pack = WritePack("data.wga", bytes);
   ExtractPack(session, pack);
-  EXPECT_TRUE(session.ResultLog.empty());
+  EXPECT_TRUE(session.Outcome.ResultLog.empty());
 }
 
 }  // namespace

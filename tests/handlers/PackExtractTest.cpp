@@ -30,10 +30,10 @@ TEST_F(PackExtractTest, ExtractsTheFiftyFourByteExampleDirectory) {
   ExtractPack(session, pack);
 
   const std::string a = Out("data/TGA/0000_a.tga");
-  EXPECT_EQ(session.ResultLog, (StringList{a, "NULL"}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{a, "NULL"}));
   EXPECT_EQ(ReadFile(a), data);
   EXPECT_EQ(OutputFiles(), std::vector<std::string>{a});
-  EXPECT_EQ(session.TotalExtracted, 100);
+  EXPECT_EQ(session.Outcome.TotalExtracted, 100);
   EXPECT_EQ(status.messages.front(), "Processing data.wga...");
   EXPECT_TRUE(status.results.empty());
 }
@@ -70,13 +70,13 @@ TEST_F(PackExtractTest, LogLinesFollowTheDirectory) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(session.TargetDir);
-    session.ResultLog.clear();
+    std::filesystem::remove_all(session.Inputs.TargetDir);
+    session.Outcome.ResultLog.clear();
     const std::string pack = WritePack("data.wga", BuildPack(c.groups));
     ExtractPack(session, pack);
     StringList expected;
     for (const auto& line : c.lines) expected.push_back(line == "NULL" ? line : Out(line));
-    EXPECT_EQ(session.ResultLog, expected);
+    EXPECT_EQ(session.Outcome.ResultLog, expected);
     for (const auto& line : expected) {
       if (line != "NULL") {
         EXPECT_TRUE(std::filesystem::is_regular_file(line)) << line;
@@ -90,21 +90,21 @@ TEST_F(PackExtractTest, NumbersFilesInUpperCaseHexadecimal) {
   for (int i = 0; i < 27; ++i) group.entries.push_back({"f.dat", "x"});
   group.entries.insert(group.entries.begin() + 10, {"empty.dat", ""});
   ExtractPack(session, WritePack("data.wga", BuildPack({group})));
-  ASSERT_EQ(session.ResultLog.size(), 28u);
-  EXPECT_EQ(session.ResultLog[9], Out("data/DAT/0009_f.dat"));
-  EXPECT_EQ(session.ResultLog[10], "NULL");
-  EXPECT_EQ(session.ResultLog[11], Out("data/DAT/000A_f.dat"));
-  EXPECT_EQ(session.ResultLog.back(), Out("data/DAT/001A_f.dat"));
+  ASSERT_EQ(session.Outcome.ResultLog.size(), 28u);
+  EXPECT_EQ(session.Outcome.ResultLog[9], Out("data/DAT/0009_f.dat"));
+  EXPECT_EQ(session.Outcome.ResultLog[10], "NULL");
+  EXPECT_EQ(session.Outcome.ResultLog[11], Out("data/DAT/000A_f.dat"));
+  EXPECT_EQ(session.Outcome.ResultLog.back(), Out("data/DAT/001A_f.dat"));
 }
 
 TEST_F(PackExtractTest, DirectorySizeOfFourOrLessHoldsNoEntries) {
   for (std::uint32_t size : {0u, 1u, 3u, 4u}) {
     SCOPED_TRACE(size);
-    session.ResultLog.clear();
+    session.Outcome.ResultLog.clear();
     const std::string bytes = U32(size) + "TAG!" + U32(0) + U32(1) + U32(5) + "a.tga";
     const std::string pack = WritePack("data.wga", bytes);
     ExtractPack(session, pack);
-    EXPECT_TRUE(session.ResultLog.empty());
+    EXPECT_TRUE(session.Outcome.ResultLog.empty());
     EXPECT_TRUE(OutputFiles().empty());
     EXPECT_EQ(ReadFile(pack), bytes);
   }
@@ -116,7 +116,7 @@ TEST_F(PackExtractTest, WritesEachEntrysBytes) {
   ExtractPack(session, pack);
   EXPECT_EQ(ReadFile(Out("data/TGA/0000_a.tga")), "first");
   EXPECT_EQ(ReadFile(Out("data/TGA/0001_b.tga")), "second");
-  EXPECT_EQ(session.TotalExtracted, 11);
+  EXPECT_EQ(session.Outcome.TotalExtracted, 11);
 }
 
 TEST_F(PackExtractTest, DataAreasInAnyOrderOfAnySize) {
@@ -144,7 +144,7 @@ TEST_F(PackExtractTest, DataAreasInAnyOrderOfAnySize) {
 TEST_F(PackExtractTest, PackNameWithoutDotPutsExtensionFoldersIntoTheOutputDirectory) {
   const std::string pack = WritePack("DATA", BuildPack({{{{"a.tga", "1"}}}}));
   ExtractPack(session, pack);
-  EXPECT_EQ(session.ResultLog, StringList{Out("/TGA/0000_a.tga")});
+  EXPECT_EQ(session.Outcome.ResultLog, StringList{Out("/TGA/0000_a.tga")});
   EXPECT_EQ(ReadFile(Out("TGA/0000_a.tga")), "1");
 }
 
@@ -154,7 +154,7 @@ TEST_F(PackExtractTest, PacksWithTheSameBaseShareTheirFolders) {
   ExtractPack(session, old_pack);
   ExtractPack(session, pack);
   const std::string a = Out("data/TGA/0000_a.tga");
-  EXPECT_EQ(session.ResultLog, (StringList{a, a}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{a, a}));
   EXPECT_EQ(ReadFile(a), "new");
 }
 
@@ -167,17 +167,17 @@ TEST_F(PackExtractTest, ExtractingTwiceGivesTheSameFiles) {
 }
 
 TEST_F(PackExtractTest, MirrorsAScannedTree) {
-  session.ListFromScan = true;
-  session.ScanRoot = temp / "game";
+  session.Inputs.ListFromScan = true;
+  session.Inputs.ScanRoot = temp / "game";
   const std::string pack = WritePack("sub/deeper/data.wga", BuildPack({{{{"a.tga", "1"}}}}));
   ExtractPack(session, pack);
-  EXPECT_EQ(session.ResultLog, StringList{Out("sub/deeper/data/TGA/0000_a.tga")});
+  EXPECT_EQ(session.Outcome.ResultLog, StringList{Out("sub/deeper/data/TGA/0000_a.tga")});
 }
 
 TEST_F(PackExtractTest, ReportsProgressOnlyWhenThePercentChanges) {
   std::vector<int> shown;
   status.progress = 55;
-  status.pump_hook = [&] { shown.push_back(status.progress); };
+  status.progress_hook = [&] { shown.push_back(status.progress); };
   // Three groups of one entry each: the position passes 1/3, 2/3 and the end.
   const std::string pack = WritePack(
       "data.wga", BuildPack({{{{"a.tga", "1"}}}, {{{"b.tga", "2"}}}, {{{"c.tga", "3"}}}}));
@@ -202,7 +202,7 @@ TEST_F(PackExtractTest, OutputThatCannotBeCreatedEndsTheExtraction) {
                                     std::errc::not_a_directory))
         << e.what();
   }
-  EXPECT_TRUE(session.ResultLog.empty());
+  EXPECT_TRUE(session.Outcome.ResultLog.empty());
 }
 
 TEST_F(PackExtractTest, MissingPackCannotBeOpened) {

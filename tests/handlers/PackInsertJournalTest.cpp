@@ -108,7 +108,7 @@ TEST_F(PackInsertJournalTest, OnlyEntriesThatChangeAreWrittenAndRecorded) {
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
-    session.Tally = {};
+    session.Outcome.Tally = {};
     const std::string pack = WritePack("data.wga", pack_bytes);
     const auto old_time = fs::last_write_time(pack) - std::chrono::hours(24);
     fs::last_write_time(pack, old_time);
@@ -122,9 +122,9 @@ TEST_F(PackInsertJournalTest, OnlyEntriesThatChangeAreWrittenAndRecorded) {
 
     EXPECT_EQ(journal.areas, each.areas);
     EXPECT_EQ(journal.syncs, each.areas.empty() ? 0 : 1);  // once per pack, never per entry
-    EXPECT_EQ(session.Tally.put_back, each.put_back);
-    EXPECT_EQ(session.Tally.unchanged, each.unchanged);
-    EXPECT_EQ(session.Tally.left_out, 0);
+    EXPECT_EQ(session.Outcome.Tally.put_back, each.put_back);
+    EXPECT_EQ(session.Outcome.Tally.unchanged, each.unchanged);
+    EXPECT_EQ(session.Outcome.Tally.left_out, 0);
     if (each.areas.empty()) {
       EXPECT_EQ(ReadFile(pack), pack_bytes);
       EXPECT_EQ(fs::last_write_time(pack), old_time);  // not even opened for a write that matters
@@ -144,9 +144,9 @@ TEST_F(PackInsertJournalTest, LeftOutEntriesAreNeitherRecordedNorCountedUnchange
   Insert(pack, {temp / "edit/a.txt", temp / "edit/b.txt", temp / "edit/c.txt"});
 
   EXPECT_TRUE(journal.areas.empty());
-  EXPECT_EQ(session.Tally.left_out, 2);
-  EXPECT_EQ(session.Tally.unchanged, 1);
-  EXPECT_EQ(session.Tally.put_back, 0);
+  EXPECT_EQ(session.Outcome.Tally.left_out, 2);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 1);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 0);
   EXPECT_EQ(status.results.size(), 2u);
   EXPECT_EQ(ReadFile(pack), Pack());
   session.Journal = nullptr;

@@ -68,7 +68,7 @@ TEST_F(PackInsertTest, PutsFilesBackThatFit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     status.results.clear();
-    session.Tally = {};
+    session.Outcome.Tally = {};
     std::filesystem::remove(line);
     const std::string pack = WritePack("data.wga", ExamplePack());
     if (c.edited_size) WriteFile(line, std::string(*c.edited_size, 'e'));
@@ -86,8 +86,8 @@ TEST_F(PackInsertTest, PutsFilesBackThatFit) {
     EXPECT_EQ(after.substr(154), "tail");
     EXPECT_EQ(status.results, c.results);
     // Every result line counts as left out; a file written back counts as put back.
-    EXPECT_EQ(session.Tally.left_out, std::ssize(c.results));
-    EXPECT_EQ(session.Tally.put_back, c.edited_size && c.results.empty() ? 1 : 0);
+    EXPECT_EQ(session.Outcome.Tally.left_out, std::ssize(c.results));
+    EXPECT_EQ(session.Outcome.Tally.put_back, c.edited_size && c.results.empty() ? 1 : 0);
   }
 }
 
@@ -100,10 +100,10 @@ TEST_F(PackInsertTest, EntriesSharingAnAreaGoInOneAfterTheOther) {
   bytes += U32(5) + "b.tga" + U32(53) + U32(4);
   bytes += "AAAA";
   const std::string pack = WritePack("data.wga", bytes);
-  session.Tally = {};
+  session.Outcome.Tally = {};
   Insert(pack, {Edited("a.tga", "BBBB"), Edited("b.tga", "AAAA")});
   EXPECT_EQ(ReadFile(pack), bytes);
-  EXPECT_EQ(session.Tally.put_back, 2);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 2);
 }
 
 // Writes go into the pack in the order of their areas, but a later entry whose area starts
@@ -129,7 +129,7 @@ TEST_F(PackInsertTest, ShrunkEntryAcceptsOnlyItsNewSizeAndEmptyOneExtractsAsNull
   WriteFile(line, "");
   Insert(pack, {line, "NULL"});
   ExtractPack(session, pack);
-  EXPECT_EQ(session.ResultLog, (StringList{"NULL", "NULL"}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{"NULL", "NULL"}));
 }
 
 TEST_F(PackInsertTest, PairsEntriesAndLinesByPositionOnly) {
@@ -157,10 +157,10 @@ TEST_F(PackInsertTest, SmallAndLargeFilesGoInAlike) {
   const std::string b = Edited("b.bin", big_new);
   const std::string c = Edited("c.bin", "cccc");
   const std::string d = Edited("d.bin", big_old);
-  session.Tally = {};
+  session.Outcome.Tally = {};
   Insert(pack, {a, b, c, d});
-  EXPECT_EQ(session.Tally.put_back, 2);
-  EXPECT_EQ(session.Tally.unchanged, 2);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 2);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 2);
   const std::string after = ReadFile(pack);
   EXPECT_EQ(after.substr(after.size() - big_old.size() * 2 - 8),
             "AAAA" + big_new + "cccc" + big_old);
@@ -242,7 +242,7 @@ TEST_F(PackInsertTest, LinesThatCannotNameAFileLeaveTheEntryUnchangedSilently) {
 TEST_F(PackInsertTest, CaptionAndProgressOnlyWhenThePercentChanges) {
   std::vector<int> shown;
   status.progress = 55;
-  status.pump_hook = [&] { shown.push_back(status.progress); };
+  status.progress_hook = [&] { shown.push_back(status.progress); };
   // Three groups of one entry each: 4 + 3 x (15 + 17) = 100 directory bytes.
   const std::string pack = WritePack(
       "other.wga", BuildPack({{{{"a.tga", "1"}}}, {{{"b.tga", "2"}}}, {{{"c.tga", "3"}}}}));
@@ -302,7 +302,7 @@ TEST_F(PackInsertTest, WorksNearTheFourGibibyteEnd) {
   ExtractPack(session, pack);
   const std::string line = Out("big/BIN/0000_a.bin");
   EXPECT_EQ(ReadFile(line), std::string(16, 'o'));
-  EXPECT_EQ(session.TotalExtracted, 16);
+  EXPECT_EQ(session.Outcome.TotalExtracted, 16);
 
   WriteFile(line, "new data");
   Insert(pack, {line});

@@ -60,17 +60,17 @@ TEST_F(PackListingTest, OutputPathsAreTheLinesOfAFullExtraction) {
     const std::string pack = WritePack(
         "sub/pack.old.wga",
         BuildPack({{{{"x.tga", "x"}, {"e.txt", ""}, {"noext", "n"}}}, {{{"y.tga", "yy"}}}}));
-    session.ListFromScan = from_scan;
-    session.ScanRoot = temp / "game";
-    session.ResultLog.clear();
+    session.Inputs.ListFromScan = from_scan;
+    session.Inputs.ScanRoot = temp / "game";
+    session.Outcome.ResultLog.clear();
 
     const std::vector<PackRecord> records = ReadPackRecords(session, pack);
     ExtractPack(session, pack);
 
-    ASSERT_EQ(records.size(), session.ResultLog.size());
+    ASSERT_EQ(records.size(), session.Outcome.ResultLog.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(records[i].output_path.empty() ? "NULL" : records[i].output_path,
-                session.ResultLog[i]);
+                session.Outcome.ResultLog[i]);
     }
   }
 }

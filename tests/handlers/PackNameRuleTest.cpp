@@ -24,7 +24,7 @@ class PackNameRuleTest : public test::PackTest {
  protected:
   // An output path as the log holds it: the platform's separators below the target.
   std::string Native(const std::string& rel) const {
-    std::string path = JoinPath(session.TargetDir, rel);
+    std::string path = JoinPath(session.Inputs.TargetDir, rel);
     for (char& c : path) c = c == '/' ? kPathSeparator : c;
     return path;
   }
@@ -65,9 +65,9 @@ TEST_F(PackNameRuleTest, RefusesEntryNamesWindowsCannotHoldBeforeWriting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
-    std::filesystem::remove_all(session.TargetDir);
-    std::filesystem::create_directories(session.TargetDir);
-    session.ResultLog.clear();
+    std::filesystem::remove_all(session.Inputs.TargetDir);
+    std::filesystem::create_directories(session.Inputs.TargetDir);
+    session.Outcome.ResultLog.clear();
     // A good entry first: it must not be written either.
     const std::string pack =
         WritePack("data.wga", BuildPack({{{{"first.txt", "1"}, {c.entry, "2"}}}}));
@@ -77,18 +77,20 @@ TEST_F(PackNameRuleTest, RefusesEntryNamesWindowsCannotHoldBeforeWriting) {
                    " (record 1) of the pack " + pack + ": " + c.problem + ". Nothing was written."),
         std::string::npos)
         << error;
-    EXPECT_TRUE(session.ResultLog.empty());
+    EXPECT_TRUE(session.Outcome.ResultLog.empty());
     EXPECT_TRUE(OutputFiles().empty());
-    EXPECT_TRUE(std::filesystem::is_empty(session.TargetDir));
+    EXPECT_TRUE(std::filesystem::is_empty(session.Inputs.TargetDir));
   }
 }
 
 TEST_F(PackNameRuleTest, ANameOnlyTheChoiceLeavesOutDoesNotRefuseThePack) {
   const std::string pack =
       WritePack("data.wga", BuildPack({{{{"a.txt", "1"}, {"bad?.txt", "2"}}}}));
-  session.ChoosePackEntry = [](std::int64_t record, const std::string&) { return record == 0; };
+  session.Inputs.ChoosePackEntry = [](std::int64_t record, const std::string&) {
+    return record == 0;
+  };
   ExtractPack(session, pack);
-  EXPECT_EQ(session.ResultLog, (StringList{Native("data/TXT/0000_a.txt"), "NULL"}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{Native("data/TXT/0000_a.txt"), "NULL"}));
 }
 
 TEST_F(PackNameRuleTest, APackWithADeviceNameRefusesItsFolder) {
@@ -100,7 +102,7 @@ TEST_F(PackNameRuleTest, APackWithADeviceNameRefusesItsFolder) {
               ExtractPack(session, pack);
             }).find("the folder aux cannot be made: it is the name of a device on Windows"),
             std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(session.TargetDir));
+  EXPECT_TRUE(std::filesystem::is_empty(session.Inputs.TargetDir));
 }
 
 // Names in Cyrillic and Japanese reach the disk as the same letters on every platform.
@@ -113,7 +115,7 @@ TEST_F(PackNameRuleTest, Utf8NamesBecomeTheSameFileNames) {
   // ExtensionFolder upper-cases ASCII letters only.
   const std::string ru = Native("data/\xD1\x82\xD0\xB5\xD0\xBA/0000_" + cyrillic);
   const std::string ja = Native("data/PNG/0001_" + japanese);
-  EXPECT_EQ(session.ResultLog, (StringList{ru, ja}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{ru, ja}));
   EXPECT_EQ(ReadNative(ru), "ru");
   EXPECT_EQ(ReadNative(ja), "ja");
   // The name on the disk is the UTF-8 text itself, not the ANSI code page's idea of it.
@@ -131,7 +133,7 @@ TEST_F(PackNameRuleTest, NamesThatAreNotUtf8) {
   // Windows names are UTF-16: these bytes would reach the disk as other letters.
   EXPECT_NE(ErrorOf([&] { ExtractPack(session, pack); }).find("it is not UTF-8 text"),
             std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(session.TargetDir));
+  EXPECT_TRUE(std::filesystem::is_empty(session.Inputs.TargetDir));
 #else
   ExtractPack(session, pack);
   EXPECT_EQ(test::ReadFile(Native("data/TXT/0000_" + latin1)), "x");
@@ -165,19 +167,19 @@ TEST_F(PackNameRuleTest, NamesInTheGamesCodePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.encoding) + " " + NameForMessage(c.stored));
-    std::filesystem::remove_all(session.TargetDir);
-    std::filesystem::create_directories(session.TargetDir);
-    session.ResultLog.clear();
-    session.EntryNameEncoding = c.encoding;
+    std::filesystem::remove_all(session.Inputs.TargetDir);
+    std::filesystem::create_directories(session.Inputs.TargetDir);
+    session.Outcome.ResultLog.clear();
+    session.Inputs.EntryNameEncoding = c.encoding;
     const std::string pack = WritePack("data.wga", BuildPack({{{{c.stored, "N"}}}}));
     const std::string error = ErrorOf([&] { ExtractPack(session, pack); });
     if (c.file.empty()) {
       EXPECT_NE(error.find(c.problem), std::string::npos) << error;
       EXPECT_NE(error.find(pack), std::string::npos) << error;
-      EXPECT_TRUE(std::filesystem::is_empty(session.TargetDir));
+      EXPECT_TRUE(std::filesystem::is_empty(session.Inputs.TargetDir));
     } else {
       EXPECT_EQ(error, "");
-      EXPECT_EQ(session.ResultLog, StringList{Native(c.file)});
+      EXPECT_EQ(session.Outcome.ResultLog, StringList{Native(c.file)});
       EXPECT_EQ(ReadNative(Native(c.file)), "N");
       // The listing and the output check name the same file.
       EXPECT_EQ(ReadPackRecords(session, pack).at(0).output_path, Native(c.file));

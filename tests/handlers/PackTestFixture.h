@@ -15,8 +15,8 @@ namespace quorrin::test {
 class PackTest : public ::testing::Test {
  protected:
   PackTest() {
-    session.TargetDir = temp / "out";
-    std::filesystem::create_directories(session.TargetDir);
+    session.Inputs.TargetDir = temp / "out";
+    std::filesystem::create_directories(session.Inputs.TargetDir);
   }
 
   std::string WritePack(const std::string& name, const std::string& bytes) {
@@ -25,20 +25,21 @@ class PackTest : public ::testing::Test {
     return path;
   }
 
-  std::string Out(const std::string& rel) const { return test::PathBelow(session.TargetDir, rel); }
+  std::string Out(const std::string& rel) const {
+    return test::PathBelow(session.Inputs.TargetDir, rel);
+  }
 
   // Every regular file below the output directory.
   std::vector<std::string> OutputFiles() const {
     std::vector<std::string> files;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(session.TargetDir))
+    for (const auto& item : std::filesystem::recursive_directory_iterator(session.Inputs.TargetDir))
       if (item.is_regular_file()) files.push_back(item.path().string());
     return files;
   }
 
   TempDir temp;
   FakeStatus status;
-  FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 }  // namespace quorrin::test

@@ -158,23 +158,24 @@ class PackThreadsTest : public test::PackTest {
   // directory first.
   Outcome Extract(const std::string& pack, int threads,
                   const std::function<void(const std::string& out)>& prepare = nullptr) {
-    session.TargetDir = temp / ("out" + std::to_string(++runs_));
-    std::filesystem::create_directories(session.TargetDir);
-    if (prepare) prepare(session.TargetDir);
-    session.PackThreads = threads;
-    session.ResultLog.clear();
-    session.TotalExtracted = session.PackEntriesSeen = session.PackEntriesChosen = 0;
+    session.Inputs.TargetDir = temp / ("out" + std::to_string(++runs_));
+    std::filesystem::create_directories(session.Inputs.TargetDir);
+    if (prepare) prepare(session.Inputs.TargetDir);
+    session.Inputs.PackThreads = threads;
+    session.Outcome.ResultLog.clear();
+    session.Outcome.TotalExtracted = session.Outcome.PackEntriesSeen =
+        session.Outcome.PackEntriesChosen = 0;
     Outcome outcome;
-    status.pump_hook = [&] { outcome.progress.push_back(status.progress); };
+    status.progress_hook = [&] { outcome.progress.push_back(status.progress); };
     try {
       ExtractPack(session, pack);
     } catch (const Error& e) {
-      outcome.error = WithoutPrefix(e.what(), session.TargetDir);
+      outcome.error = WithoutPrefix(e.what(), session.Inputs.TargetDir);
     }
-    status.pump_hook = nullptr;
-    for (const std::string& line : session.ResultLog)
-      outcome.log.push_back(WithoutPrefix(line, session.TargetDir));
-    const std::filesystem::path root(session.TargetDir);
+    status.progress_hook = nullptr;
+    for (const std::string& line : session.Outcome.ResultLog)
+      outcome.log.push_back(WithoutPrefix(line, session.Inputs.TargetDir));
+    const std::filesystem::path root(session.Inputs.TargetDir);
     for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
       const std::string rel = item.path().lexically_relative(root).generic_string();
       if (item.is_directory()) {
@@ -183,9 +184,9 @@ class PackThreadsTest : public test::PackTest {
         outcome.files[rel] = test::ReadFile(item.path().string());
       }
     }
-    outcome.total = session.TotalExtracted;
-    outcome.seen = session.PackEntriesSeen;
-    outcome.chosen = session.PackEntriesChosen;
+    outcome.total = session.Outcome.TotalExtracted;
+    outcome.seen = session.Outcome.PackEntriesSeen;
+    outcome.chosen = session.Outcome.PackEntriesChosen;
     return outcome;
   }
 
@@ -218,9 +219,9 @@ TEST_F(PackThreadsTest, WritesWhatOneThreadWritesInAnyOrderOfTheAreas) {
     plan.layout = c.layout;
     const BuiltPack built = BuildLaidOutPack(plan);
     const std::string pack = WritePack("data.wga", built.bytes);
-    session.ChoosePackEntry = nullptr;
+    session.Inputs.ChoosePackEntry = nullptr;
     if (c.every_third)
-      session.ChoosePackEntry = [](std::int64_t record, const std::string&) {
+      session.Inputs.ChoosePackEntry = [](std::int64_t record, const std::string&) {
         return record % 3 == 0;
       };
 

@@ -48,14 +48,14 @@ TEST_F(ScriptExtractTest, FindsTheStringsOfEveryCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     status.results.clear();
-    session.ResultLog.clear();
+    session.Outcome.ResultLog.clear();
     const std::string source = Extract(c.script);
-    const std::string dump = PathBelow(session.TargetDir, "scene.txt");
-    ASSERT_EQ(session.ResultLog, StringList{dump});
+    const std::string dump = PathBelow(session.Inputs.TargetDir, "scene.txt");
+    ASSERT_EQ(session.Outcome.ResultLog, StringList{dump});
     EXPECT_EQ(ReadDump(dump), c.strings);
     // The listing holds the same strings, one line each (only those without line breaks are
     // compared line by line).
-    const std::string listing = ReadFile(PathBelow(session.TargetDir, "scene.dmp"));
+    const std::string listing = ReadFile(PathBelow(session.Inputs.TargetDir, "scene.dmp"));
     if (c.strings.size() == 1 && c.strings[0].find_first_of("\r\n") == std::string::npos) {
       EXPECT_EQ(listing, c.strings[0] + "\r\n");
     }
@@ -67,43 +67,44 @@ TEST_F(ScriptExtractTest, FindsTheStringsOfEveryCase) {
 
 TEST_F(ScriptExtractTest, WritesDumpListingAndLogLine) {
   const std::string source = Extract("#\"Hello\"\r\n#Ann \"Good day\" #\"Bye\"\r\n");
-  const std::string dump = PathBelow(session.TargetDir, "scene.txt");
-  EXPECT_EQ(session.ResultLog, StringList{dump});
+  const std::string dump = PathBelow(session.Inputs.TargetDir, "scene.txt");
+  EXPECT_EQ(session.Outcome.ResultLog, StringList{dump});
   EXPECT_EQ(ReadFile(dump),
             "[0x00000000]\r\nHello\r\n[0x00000001]\r\nGood day\r\n[0x00000002]\r\nBye\r\n");
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "scene.dmp")), "Hello\r\nGood day\r\nBye\r\n");
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "scene.dmp")),
+            "Hello\r\nGood day\r\nBye\r\n");
   EXPECT_EQ(status.messages.back(), "Processing scene.txt...");
   EXPECT_EQ(status.progress, 100);
 }
 
 TEST_F(ScriptExtractTest, EmptyScriptKeepsAnExistingDumpAndWritesAnEmptyListing) {
-  const std::string dump = PathBelow(session.TargetDir, "scene.txt");
+  const std::string dump = PathBelow(session.Inputs.TargetDir, "scene.txt");
   WriteFile(dump, "old dump");
   Extract("");
   EXPECT_EQ(ReadFile(dump), "old dump");
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "scene.dmp")), "");
-  EXPECT_EQ(session.ResultLog, StringList{dump});
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "scene.dmp")), "");
+  EXPECT_EQ(session.Outcome.ResultLog, StringList{dump});
   EXPECT_EQ(status.progress, 0);
 }
 
 TEST_F(ScriptExtractTest, ScriptWithoutStringsReachesFullProgress) {
   Extract("no strings\r\nhere\r\n");
-  EXPECT_FALSE(std::filesystem::exists(PathBelow(session.TargetDir, "scene.txt")));
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "scene.dmp")), "");
+  EXPECT_FALSE(std::filesystem::exists(PathBelow(session.Inputs.TargetDir, "scene.txt")));
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "scene.dmp")), "");
   EXPECT_EQ(status.progress, 100);
 }
 
 TEST_F(ScriptExtractTest, NameWithoutExtensionGetsListingExtensionAppended) {
   Extract("#\"a\"\r\n", "intro");
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "intro.dmp")), "a\r\n");
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "intro.dmp")), "a\r\n");
 }
 
 // A script named *.dmp has a dump that already bears the listing's name: the listing must not
 // replace the dump the translator edits.
 TEST_F(ScriptExtractTest, ListingNeverReplacesADumpNamedLikeIt) {
   Extract("#\"a\" #\"b\"\r\n", "names.dmp");
-  const std::string dump = PathBelow(session.TargetDir, "names.dmp");
-  EXPECT_EQ(session.ResultLog, StringList{dump});
+  const std::string dump = PathBelow(session.Inputs.TargetDir, "names.dmp");
+  EXPECT_EQ(session.Outcome.ResultLog, StringList{dump});
   EXPECT_EQ(ReadDump(dump), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(ReadFile(dump + ".dmp"), "a\r\nb\r\n");
 }
@@ -113,20 +114,22 @@ TEST_F(ScriptExtractTest, ListingNeverReplacesADumpNamedLikeIt) {
 TEST_F(ScriptExtractTest, ListingNeverReplacesTheDumpOfAnotherScript) {
   Extract("#\"first\"\r\n", "intro.dmp");
   Extract("#\"second\"\r\n", "intro.txt");
-  EXPECT_EQ(ReadDump(PathBelow(session.TargetDir, "intro.dmp")), std::vector<std::string>{"first"});
-  EXPECT_EQ(ReadDump(PathBelow(session.TargetDir, "intro.txt")),
+  EXPECT_EQ(ReadDump(PathBelow(session.Inputs.TargetDir, "intro.dmp")),
+            std::vector<std::string>{"first"});
+  EXPECT_EQ(ReadDump(PathBelow(session.Inputs.TargetDir, "intro.txt")),
             std::vector<std::string>{"second"});
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "intro.txt.dmp")), "second\r\n");
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "intro.txt.dmp")), "second\r\n");
 }
 
 TEST_F(ScriptExtractTest, ScannedScriptKeepsItsPlaceBelowTheTarget) {
-  session.ListFromScan = true;
-  session.ScanRoot = dir / "game";
+  session.Inputs.ListFromScan = true;
+  session.Inputs.ScanRoot = dir / "game";
   Extract("#\"a\"\r\n", "sub/deep/scene.txt");
-  EXPECT_EQ(session.ResultLog, StringList{PathBelow(session.TargetDir, "sub/deep/scene.txt")});
-  EXPECT_EQ(ReadDump(PathBelow(session.TargetDir, "sub/deep/scene.txt")),
+  EXPECT_EQ(session.Outcome.ResultLog,
+            StringList{PathBelow(session.Inputs.TargetDir, "sub/deep/scene.txt")});
+  EXPECT_EQ(ReadDump(PathBelow(session.Inputs.TargetDir, "sub/deep/scene.txt")),
             std::vector<std::string>{"a"});
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "sub/deep/scene.dmp")), "a\r\n");
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "sub/deep/scene.dmp")), "a\r\n");
 }
 
 TEST_F(ScriptExtractTest, RefusesToWriteTheDumpOverItsOwnScript) {
@@ -157,7 +160,7 @@ TEST_F(ScriptExtractTest, LargeScriptGivesTheDumpOfTheTextObject) {
   Extract(script);
   const std::string expected = dir / "expected.txt";
   WriteDump(expected, strings);
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "scene.txt")), ReadFile(expected));
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "scene.txt")), ReadFile(expected));
 }
 
 #ifndef _WIN32
@@ -166,7 +169,7 @@ TEST_F(ScriptExtractTest, FullDiskFailsWithTheDumpsWriteError) {
   for (int i = 0; i < 5000; ++i) script += "#\"string number " + std::to_string(i) + "\"\r\n";
   const std::string source = dir / "game/scene.txt";
   WriteFile(source, script);
-  const std::string dump = PathBelow(session.TargetDir, "scene.txt");
+  const std::string dump = PathBelow(session.Inputs.TargetDir, "scene.txt");
   std::string message = "no error";
   {
     FileSizeLimit limit(script.size() / 2);
@@ -179,7 +182,7 @@ TEST_F(ScriptExtractTest, FullDiskFailsWithTheDumpsWriteError) {
   }
   EXPECT_TRUE(test::IsFailureText(message, StreamWriteError(dump), std::errc::file_too_large))
       << message;
-  EXPECT_FALSE(std::filesystem::exists(PathBelow(session.TargetDir, "scene.dmp")));
+  EXPECT_FALSE(std::filesystem::exists(PathBelow(session.Inputs.TargetDir, "scene.dmp")));
 }
 #endif
 

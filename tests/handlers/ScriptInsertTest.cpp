@@ -25,7 +25,7 @@ class ScriptInsertTest : public TextHandlerTest {
     session.InsertLog = {"#Format: TXT", "#Source: " + script_path, dump_path};
     session.InsertTarget = script_path;
     session.TargetStream = FileStream(script_path, FileStream::Mode::ReadWrite);
-    return InsertScript(session, PathBelow(session.TargetDir, "scene.txt"), 2);
+    return InsertScript(session, PathBelow(session.Inputs.TargetDir, "scene.txt"), 2);
   }
 
   std::string script = dir / "game/scene.txt";
@@ -127,13 +127,13 @@ TEST_F(ScriptInsertTest, LeavesOutWhatWouldBreakTheScript) {
     WriteFile(script, original);
     WriteFile(dump, c.dump_bytes);
     status.results.clear();
-    session.Tally = {};
+    session.Outcome.Tally = {};
     EXPECT_EQ(Insert(script, dump), 3);
     EXPECT_EQ(ReadFile(script), c.expected);
     EXPECT_EQ(status.results, c.results);
-    EXPECT_EQ(session.Tally.left_out, std::ssize(c.results));
-    EXPECT_EQ(session.Tally.put_back, c.put_back);
-    EXPECT_EQ(session.Tally.unchanged, 0);
+    EXPECT_EQ(session.Outcome.Tally.left_out, std::ssize(c.results));
+    EXPECT_EQ(session.Outcome.Tally.put_back, c.put_back);
+    EXPECT_EQ(session.Outcome.Tally.unchanged, 0);
   }
 }
 
@@ -146,8 +146,8 @@ TEST_F(ScriptInsertTest, UnchangedResultWritesNothing) {
   std::filesystem::last_write_time(script, before - std::chrono::hours(1));
   Insert(script, dump);
   EXPECT_EQ(std::filesystem::last_write_time(script), before - std::chrono::hours(1));
-  EXPECT_EQ(session.Tally.unchanged, 1);
-  EXPECT_EQ(session.Tally.put_back, 0);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 1);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 0);
   EXPECT_TRUE(status.results.empty());
 }
 

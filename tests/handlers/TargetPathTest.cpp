@@ -22,14 +22,13 @@ class TargetPathTest : public ::testing::Test {
 
   TempDir temp;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 TEST_F(TargetPathTest, BuildsThePathInBothModes) {
   const std::string out = temp / "out";
   const std::string game = temp / "g";
-  session.TargetDir = out;
+  session.Inputs.TargetDir = out;
   struct Case {
     bool from_scan;
     std::string source;
@@ -49,8 +48,8 @@ TEST_F(TargetPathTest, BuildsThePathInBothModes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source + " + " + c.rel_name);
-    session.ListFromScan = c.from_scan;
-    session.ScanRoot = c.from_scan ? game : "";
+    session.Inputs.ListFromScan = c.from_scan;
+    session.Inputs.ScanRoot = c.from_scan ? game : "";
     EXPECT_EQ(MakeTargetPath(session, c.source, c.rel_name), c.expected);
     EXPECT_TRUE(fs::is_directory(fs::path(c.expected).parent_path()));
   }
@@ -58,27 +57,27 @@ TEST_F(TargetPathTest, BuildsThePathInBothModes) {
 
 TEST_F(TargetPathTest, MirrorsAScannedTreeThreeLevelsDeep) {
   const std::string root = temp / "g";
-  session.TargetDir = temp / "out";
-  session.ListFromScan = true;
-  session.ScanRoot = root;
+  session.Inputs.TargetDir = temp / "out";
+  session.Inputs.ListFromScan = true;
+  session.Inputs.ScanRoot = root;
   const std::string source = Sep(Sep(Sep(Sep(root, "a"), "b"), "c"), "data.wga");
   const std::string path = MakeTargetPath(session, source, Sep(Sep("data", "TGA"), "0000_t.tga"));
-  EXPECT_EQ(path, test::PathBelow(session.TargetDir, "a/b/c/data/TGA/0000_t.tga"));
+  EXPECT_EQ(path, test::PathBelow(session.Inputs.TargetDir, "a/b/c/data/TGA/0000_t.tga"));
   EXPECT_TRUE(fs::is_directory(temp / "out/a/b/c/data/TGA"));
 }
 
 TEST_F(TargetPathTest, ScanRootEndingInASeparatorStillMirrors) {
-  session.TargetDir = temp / "out";
-  session.ListFromScan = true;
-  session.ScanRoot = temp / "g" + "/";
+  session.Inputs.TargetDir = temp / "out";
+  session.Inputs.ListFromScan = true;
+  session.Inputs.ScanRoot = temp / "g" + "/";
   // The scan joins such a root with one more separator.
-  const std::string path = MakeTargetPath(session, session.ScanRoot + "/sub/a.txt", "a.txt");
-  EXPECT_EQ(path, test::PathBelow(session.TargetDir, "sub/a.txt"));
+  const std::string path = MakeTargetPath(session, session.Inputs.ScanRoot + "/sub/a.txt", "a.txt");
+  EXPECT_EQ(path, test::PathBelow(session.Inputs.TargetDir, "sub/a.txt"));
   EXPECT_TRUE(fs::is_directory(temp / "out/sub"));
 }
 
 TEST_F(TargetPathTest, SecondCallReturnsTheSamePathAndLeavesExistingDirectoriesAlone) {
-  session.TargetDir = temp / "out";
+  session.Inputs.TargetDir = temp / "out";
   const std::string rel = Sep(Sep("d", "TGA"), "0000_y.tga");
   const std::string first = MakeTargetPath(session, "/g/d.wga", rel);
   test::WriteFile(first, "kept");
@@ -89,7 +88,7 @@ TEST_F(TargetPathTest, SecondCallReturnsTheSamePathAndLeavesExistingDirectoriesA
 }
 
 TEST_F(TargetPathTest, AFileInTheWayIsLeftForTheCallersFileCreation) {
-  session.TargetDir = temp / "out";
+  session.Inputs.TargetDir = temp / "out";
   test::WriteFile(temp / "out/d", "a file, not a directory");
   const std::string path = MakeTargetPath(session, "/g/d.wga", Sep(Sep("d", "TGA"), "0000_y.tga"));
   EXPECT_EQ(path, temp / "out/d/TGA/0000_y.tga");

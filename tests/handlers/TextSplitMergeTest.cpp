@@ -14,8 +14,8 @@ namespace {
 class TextSplitMergeTest : public TextHandlerTest {
  protected:
   TextSplitMergeTest() {
-    index_path = PathBelow(session.TargetDir, "lang.idb");
-    pool_path = PathBelow(session.TargetDir, "lang.txt");
+    index_path = PathBelow(session.Inputs.TargetDir, "lang.idb");
+    pool_path = PathBelow(session.Inputs.TargetDir, "lang.txt");
   }
 
   void Split(const StringList& dumps) {
@@ -28,7 +28,7 @@ class TextSplitMergeTest : public TextHandlerTest {
     session.InsertLog = {"#Format: RSC", "#Source: " + split, index_path, pool_path};
     session.InsertTarget = split;
     session.TargetStream = FileStream(split, FileStream::Mode::ReadWrite);
-    return MergeText(session, PathBelow(session.TargetDir, "lang.rsc"), 2);
+    return MergeText(session, PathBelow(session.Inputs.TargetDir, "lang.rsc"), 2);
   }
 
   std::string split = dir / "game/lang.rsc";
@@ -43,10 +43,10 @@ TEST_F(TextSplitMergeTest, SplitWritesPoolAndIndex) {
   WriteDump(c, {"x", "y", "X"});
   WriteFile(b, "");  // a dump without blocks
   Split({a, b, c});
-  EXPECT_EQ(session.ResultLog, (StringList{index_path, pool_path}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{index_path, pool_path}));
   EXPECT_EQ(LoadStringList(pool_path), (StringList{"p0", "p1", "p2", "p3", "p4", "x", "y"}));
   // The pool as split is kept beside it, outside the log: the insertion never reads it.
-  EXPECT_EQ(ReadFile(PathBelow(session.TargetDir, "lang.orig")), ReadFile(pool_path));
+  EXPECT_EQ(ReadFile(PathBelow(session.Inputs.TargetDir, "lang.orig")), ReadFile(pool_path));
   EXPECT_EQ(LoadStringList(index_path),
             (StringList{a, "5", "00000000", "00000001", "00000002", "00000003", "00000004", b, "0",
                         c, "3", "00000005", "00000006", "00000005"}));
@@ -65,21 +65,21 @@ TEST_F(TextSplitMergeTest, SplitRefusesToReplaceItsOwnInputs) {
     std::string split_path;
     std::string dump_path;
   } cases[] = {
-      {"text split file named like the pool", PathBelow(session.TargetDir, "lang.txt"), a},
+      {"text split file named like the pool", PathBelow(session.Inputs.TargetDir, "lang.txt"), a},
       {"dump named like the index", split, index_path},
       {"dump named like the pool", split, pool_path},
-      {"dump named like the kept pool", split, PathBelow(session.TargetDir, "lang.orig")},
+      {"dump named like the kept pool", split, PathBelow(session.Inputs.TargetDir, "lang.orig")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.dump_path != a) WriteDump(c.dump_path, {"keep"});
     WriteFile(c.split_path, JoinStringListText({a, c.dump_path}));
     const std::string split_bytes = ReadFile(c.split_path), dump_bytes = ReadFile(c.dump_path);
-    session.ResultLog.clear();
+    session.Outcome.ResultLog.clear();
     EXPECT_THROW(SplitText(session, c.split_path), Error);
     EXPECT_EQ(ReadFile(c.split_path), split_bytes);
     EXPECT_EQ(ReadFile(c.dump_path), dump_bytes);
-    EXPECT_TRUE(session.ResultLog.empty());
+    EXPECT_TRUE(session.Outcome.ResultLog.empty());
     std::filesystem::remove(c.split_path);
     if (c.dump_path != a) std::filesystem::remove(c.dump_path);
   }
@@ -95,7 +95,8 @@ TEST_F(TextSplitMergeTest, SplitThatCannotWriteItsIndexKeepsTheOldPool) {
   EXPECT_EQ(ReadFile(pool_path), "old pool\r\n");
   EXPECT_TRUE(std::filesystem::is_directory(index_path));
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(session.TargetDir))
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(session.Inputs.TargetDir))
     ++files;
   EXPECT_EQ(files, 2);
 }
@@ -104,7 +105,7 @@ TEST_F(TextSplitMergeTest, EmptySplitWritesEmptyFiles) {
   Split({});
   EXPECT_EQ(ReadFile(index_path), "");
   EXPECT_EQ(ReadFile(pool_path), "");
-  EXPECT_EQ(session.ResultLog, (StringList{index_path, pool_path}));
+  EXPECT_EQ(session.Outcome.ResultLog, (StringList{index_path, pool_path}));
   EXPECT_EQ(Merge(), 4);
 }
 
@@ -140,7 +141,8 @@ TEST_F(TextSplitMergeTest, EditedPoolLineReachesEveryBlockThatHeldTheText) {
   Merge();
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"Oui\nvraiment", "Non", "Oui\nvraiment"}));
   EXPECT_EQ(ReadDump(c), (std::vector<std::string>{"Oui\nvraiment"}));
-  EXPECT_EQ(LoadStringList(PathBelow(session.TargetDir, "lang.orig")), (StringList{"Yes", "No"}));
+  EXPECT_EQ(LoadStringList(PathBelow(session.Inputs.TargetDir, "lang.orig")),
+            (StringList{"Yes", "No"}));
 }
 
 TEST_F(TextSplitMergeTest, MergeReadsLowerCaseHexAndStopsAtTheSplitLines) {
@@ -245,7 +247,7 @@ TEST_F(TextSplitMergeTest, SplitRefusesADumpItCannotRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    session.ResultLog.clear();
+    session.Outcome.ResultLog.clear();
     try {
       Split({a, c.dump});
       ADD_FAILURE() << "no error";
@@ -254,7 +256,7 @@ TEST_F(TextSplitMergeTest, SplitRefusesADumpItCannotRead) {
     }
     EXPECT_FALSE(std::filesystem::exists(pool_path));
     EXPECT_FALSE(std::filesystem::exists(index_path));
-    EXPECT_TRUE(session.ResultLog.empty());
+    EXPECT_TRUE(session.Outcome.ResultLog.empty());
   }
 }
 
@@ -266,7 +268,7 @@ TEST_F(TextSplitMergeTest, SplitListLinesAreTakenFromTheListsFolder) {
   std::filesystem::create_directories(dir / "game/sub");
   WriteDump(sub_c, {"two", "one"});
   WriteFile(split, "a.txt\r\n\r\n \t\r\nsub/c.txt\r\n");
-  std::filesystem::current_path(session.TargetDir);
+  std::filesystem::current_path(session.Inputs.TargetDir);
   SplitText(session, split);
   EXPECT_EQ(LoadStringList(index_path),
             (StringList{a, "1", "00000000", sub_c, "2", "00000001", "00000000"}));
@@ -381,17 +383,17 @@ TEST_F(TextSplitMergeTest, MergeReplacesOnlyDumpsThatChange) {
   std::filesystem::last_write_time(c, old_time);
 
   Merge();
-  EXPECT_EQ(session.Tally.unchanged, 2);
-  EXPECT_EQ(session.Tally.put_back, 0);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 2);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 0);
   EXPECT_TRUE(journal.replaced.empty());
   EXPECT_EQ(std::filesystem::last_write_time(a), old_time);
 
   SaveStringList(pool_path, {"Oui", "[0x1] Non", "Maybe"});
-  session.Tally = {};
+  session.Outcome.Tally = {};
   Merge();
   EXPECT_EQ(ReadDump(a), (std::vector<std::string>{"Oui", "[0x1] Non"}));
-  EXPECT_EQ(session.Tally.put_back, 1);
-  EXPECT_EQ(session.Tally.unchanged, 1);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 1);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 1);
   EXPECT_EQ(journal.replaced, (std::vector<std::string>{a}));
   EXPECT_GE(journal.syncs, 1);
   EXPECT_EQ(std::filesystem::last_write_time(c), old_time);

@@ -22,20 +22,19 @@ class ChosenExtractionTest : public ::testing::Test {
   ChosenExtractionTest() {
     pack = temp / "game/data.wga";
     WriteFile(pack, BuildPack({{{{"a.tga", "A"}, {"e", ""}, {"b.txt", "B"}}}, {{{"c.tga", "C"}}}}));
-    dialogs.target = temp / "out";
-    session.JobList = {temp / "game/other.wga"};
-    session.JobKind = jkLog;
+    session.Inputs.TargetDir = temp / "out";
+    session.Inputs.JobList = {temp / "game/other.wga"};
+    session.Inputs.JobKind = jkLog;
   }
 
   test::TempDir temp;
   std::string pack;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 TEST_F(ChosenExtractionTest, WritesThePickedRecordsWhereTheListingSaysAndLogsTheRest) {
-  session.TargetDir = temp / "out";
+  session.Inputs.TargetDir = temp / "out";
   const std::vector<PackRecord> records = ReadPackRecords(session, pack);
   ASSERT_EQ(records.size(), 4u);
 
@@ -47,20 +46,20 @@ TEST_F(ChosenExtractionTest, WritesThePickedRecordsWhereTheListingSaysAndLogsThe
   EXPECT_EQ(ReadFile(records[0].output_path), "A");
   EXPECT_EQ(ReadFile(records[3].output_path), "C");
   EXPECT_FALSE(PathExists(records[2].output_path));
-  EXPECT_EQ(session.PackEntriesChosen, 3);
-  EXPECT_EQ(session.PackEntriesSeen, 4);
+  EXPECT_EQ(session.Outcome.PackEntriesChosen, 3);
+  EXPECT_EQ(session.Outcome.PackEntriesSeen, 4);
   // The window's own job list is as it was.
-  EXPECT_EQ(session.JobList, StringList{temp / "game/other.wga"});
-  EXPECT_EQ(session.JobKind, jkLog);
-  EXPECT_FALSE(session.ChoosePackEntry);
+  EXPECT_EQ(session.Inputs.JobList, StringList{temp / "game/other.wga"});
+  EXPECT_EQ(session.Inputs.JobKind, jkLog);
+  EXPECT_FALSE(session.Inputs.ChoosePackEntry);
 }
 
 TEST_F(ChosenExtractionTest, AnErrorStillGivesTheJobListBack) {
   WriteFile(pack, "abc");
   EXPECT_THROW(ExtractChosenEntries(session, pack, {0}), Error);
-  EXPECT_EQ(session.JobList, StringList{temp / "game/other.wga"});
-  EXPECT_EQ(session.JobKind, jkLog);
-  EXPECT_FALSE(session.ChoosePackEntry);
+  EXPECT_EQ(session.Inputs.JobList, StringList{temp / "game/other.wga"});
+  EXPECT_EQ(session.Inputs.JobKind, jkLog);
+  EXPECT_FALSE(session.Inputs.ChoosePackEntry);
 }
 
 }  // namespace

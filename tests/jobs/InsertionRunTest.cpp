@@ -21,8 +21,8 @@ using test::WriteFile;
 class InsertionRunTest : public ::testing::Test {
  protected:
   InsertionRunTest() {
-    session.TargetDir = temp / "out";
-    fs::create_directories(session.TargetDir);
+    session.Inputs.TargetDir = temp / "out";
+    fs::create_directories(session.Inputs.TargetDir);
   }
 
   // A pack of one entry "x.tga" holding four bytes "oooo".
@@ -48,8 +48,7 @@ class InsertionRunTest : public ::testing::Test {
 
   test::TempDir temp;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 TEST_F(InsertionRunTest, ReplaysTheEightLineExample) {
@@ -126,7 +125,7 @@ TEST_F(InsertionRunTest, SectionsOfDifferentFormatsInOneLog) {
   // whose dump was deleted.
   const std::string script = Edited("game/scene.txt", "#\"a\"\r\n");
   ExtractScript(session, script);
-  const std::string dump = session.ResultLog.back();
+  const std::string dump = session.Outcome.ResultLog.back();
   WriteFile(script, "#\"changed\"\r\n");
   const std::string lost_script = Edited("game/lost.txt", "#\"kept\"\r\n");
   const std::string lost_dump = temp / "out/lost.txt";
@@ -145,7 +144,7 @@ TEST_F(InsertionRunTest, SectionsOfDifferentFormatsInOneLog) {
   // The script whose dump is gone is left out, and said so.
   EXPECT_EQ(status.results,
             StringList{lost_script + ": left unchanged: its dump " + lost_dump + " is missing"});
-  EXPECT_EQ(session.Tally.left_out, 1);
+  EXPECT_EQ(session.Outcome.Tally.left_out, 1);
 }
 
 TEST_F(InsertionRunTest, SourceBeforeAnyFormatLineIsNotInserted) {
@@ -170,7 +169,7 @@ TEST_F(InsertionRunTest, ADeletedSourceIsLeftOutAndTheOthersGoBack) {
   EXPECT_EQ(Data(pack), "NEW!");
   EXPECT_EQ(status.results,
             StringList{log + ": " + gone + " is missing; nothing of its section was put back."});
-  EXPECT_EQ(session.Tally.left_out, 1);
+  EXPECT_EQ(session.Outcome.Tally.left_out, 1);
   EXPECT_FALSE(fs::exists(gone));
 }
 
@@ -242,7 +241,7 @@ TEST_F(InsertionRunTest, ProgressGrowsByOnePerLineUpToOneHundred) {
   status.progress = 0;
   RunInsertion(session, Log(lines));
   EXPECT_EQ(status.progress, 100);
-  EXPECT_EQ(status.pumps, 150);
+  EXPECT_EQ(status.progress_reports, 150);
 }
 
 TEST_F(InsertionRunTest, AMissingLogCannotBeOpened) {

@@ -17,9 +17,9 @@ namespace {
 
 class OutputCheckCaseTest : public ::testing::Test {
  protected:
-  OutputCheckCaseTest() : session(status, dialogs) {
-    session.JobKind = jkDataPack;
-    session.TargetDir = JoinPath(Utf8Path(temp.path()), "out");
+  OutputCheckCaseTest() : session(status) {
+    session.Inputs.JobKind = jkDataPack;
+    session.Inputs.TargetDir = JoinPath(Utf8Path(temp.path()), "out");
   }
 
   // A pack written through the UTF-16 path, so that non-ASCII names hold on Windows.
@@ -43,7 +43,6 @@ class OutputCheckCaseTest : public ::testing::Test {
 
   test::TempDir temp;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
   JobSession session;
 };
 
@@ -73,7 +72,8 @@ TEST_F(OutputCheckCaseTest, NamesThatDifferOnlyInCase) {
     SCOPED_TRACE(c.what);
     const std::string first = Pack(c.first_pack, {{{{c.first_entry, "1"}}}});
     const std::string second = Pack(c.second_pack, {{{{c.second_entry, "2"}}}});
-    const std::string error = Check({first, second}, JoinPath(session.TargetDir, "result.log"));
+    const std::string error =
+        Check({first, second}, JoinPath(session.Inputs.TargetDir, "result.log"));
 #ifdef _WIN32
     const bool meet = c.meet_on_windows;
 #else

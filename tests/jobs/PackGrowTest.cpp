@@ -27,21 +27,23 @@ class PackGrow : public ::testing::Test {
     pack = temp / "game/data.wga";
     original = test::BuildPack({{{{"a.txt", "AAAAA"}, {"b.txt", "BBB"}, {"c.txt", "CCCC"}}}});
     WriteFile(pack, original);
-    dialogs.target = temp / "out";
+    session.Inputs.TargetDir = temp / "out";
     Run(jkDataPack, {pack});
   }
 
   void Run(TJobKind kind, const StringList& items) {
-    session.JobKind = kind;
-    session.JobList = items;
+    session.Inputs.JobKind = kind;
+    session.Inputs.JobList = items;
     ProcessRun(session);
   }
   void Insert(bool grow) {
-    session.GrowPacks = grow;
+    session.Inputs.GrowPacks = grow;
     Run(jkLog, {Out("result.log")});
-    session.GrowPacks = false;
+    session.Inputs.GrowPacks = false;
   }
-  std::string Out(const std::string& rel) const { return test::PathBelow(*dialogs.target, rel); }
+  std::string Out(const std::string& rel) const {
+    return test::PathBelow(session.Inputs.TargetDir, rel);
+  }
   std::string Edited(const std::string& name) const {
     return Out(std::string("data/TXT/000") +
                (name == "a"   ? "0_a"
@@ -68,8 +70,7 @@ class PackGrow : public ::testing::Test {
 
   test::TempDir temp;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
   std::string pack;
   std::string original;
 };
@@ -104,14 +105,14 @@ TEST_F(PackGrow, EveryEntryReadsBackAsEdited) {
     for (const auto& round : c.rounds) {
       for (const auto& [name, text] : round) WriteFile(Edited(name), text);
       Insert(true);
-      EXPECT_EQ(session.Tally.left_out, 0);
+      EXPECT_EQ(session.Outcome.Tally.left_out, 0);
       const auto entries = Entries();
       for (const char* name : {"a", "b", "c"})
         EXPECT_EQ(entries.at(std::string(name) + ".txt"), ReadFile(Edited(name))) << name;
     }
     EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(pack)),
               static_cast<std::int64_t>(original.size()) + c.grown_by);
-    while (UndoLastInsertion(*dialogs.target)) {
+    while (UndoLastInsertion(session.Inputs.TargetDir)) {
     }
     EXPECT_EQ(ReadFile(pack), original);
   }
@@ -120,7 +121,7 @@ TEST_F(PackGrow, EveryEntryReadsBackAsEdited) {
 TEST_F(PackGrow, WithoutGrowALargerFileIsLeftOut) {
   WriteFile(Edited("a"), "aaaaaaa");
   Insert(false);
-  EXPECT_EQ(session.Tally.left_out, 1);
+  EXPECT_EQ(session.Outcome.Tally.left_out, 1);
   EXPECT_EQ(ReadFile(pack), original);
 }
 
@@ -137,7 +138,7 @@ TEST_F(PackGrow, UndoAfterGrowRestoresBytesAndLength) {
   WriteFile(Edited("c"), "c");
   Insert(true);
   ASSERT_GT(fs::file_size(pack), original.size());
-  ASSERT_TRUE(UndoLastInsertion(*dialogs.target));
+  ASSERT_TRUE(UndoLastInsertion(session.Inputs.TargetDir));
   EXPECT_EQ(ReadFile(pack), original);
 }
 
@@ -149,8 +150,8 @@ TEST_F(PackGrow, APackThatWouldPassFourGibLeavesTheEntryOut) {
   WriteFile(Edited("a"), "aaaaaaa");
   WriteFile(Edited("b"), "b");
   Insert(true);
-  EXPECT_EQ(session.Tally.left_out, 1);
-  EXPECT_EQ(session.Tally.put_back, 1);
+  EXPECT_EQ(session.Outcome.Tally.left_out, 1);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 1);
   EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(pack)), size);
   EXPECT_EQ(Entries().at("b.txt"), "b");
   EXPECT_EQ(Entries().at("a.txt"), "AAAAA");

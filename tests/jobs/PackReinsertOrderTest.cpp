@@ -113,8 +113,8 @@ std::string Expected(const BuiltPack& pack) {
 class PackReinsertOrder : public ::testing::TestWithParam<Order> {
  protected:
   void Run(TJobKind kind, const std::string& item) {
-    session.JobKind = kind;
-    session.JobList = {item};
+    session.Inputs.JobKind = kind;
+    session.Inputs.JobList = {item};
     ProcessRun(session);
   }
 
@@ -123,9 +123,9 @@ class PackReinsertOrder : public ::testing::TestWithParam<Order> {
   std::vector<std::string> Extract(const BuiltPack& built, const std::string& pack,
                                    std::string& log) {
     WriteFile(pack, built.bytes);
-    dialogs.target = temp / "out";
+    session.Inputs.TargetDir = temp / "out";
     Run(jkDataPack, pack);
-    log = test::PathBelow(*dialogs.target, "result.log");
+    log = test::PathBelow(session.Inputs.TargetDir, "result.log");
     std::vector<std::string> files;
     for (const std::string& line : LoadStringList(log))
       if (line.find("e") != std::string::npos && fs::is_regular_file(line)) files.push_back(line);
@@ -134,8 +134,7 @@ class PackReinsertOrder : public ::testing::TestWithParam<Order> {
 
   test::TempDir temp;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 TEST_P(PackReinsertOrder, PutsEveryEditBackAndUndoRestoresThePack) {
@@ -150,14 +149,14 @@ TEST_P(PackReinsertOrder, PutsEveryEditBackAndUndoRestoresThePack) {
     WriteFile(files[i], Edit(built.entries[i].data, i));
   }
 
-  session.GrowPacks = true;
+  session.Inputs.GrowPacks = true;
   Run(jkLog, log);
-  EXPECT_EQ(session.Tally.left_out, 0);
-  EXPECT_EQ(session.Tally.unchanged, 1250);
-  EXPECT_EQ(session.Tally.put_back, 3750);
+  EXPECT_EQ(session.Outcome.Tally.left_out, 0);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 1250);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 3750);
   EXPECT_EQ(ReadFile(pack), Expected(built));
 
-  ASSERT_TRUE(UndoLastInsertion(*dialogs.target));
+  ASSERT_TRUE(UndoLastInsertion(session.Inputs.TargetDir));
   EXPECT_EQ(ReadFile(pack), built.bytes);
 }
 
@@ -174,10 +173,10 @@ TEST_P(PackReinsertOrder, ADirectoryForAnEditedFileIsLeftOutAndUndoRestores) {
   // Unreadable as a file: a directory where the edited file was.
   fs::remove(files[50]);
   fs::create_directory(files[50]);
-  session.GrowPacks = true;
+  session.Inputs.GrowPacks = true;
   Run(jkLog, log);
-  EXPECT_EQ(session.Tally.left_out, 1);
-  ASSERT_TRUE(UndoLastInsertion(*dialogs.target));
+  EXPECT_EQ(session.Outcome.Tally.left_out, 1);
+  ASSERT_TRUE(UndoLastInsertion(session.Inputs.TargetDir));
   EXPECT_EQ(ReadFile(pack), built.bytes);
 }
 

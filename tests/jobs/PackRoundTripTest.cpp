@@ -23,12 +23,14 @@ class PackRoundTripTest : public ::testing::Test {
     more = temp / "game/more.wga";
     WriteFile(data, BuildPack({{{{"title.tga", "TITLE"}, {"e", ""}, {"intro.txt", "INTRO"}}}}));
     WriteFile(more, BuildPack({{}, {{{"logo.tga", "LOGO"}}}}));
-    dialogs.target = temp / "out";
+    session.Inputs.TargetDir = temp / "out";
   }
 
   void Run(TJobKind kind, const StringList& items) {
-    session.JobKind = kind;
-    session.JobList = items;
+    // A front end clears its results before a run: the run only adds to them.
+    status.results.clear();
+    session.Inputs.JobKind = kind;
+    session.Inputs.JobList = items;
     ProcessRun(session);
   }
 
@@ -38,8 +40,7 @@ class PackRoundTripTest : public ::testing::Test {
   std::string data;
   std::string more;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 TEST_F(PackRoundTripTest, ExtractsEditsAndPutsBack) {
@@ -65,13 +66,13 @@ TEST_F(PackRoundTripTest, ExtractsEditsAndPutsBack) {
   expected.replace(expected.size() - 5, 5, "intro");
   EXPECT_EQ(ReadFile(data), expected);
   // The results end with the undo record and what the run did, and so does the completion box.
-  EXPECT_EQ(session.Tally.left_out, 1);
-  const std::string summary = InsertionSummary(session.Tally);
+  EXPECT_EQ(session.Outcome.Tally.left_out, 1);
+  const std::string summary = InsertionSummary(session.Outcome.Tally);
   ASSERT_EQ(status.results.size(), 3u);
   EXPECT_EQ(status.results[0], Out("more/TGA/0000_logo.tga") + " greater by 1 bytes.");
   EXPECT_EQ(status.results[1].rfind("Undo record: ", 0), 0u);  // the run can be undone
   EXPECT_EQ(status.results[2], summary);
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
+  EXPECT_EQ(CompletionText(session.Outcome), "Operation complete!\n" + summary);
 }
 
 TEST_F(PackRoundTripTest, AProjectListReplaysEachLogInOrder) {

@@ -2,6 +2,7 @@
 // files and results on several threads as on one.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -15,13 +16,13 @@
 namespace quorrin {
 namespace {
 
-struct RunOutcome {
+struct RunResult {
   StringList log;  // result.log, empty when none was written
   std::set<std::string> files;
   std::vector<std::string> results;
   std::string error;
 
-  bool operator==(const RunOutcome&) const = default;
+  bool operator==(const RunResult&) const = default;
 };
 
 std::vector<test::TestGroup> ManyEntries(const std::string& stem) {
@@ -42,24 +43,24 @@ class PackThreadsRunTest : public ::testing::Test {
     test::WriteFile(second, test::BuildPack(ManyEntries("s")));
   }
 
-  RunOutcome Run(int threads, const std::string& out,
-                 const std::function<void(const std::string& out)>& prepare) {
+  RunResult Run(int threads, const std::string& out,
+                const std::function<void(const std::string& out)>& prepare) {
     test::FakeStatus status;
-    test::FakeDialogs dialogs;
-    JobSession session(status, dialogs);
-    session.PackThreads = threads;
-    session.JobKind = jkDataPack;
-    session.JobList = {first, second};
-    dialogs.target = out;
+    std::atomic<bool> stop{false};
+    JobSession session(status, &stop);
+    session.Inputs.PackThreads = threads;
+    session.Inputs.JobKind = jkDataPack;
+    session.Inputs.JobList = {first, second};
+    session.Inputs.TargetDir = out;
     std::filesystem::create_directories(out);
     prepare(out);
     // The user asks to stop half-way through the first pack.
-    status.pump_hook = [&] {
+    status.progress_hook = [&] {
       if (stop_half_way && !status.messages.empty() &&
           status.messages.back() == "Processing first.wga..." && status.progress >= 50)
-        status.stop_requested = true;
+        stop = true;
     };
-    RunOutcome outcome;
+    RunResult outcome;
     try {
       ProcessRun(session);
     } catch (const Error& e) {
@@ -104,7 +105,7 @@ TEST_F(PackThreadsRunTest, StopAndErrorLeaveWhatOneThreadLeaves) {
     auto prepare = [&](const std::string& out) {
       if (c.in_the_way) std::filesystem::create_directories(out + "/" + blocked);
     };
-    const RunOutcome one =
+    const RunResult one =
         Run(1, temp / (std::string("one-") + (c.stop ? "stop" : "error")), prepare);
     // The first pack is written whole and logged; of the second, nothing when stopped, and no
     // log line either way.

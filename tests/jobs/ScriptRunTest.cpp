@@ -10,15 +10,15 @@ namespace {
 
 class ScriptRunTest : public TextHandlerTest {
  protected:
-  ScriptRunTest() { dialogs.target = session.TargetDir; }
-
   void Run(TJobKind kind, const StringList& items) {
-    session.JobKind = kind;
-    session.JobList = items;
+    session.Inputs.JobKind = kind;
+    session.Inputs.JobList = items;
     ProcessRun(session);
   }
 
-  std::string Out(const std::string& name) { return test::PathBelow(session.TargetDir, name); }
+  std::string Out(const std::string& name) {
+    return test::PathBelow(session.Inputs.TargetDir, name);
+  }
 };
 
 TEST_F(ScriptRunTest, TwoScriptsExtractEditAndPutBack) {
@@ -35,9 +35,9 @@ TEST_F(ScriptRunTest, TwoScriptsExtractEditAndPutBack) {
   Run(jkLog, {Out("result.log")});
   EXPECT_EQ(ReadFile(one), "#\"Hallo\" #\"Welt\"\r\n");
   EXPECT_EQ(ReadFile(two), "set x\r\n#Ann \"Bye\"\r\n");
-  EXPECT_EQ(session.Tally.put_back, 1);
-  EXPECT_EQ(dialogs.boxes.back(),
-            "Process status:|Operation complete!\n" + InsertionSummary(session.Tally));
+  EXPECT_EQ(session.Outcome.Tally.put_back, 1);
+  EXPECT_EQ(CompletionText(session.Outcome),
+            "Operation complete!\n" + InsertionSummary(session.Outcome.Tally));
 }
 
 TEST_F(ScriptRunTest, TextSplitExtractsEditsAndMergesBack) {

@@ -128,8 +128,8 @@ class UndoCrashTest : public UndoTest {
           ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::optional<KillingJournal> journal;
-        session.JobKind = jkProjectList;
-        session.JobList = {Out("packs.log"), Out("script.log")};
+        session.Inputs.JobKind = jkProjectList;
+        session.Inputs.JobList = {Out("packs.log"), Out("script.log")};
         ProcessRun(session, [&](JobSession& run, TJobKind kind, const std::string& item) {
           if (!journal) journal.emplace(*run.Journal, point, pack, second, watch_offset);
           run.Journal = &*journal;

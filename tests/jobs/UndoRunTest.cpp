@@ -2,6 +2,7 @@
 // the records, run by run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,47 @@ void OverwriteUnderRecord(UndoRecord& record, const std::string& path, const std
   file.Write(bytes);
   file.Close();
 }
+// A stop ends an insertion between the game files of one log and between the edited files of a
+// pack: what was not reached is left out, the record is complete and undo gives everything back.
+TEST_F(UndoTest, AStopEndsTheRunAfterTheCurrentFileWithACompleteRecord) {
+  const auto original = Game();
+  Edit("aaaaa", "bb", "Hallo");
+  // One log holding both sections: the pack's, then the script's.
+  StringList both = LoadStringList(Out("pack.log"));
+  for (const std::string& line : LoadStringList(Out("script.log"))) both.push_back(line);
+  SaveStringList(Out("both.log"), both);
+  struct Case {
+    const char* what;
+    bool after_the_pack;  // else as soon as the pack's caption shows
+  };
+  const Case cases[] = {{"stopped before the pack is written", false},
+                        {"stopped once the pack is written", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stop = false;
+    status.results.clear();
+    status.progress_hook = [&] {
+      if (c.after_the_pack ? ReadFile(pack) != original.at(pack)
+                           : status.messages.back() == "Processing data.wga...")
+        stop = true;
+    };
+    Run(jkLog, {Out("both.log")});
+    status.progress_hook = nullptr;
+    EXPECT_TRUE(session.Outcome.Stopped);
+    EXPECT_NE(std::find(status.results.begin(), status.results.end(), "Stopped by user."),
+              status.results.end());
+    // The pack's edited files not written are left out; a game file not reached has no lines.
+    EXPECT_EQ(session.Outcome.Tally.left_out > 0, !c.after_the_pack);
+    EXPECT_EQ(ReadFile(script), original.at(script)) << "the script was not reached";
+    EXPECT_EQ(ReadFile(pack) != original.at(pack), c.after_the_pack);
+    // The record holds what the pack's writes were about to overwrite, complete.
+    ASSERT_EQ(UndoRecordDirs(target).size(), 1u);
+    EXPECT_TRUE(UndoRecordIsComplete(UndoRecordDirs(target).back()));
+    ASSERT_TRUE(UndoLastInsertion(target));
+    EXPECT_EQ(Game(), original);
+  }
+}
+
 TEST_F(UndoTest, TwoRunsAndTwoUndosGiveBackTheOriginalBytes) {
   const auto original = Game();
   Edit("aaaaa", "bb", "Hallo");
@@ -84,7 +126,7 @@ TEST_F(UndoTest, ARunThatChangesNothingLeavesNoRecord) {
   Run(jkLog, {Out("pack.log")});
   EXPECT_EQ(Game(), original);
   EXPECT_EQ(fs::last_write_time(pack), pack_time);
-  EXPECT_EQ(session.Tally.unchanged, 3);
+  EXPECT_EQ(session.Outcome.Tally.unchanged, 3);
   EXPECT_TRUE(UndoRecordDirs(target).empty());
   EXPECT_TRUE(HasLineStartingWith(status.results, "No game file was changed"));
   EXPECT_FALSE(UndoLastInsertion(target));
@@ -305,7 +347,7 @@ TEST_F(UndoTest, MergedDumpsComeBack) {
   Run(jkLog, {Out("split.log")});
   ASSERT_NE(ReadFile(one), before_one);
   ASSERT_NE(ReadFile(two), before_two);
-  EXPECT_EQ(session.Tally.put_back, 2);
+  EXPECT_EQ(session.Outcome.Tally.put_back, 2);
 
   const auto report = UndoLastInsertion(target);
   ASSERT_TRUE(report);

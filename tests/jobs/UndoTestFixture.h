@@ -2,6 +2,7 @@
 // A tiny game (a pack and a script), extracted into a target directory, for the undo tests.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,7 +21,7 @@ class UndoTest : public ::testing::Test {
     WriteFile(pack, BuildPack({{{{"a.txt", "AAAAA"}, {"b.txt", "BBB"}, {"c.txt", "CCCC"}}}}));
     WriteFile(script, "#\"Hello\" #\"World\"\r\n");
     target = temp / "out";
-    dialogs.target = target;
+    session.Inputs.TargetDir = target;
     Run(jkDataPack, {pack});
     std::filesystem::rename(Out("result.log"), Out("pack.log"));
     Run(jkScript, {script});
@@ -29,8 +30,8 @@ class UndoTest : public ::testing::Test {
   }
 
   void Run(TJobKind kind, const StringList& items) {
-    session.JobKind = kind;
-    session.JobList = items;
+    session.Inputs.JobKind = kind;
+    session.Inputs.JobList = items;
     ProcessRun(session);
   }
   // An insertion run over both logs.
@@ -58,8 +59,8 @@ class UndoTest : public ::testing::Test {
   std::string script;
   std::string target;
   FakeStatus status;
-  FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  std::atomic<bool> stop{false};  // the front end's Stop
+  JobSession session{status, &stop};
 };
 
 }  // namespace quorrin::test

@@ -36,15 +36,14 @@ void WriteNative(const std::string& path, const std::string& bytes) {
 class WindowsPathTest : public ::testing::Test {
  protected:
   void Run(TJobKind kind, const StringList& items) {
-    session.JobKind = kind;
-    session.JobList = items;
+    session.Inputs.JobKind = kind;
+    session.Inputs.JobList = items;
     ProcessRun(session);
   }
 
   test::TempDir temp;
   test::FakeStatus status;
-  test::FakeDialogs dialogs;
-  JobSession session{status, dialogs};
+  JobSession session{status};
 };
 
 TEST_F(WindowsPathTest, RoundTripThroughFoldersOfEveryKind) {
@@ -80,7 +79,7 @@ TEST_F(WindowsPathTest, RoundTripThroughFoldersOfEveryKind) {
 #endif
     const std::string original = test::BuildPack({{{{c.entry, "MENU"}, {"x.dat", "X"}}}});
     WriteNative(pack, original);
-    dialogs.target = target;
+    session.Inputs.TargetDir = target;
     Run(jkDataPack, {pack});
 
     // The log names files with the platform's separators, drive letter and all.
@@ -98,7 +97,7 @@ TEST_F(WindowsPathTest, RoundTripThroughFoldersOfEveryKind) {
     std::string list_line = JoinPath(target, "result.log");
     for (char& ch : list_line) ch = ch == '\\' ? '/' : ch;
     SaveStringList(JoinPath(target, "game.lst"), {list_line});
-    session.ResultLog.clear();
+    session.Outcome.ResultLog.clear();
     const StringList logs = LoadProjectList(JoinPath(target, "game.lst"));
     // Read with either separator, named in the platform's form.
     EXPECT_EQ(logs, StringList{test::PlatformPath(list_line)});

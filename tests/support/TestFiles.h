@@ -69,8 +69,8 @@ inline std::string PathBelow(const std::string& dir, const std::string& rel) {
   return dir + PlatformPath("/" + rel);
 }
 
-// Removes path with everything below it. A run leaves the current directory in its target, and
-// Windows removes no directory that is a process's current one: the test steps out first.
+// Removes path with everything below it. A test may have made a folder below it the current
+// directory, and Windows removes no directory that is a process's current one: it steps out first.
 inline void RemoveTree(const std::filesystem::path& path) {
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(path);

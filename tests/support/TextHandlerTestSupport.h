@@ -13,9 +13,9 @@ namespace quorrin::test {
 
 class TextHandlerTest : public ::testing::Test {
  protected:
-  TextHandlerTest() : session(status, dialogs) {
-    session.TargetDir = (dir / "out");
-    std::filesystem::create_directories(session.TargetDir);
+  TextHandlerTest() : session(status) {
+    session.Inputs.TargetDir = (dir / "out");
+    std::filesystem::create_directories(session.Inputs.TargetDir);
     std::filesystem::create_directories(dir / "game");
   }
 
@@ -39,7 +39,6 @@ class TextHandlerTest : public ::testing::Test {
 
   TempDir dir;
   FakeStatus status;
-  FakeDialogs dialogs;
   JobSession session;
 };
 
