@@ -7,6 +7,7 @@
 #include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
+#include "handlers/OutputNames.h"
 #include "jobs/FileTypes.h"
 #include "session/JobSession.h"
 
@@ -60,6 +61,11 @@ void RunInsertion(JobSession& session, const std::string& log_path) {
   StatusSurface& status = session.Status;
   session.InsertLog.clear();
   session.InsertLog = LoadResultLog(log_path);
+  // An edited file named by a relative path lies below the target, as the game files do.
+  for (std::string& line : session.InsertLog) {
+    if (line.empty() || line == kNoFileLine || ReadLogKeywordLine(line)) continue;
+    if (!NativePath(line).is_absolute()) line = JoinPath(session.Inputs.TargetDir, line);
+  }
 
   const std::string caption = "Processing " + FileNamePart(log_path) + "...";
   status.SetCurrentMessage(caption);

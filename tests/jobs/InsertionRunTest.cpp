@@ -79,6 +79,16 @@ TEST_F(InsertionRunTest, ReplaysTheEightLineExample) {
   EXPECT_EQ(status.progress, 100);  // the pack sets 100; the run adds one and stays there
 }
 
+// Relative paths in a log, the game file's and the edited files', lie below the target
+// whatever the current directory is.
+TEST_F(InsertionRunTest, RelativeLinesAreTakenBelowTheTarget) {
+  const std::string data = Pack("out/game/data.wga");
+  Edited("out/data/TGA/0000_x.tga", "rr");
+  RunInsertion(session, Log({"#Format: WGA", "#Source: game/data.wga", "data/TGA/0000_x.tga"}));
+  EXPECT_TRUE(status.results.empty());
+  EXPECT_EQ(Data(data), "rrpp");
+}
+
 TEST_F(InsertionRunTest, KeywordLinesFollowTheReadingRules) {
   const std::string pack = Pack("game/data.wga");
   const std::string blank_pack = Pack("game/My Games/data.wga");
