@@ -244,7 +244,7 @@ TEST_P(PackReinsertStop, AStopFinishesThePackInHandAndLeavesTheItemsAfterIt) {
 // its first write; a full disk ends it at the first file that does not fit, and nothing after
 // that file is written. Either way the error names the file and keeps the system's reason.
 TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
-  enum class Fault { Open, Read, Removed, Directory, DiskFull };
+  enum class Fault { Open, Read, Removed, Directory, DiskFull, DiskFullInCopy };
   struct Case {
     const char* what;
     Fault fault;
@@ -255,12 +255,15 @@ TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
       {"an edited file removed after the log was written", Fault::Removed},
       {"a directory where an edited file was", Fault::Directory},
       {"the disk fills while the pack is written", Fault::DiskFull},
+      // A file past the size read whole is opened again to be written, and copied by the system.
+      {"the disk fills in a copy by the system", Fault::DiskFullInCopy},
   };
   static_assert(kFailing % 2 == 1, "the failing entry grows and moves to the end");
   const std::string failing_file = first.files[kFailing];
   const std::string before_failing =
       PutBack(first.built, [](std::size_t i) { return i < kFailing; });
   const std::string edited_failing = Edit(first.built.entries[kFailing].data, kFailing);
+  const std::string large_failing((std::size_t{1} << 20) + 100, 'L');
   // What the error says after its sentence: the log and its line that led to the pack.
   const std::string in_log = " (replaying " + first.log + ", line 2).";
   const std::string reason_eio = std::generic_category().message(EIO);
@@ -283,12 +286,14 @@ TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
       fs::remove(failing_file);
       fs::create_directory(failing_file);
     }
-    // The disk takes one byte of the failing file.
-    const std::size_t limit = before_failing.size() + 1;
+    const bool copy = c.fault == Fault::DiskFullInCopy;
+    if (copy) WriteFile(failing_file, large_failing);
+    // The disk takes a little of the failing file.
+    const std::size_t limit = before_failing.size() + (copy ? 4096 : 1);
     std::string error;
     {
       std::optional<test::FileSizeLimit> full_disk;
-      if (c.fault == Fault::DiskFull) {
+      if (c.fault == Fault::DiskFull || copy) {
         full_disk.emplace(limit);
         QUORRIN_REQUIRE_FILE_SIZE_LIMIT(*full_disk);
       }
@@ -331,7 +336,8 @@ TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
         WriteFile(failing_file, edited_failing);
         break;
       }
-      case Fault::DiskFull: {
+      case Fault::DiskFull:
+      case Fault::DiskFullInCopy: {
         const std::string tail = " Before the error " + std::to_string(kFailing) +
                                  " files were put back; undo restores them (quorrin-cli undo "
                                  "--target " +
@@ -342,11 +348,13 @@ TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
         EXPECT_TRUE(test::IsFailureText(sentence, "Stream write error: " + first.path,
                                         std::errc::file_too_large))
             << error;
-        // Every file before the failing one, the byte of it that fitted, and nothing after it.
+        // Every file before the failing one, what of it fitted, and nothing after it.
         ASSERT_EQ(pack.size(), limit);
         EXPECT_EQ(pack.substr(0, before_failing.size()), before_failing);
-        EXPECT_EQ(pack.substr(before_failing.size()), edited_failing.substr(0, 1));
+        EXPECT_EQ(pack.substr(before_failing.size()),
+                  (copy ? large_failing : edited_failing).substr(0, limit - before_failing.size()));
         EXPECT_EQ(session->Tally.put_back, static_cast<std::int64_t>(kFailing));
+        if (copy) WriteFile(failing_file, edited_failing);
         break;
       }
     }
