@@ -121,6 +121,16 @@ std::string PutBack(const BuiltPack& pack, const std::function<bool(std::size_t)
   return bytes;
 }
 
+// Whether a pack holds the bytes expected; tells the first that differs rather than printing a
+// megabyte.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes where " << expected.size()
+         << " were expected, the first difference at offset " << (differ.first - actual.begin());
+}
+
 bool All(std::size_t) {
   return true;
 }
@@ -185,8 +195,8 @@ class PackReinsertStop : public ::testing::TestWithParam<Order> {
   // Undo of the last run gives back both packs as they were built.
   void ExpectUndoRestores() {
     UndoLastInsertion(target);
-    EXPECT_EQ(ReadFile(first.path), first.built.bytes);
-    EXPECT_EQ(ReadFile(second.path), second.built.bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(first.path), first.built.bytes));
+    EXPECT_TRUE(SameBytes(ReadFile(second.path), second.built.bytes));
   }
 
   bool Stopped() const {
@@ -228,9 +238,9 @@ TEST_P(PackReinsertStop, AStopFinishesThePackInHandAndLeavesTheItemsAfterIt) {
     EXPECT_EQ(Insert({first.log, second.log}), "");
     on_pump = nullptr;
 
-    EXPECT_EQ(ReadFile(first.path), PutBack(first.built, All));
-    EXPECT_EQ(ReadFile(second.path),
-              c.second_put_back ? PutBack(second.built, All) : second.built.bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(first.path), PutBack(first.built, All)));
+    EXPECT_TRUE(SameBytes(ReadFile(second.path),
+                          c.second_put_back ? PutBack(second.built, All) : second.built.bytes));
     const std::int64_t put_back = static_cast<std::int64_t>(kEntries) * (c.second_put_back ? 2 : 1);
     EXPECT_EQ(session->Tally.put_back, put_back);
     EXPECT_EQ(session->Tally.left_out, 0);
@@ -315,7 +325,7 @@ TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
         EXPECT_TRUE(test::IsFailureText(sentence, text, std::errc::io_error)) << error;
         EXPECT_NE(error.find(reason_eio), std::string::npos) << error;
         // Nothing was written: the plan never got to its end.
-        EXPECT_EQ(pack, first.built.bytes);
+        EXPECT_TRUE(SameBytes(pack, first.built.bytes));
         EXPECT_EQ(session->Tally.put_back, 0);
         break;
       }
@@ -323,7 +333,8 @@ TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
       case Fault::Directory: {
         // The entry stays as it was, and every other file goes in.
         EXPECT_EQ(error, "");
-        EXPECT_EQ(pack, PutBack(first.built, [](std::size_t i) { return i != kFailing; }));
+        EXPECT_TRUE(
+            SameBytes(pack, PutBack(first.built, [](std::size_t i) { return i != kFailing; })));
         EXPECT_EQ(session->Tally.put_back, static_cast<std::int64_t>(kEntries) - 1);
         const bool directory = c.fault == Fault::Directory;
         EXPECT_EQ(session->Tally.left_out, directory ? 1 : 0);
@@ -349,10 +360,9 @@ TEST_P(PackReinsertStop, AFailurePartWayWritesNothingAfterItAndUndoRestores) {
                                         std::errc::file_too_large))
             << error;
         // Every file before the failing one, what of it fitted, and nothing after it.
-        ASSERT_EQ(pack.size(), limit);
-        EXPECT_EQ(pack.substr(0, before_failing.size()), before_failing);
-        EXPECT_EQ(pack.substr(before_failing.size()),
-                  (copy ? large_failing : edited_failing).substr(0, limit - before_failing.size()));
+        const std::string& failing_bytes = copy ? large_failing : edited_failing;
+        EXPECT_TRUE(SameBytes(
+            pack, before_failing + failing_bytes.substr(0, limit - before_failing.size())));
         EXPECT_EQ(session->Tally.put_back, static_cast<std::int64_t>(kFailing));
         if (copy) WriteFile(failing_file, edited_failing);
         break;
