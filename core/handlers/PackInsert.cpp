@@ -431,26 +431,16 @@ std::optional<PlannedEntry> PlanEntry(JobSession& session, PackPlan& plan, std::
   return planned(entry.data_offset, room, false);
 }
 
-// Orders the planned writes by where they go in the pack, so that the record reads the areas
-// and the writer writes them one after another whatever the order of the directory. Writes
-// that overlap (entries sharing data) keep the directory's order: the last one must win.
-void InFileOrder(std::vector<PlannedEntry>& plan) {
+// The planned areas in the order they lie in the pack: the record reads their bytes one after
+// another whatever the order of the directory. It holds the bytes from before the run, so the
+// order in which undo puts them back makes no difference, even where areas overlap.
+std::vector<std::size_t> InFileOrder(const std::vector<PlannedEntry>& plan) {
   std::vector<std::size_t> order(plan.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return plan[a].write_offset < plan[b].write_offset;
   });
-  bool in_order = true;
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const PlannedEntry& before = plan[order[i - 1]];
-    if (before.write_offset + before.room > plan[order[i]].write_offset) return;
-    in_order = in_order && order[i] == i;
-  }
-  if (in_order) return;
-  std::vector<PlannedEntry> sorted;
-  sorted.reserve(plan.size());
-  for (std::size_t i : order) sorted.push_back(std::move(plan[i]));
-  plan = std::move(sorted);
+  return order;
 }
 
 // Puts one planned file into its entry's data area, padding the rest of the area.
@@ -565,7 +555,6 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     return static_cast<int>(k);
   }
 
-  InFileOrder(plan);
   // The files not held are read again while the record is written and synced; those the
   // system copies faster than a read and a write are only opened.
   std::vector<const std::string*> reopened_lines;
@@ -578,7 +567,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
     // pack had, and undo cuts it back.
     if (pack_plan.end != pack_plan.file_size)
       session.Journal->BeforeOverwrite(pack, pack_plan.file_size, 0);
-    for (const PlannedEntry& planned : plan) {
+    for (const std::size_t p : InFileOrder(plan)) {
+      const PlannedEntry& planned = plan[p];
       if (!planned.moved)
         session.Journal->BeforeOverwrite(pack, planned.write_offset, planned.room);
       if (planned.moved)

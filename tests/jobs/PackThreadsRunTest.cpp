@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
 #include <system_error>
 
 #include "common/Errors.h"
 #include "common/PathText.h"
 #include "jobs/ProcessingRun.h"
+#include "support/FileSizeLimit.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
@@ -40,7 +43,10 @@ class PackThreadsRunTest : public ::testing::Test {
     first = temp / "game/first.wga";
     second = temp / "game/second.wga";
     test::WriteFile(first, test::BuildPack(ManyEntries("f")));
-    test::WriteFile(second, test::BuildPack(ManyEntries("s")));
+    // One entry of the second pack larger than a full disk takes.
+    std::vector<test::TestGroup> second_groups = ManyEntries("s");
+    second_groups[1].entries[81].data = std::string(96 * 1024, 'b');
+    test::WriteFile(second, test::BuildPack(second_groups));
   }
 
   RunResult Run(int threads, const std::string& out,
@@ -93,10 +99,12 @@ TEST_F(PackThreadsRunTest, StopAndErrorLeaveWhatOneThreadLeaves) {
     const char* what;
     bool stop;
     bool in_the_way;  // a folder where an entry of the second pack goes
+    bool full_disk;   // the large entry of the second pack does not fit
   };
   const std::vector<Case> cases = {
-      {"stopped half-way through the first pack", true, false},
-      {"an error in the second pack", false, true},
+      {"stopped half-way through the first pack", true, false, false},
+      {"an error in the second pack", false, true, false},
+      {"a full disk in the second pack", false, false, true},
   };
   const std::string blocked = "second/TGA/00A1_s181.tga";
   for (const Case& c : cases) {
@@ -105,8 +113,14 @@ TEST_F(PackThreadsRunTest, StopAndErrorLeaveWhatOneThreadLeaves) {
     auto prepare = [&](const std::string& out) {
       if (c.in_the_way) std::filesystem::create_directories(out + "/" + blocked);
     };
-    const RunResult one =
-        Run(1, temp / (std::string("one-") + (c.stop ? "stop" : "error")), prepare);
+    // The disk takes the result log and every file but the large one.
+    std::optional<test::FileSizeLimit> full_disk;
+    if (c.full_disk) {
+      full_disk.emplace(64 * 1024);
+      QUORRIN_REQUIRE_FILE_SIZE_LIMIT(*full_disk);
+    }
+    const std::string name = c.stop ? "stop" : c.full_disk ? "disk" : "error";
+    const RunResult one = Run(1, temp / ("one-" + name), prepare);
     // The first pack is written whole and logged; of the second, nothing when stopped, and no
     // log line either way.
     std::set<std::string> first_files;
@@ -123,17 +137,19 @@ TEST_F(PackThreadsRunTest, StopAndErrorLeaveWhatOneThreadLeaves) {
     } else {
       const std::string tail = " result.log lists the 1 item completed before the error.";
       ASSERT_TRUE(one.error.ends_with(tail)) << one.error;
-      EXPECT_TRUE(test::IsFailureText(one.error.substr(0, one.error.size() - tail.size()),
-                                      CannotCreateFile("<out>" + test::PlatformPath("/" + blocked)),
-                                      std::errc::is_a_directory))
+      const std::string failing = "<out>" + test::PlatformPath("/" + blocked);
+      EXPECT_TRUE(test::IsFailureText(
+          one.error.substr(0, one.error.size() - tail.size()),
+          c.full_disk ? "Stream write error: " + failing : CannotCreateFile(failing),
+          c.full_disk ? std::errc::file_too_large : std::errc::is_a_directory))
           << one.error;
-      // The entries before the blocked one: 161 with data up to record 180.
-      EXPECT_EQ(one.files.size(), first_files.size() + 161u);
+      // The entries before the failing one: 161 with data up to record 180; on a full disk the
+      // failing one as far as it fitted.
+      EXPECT_EQ(one.files.size(), first_files.size() + 161u + (c.full_disk ? 1u : 0u));
     }
     for (int threads : {2, 3}) {
       SCOPED_TRACE(threads);
-      const std::string out =
-          temp / ("threads" + std::to_string(threads) + (c.stop ? "-stop" : "-error"));
+      const std::string out = temp / ("threads" + std::to_string(threads) + "-" + name);
       EXPECT_EQ(Run(threads, out, prepare), one);
     }
   }
