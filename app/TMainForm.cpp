@@ -626,26 +626,42 @@ void TMainForm::BMakePatchClick() {
   const std::optional<PatchMaking> chosen = dialogs_.ChoosePatchToMake(proposed);
   if (!chosen) return;
   last_patch_out_ = chosen->out;
-  ReportingErrors([&] {
-    PatchCreateOptions options;
-    options.logs = session_->Inputs.JobList;
-    options.out = chosen->out;
-    options.title = chosen->title;
-    options.notes = chosen->notes;
-    options.game_dir = chosen->game_dir;
-    status_->SetCurrentMessage("Making " + chosen->out);
-    const PatchCreateReport report = CreatePatch(options);
-    std::int64_t changed = 0;
-    for (const PatchFileEntry& file : report.manifest.files) changed += file.BytesWritten();
-    const std::size_t files = report.manifest.files.size();
-    const std::string done = "Wrote " + chosen->out + ": " + std::to_string(files) +
-                             (files == 1 ? " game file" : " game files") + " of " +
-                             report.game_dir + ", " + std::to_string(changed) + " bytes changed, " +
-                             std::to_string(report.patch_size) + " bytes in the patch.";
-    status_->AddResult(done);
-    dialogs_.ShowInformation(done, kMakePatchTitle);
-  });
-  UpdateListCaption();
+  PatchCreateOptions options;
+  options.logs = session_->Inputs.JobList;
+  options.out = chosen->out;
+  options.title = chosen->title;
+  options.notes = chosen->notes;
+  options.game_dir = chosen->game_dir;
+  status_->SetCurrentMessage("Making " + chosen->out);
+  running_ = true;
+  // On the run's thread: making a patch reads and hashes every changed game file.
+  run_->Start(
+      [this, options](StatusSurface&, const std::atomic<bool>&) {
+        patch_done_.clear();
+        patch_error_.clear();
+        try {
+          const PatchCreateReport report = CreatePatch(options);
+          std::int64_t changed = 0;
+          for (const PatchFileEntry& file : report.manifest.files) changed += file.BytesWritten();
+          const std::size_t files = report.manifest.files.size();
+          patch_done_ = "Wrote " + options.out + ": " + std::to_string(files) +
+                        (files == 1 ? " game file" : " game files") + " of " + report.game_dir +
+                        ", " + std::to_string(changed) + " bytes changed, " +
+                        std::to_string(report.patch_size) + " bytes in the patch.";
+        } catch (const std::exception& error) {
+          patch_error_ = error.what();
+        }
+      },
+      [this] {
+        status_->SetCurrentMessage("");
+        if (!patch_error_.empty()) {
+          ShowRunError(patch_error_);
+        } else {
+          status_->AddResult(patch_done_);
+          dialogs_.ShowInformation(patch_done_, kMakePatchTitle);
+        }
+        EndPatchWork();
+      });
 }
 
 void TMainForm::BApplyPatchClick() {
@@ -655,7 +671,10 @@ void TMainForm::BApplyPatchClick() {
 }
 
 void TMainForm::ApplyPatchFile(const std::string& patch_path) {
-  if (running_) return;
+  if (running_) {
+    pending_patches_.push_back(patch_path);
+    return;
+  }
   // The patch is checked whole before its info is shown: a damaged one gets no further.
   std::optional<CheckedPatch> patch;
   if (!ShowingErrors([&] { patch = ReadPatch(patch_path); })) return;
@@ -667,34 +686,64 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
   running_ = true;
   const int steps = static_cast<int>(2 * patch->manifest.files.size());
   status_->SetTotalMax(steps > 0 ? steps : 1);
-  int step = 0;
-  ReportingErrors([&] {
-    const PatchApplyReport report = ApplyPatch(patch_path, *game, [&](const std::string& file) {
-      status_->SetCurrentMessage(file);
-      status_->SetTotal(++step);
-    });
-    std::string done;
-    if (report.already_applied) {
-      done = "The game in " + *game + " already holds this patch; nothing was changed.";
-    } else {
-      if (report.files_already > 0)
-        status_->AddResult(std::to_string(report.files_already) +
-                           " of the patch's files already held their patched form.");
-      done = "Patch applied to " + *game + ": " + std::to_string(report.files_changed) +
-             (report.files_changed == 1 ? " game file" : " game files") + " changed, " +
-             std::to_string(report.bytes_written) +
-             " bytes written, every file checked by its SHA-256. \"Undo last insertion\" "
-             "takes it off again.";
-      patched_game_ = *game;
-    }
-    status_->AddResult(done);
-    status_->SetTotal(steps);
-    dialogs_.ShowInformation(done, kApplyPatchTitle);
-  });
+  // On the run's thread: the check before the first write hashes every file of the game.
+  run_->Start(
+      [this, patch_path, game = *game](StatusSurface& status, const std::atomic<bool>&) {
+        patch_done_.clear();
+        patch_error_.clear();
+        try {
+          int step = 0;
+          const PatchApplyReport report =
+              ApplyPatch(patch_path, game, [&](const std::string& file) {
+                status.SetCurrentMessage(file);
+                status.SetTotal(++step);
+              });
+          if (report.already_applied) {
+            patch_done_ = "The game in " + game + " already holds this patch; nothing was changed.";
+            return;
+          }
+          if (report.files_already > 0)
+            status.AddResult(std::to_string(report.files_already) +
+                             " of the patch's files already held their patched form.");
+          patch_done_ = "Patch applied to " + game + ": " + std::to_string(report.files_changed) +
+                        (report.files_changed == 1 ? " game file" : " game files") + " changed, " +
+                        std::to_string(report.bytes_written) +
+                        " bytes written, every file checked by its SHA-256. \"Undo last "
+                        "insertion\" takes it off again.";
+        } catch (const std::exception& error) {
+          patch_error_ = error.what();
+        }
+      },
+      [this, game = *game, steps] {
+        if (!patch_error_.empty()) {
+          ShowRunError(patch_error_);
+        } else {
+          if (patch_done_.rfind("Patch applied", 0) == 0) patched_game_ = game;
+          status_->AddResult(patch_done_);
+          status_->SetTotal(steps);
+          dialogs_.ShowInformation(patch_done_, kApplyPatchTitle);
+        }
+        status_->SetCurrentMessage("");
+        status_->SetTotal(0);
+        ShowUndoSize(game);
+        EndPatchWork();
+      });
+}
+
+// The end of making or applying a patch on the run's thread: the window is free again, and a
+// patch opened meanwhile is applied next.
+void TMainForm::EndPatchWork() {
   running_ = false;
-  status_->SetTotal(0);
   UpdateListCaption();
-  ShowUndoSize(*game);
+  if (close_after_run_) {
+    close();
+    return;
+  }
+  if (!pending_patches_.empty()) {
+    const std::string next = pending_patches_.front();
+    pending_patches_.pop_front();
+    ApplyPatchFile(next);
+  }
 }
 
 void TMainForm::OpenFiles(const QStringList& paths) {

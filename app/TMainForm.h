@@ -2,6 +2,7 @@
 // The main window: the job list, the buttons that fill, edit, save and run it, the results
 // pane and the status controls of the run.
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +140,7 @@ class TMainForm : public QWidget {
   void ShowRunError(const std::string& error);
   // A run has ended on its thread: its outcome is shown, and the window is given back.
   void FinishRun();
+  void EndPatchWork();
   // The run's closing box, with what it wrote and where, and the offer to open the target.
   void ShowCompletion(const RunOutcome& outcome);
   // Steps of adding files once the user confirmed; false when an error ended them.
@@ -177,6 +179,11 @@ class TMainForm : public QWidget {
   // The game folder the last patch was applied to, until the next run: Undo's target then.
   std::string patched_game_;
   std::string last_patch_out_;
+  // What the patch work on the run's thread gives back: its text for the box, or its error.
+  std::string patch_done_;
+  std::string patch_error_;
+  // Patches opened while another run went on, applied in turn after it.
+  std::deque<std::string> pending_patches_;
 };
 
 }  // namespace quorrin::app

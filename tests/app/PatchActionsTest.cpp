@@ -43,12 +43,14 @@ class PatchActionsTest : public ::testing::Test {
   void MakePatch() {
     dialogs.patch_making = app::PatchMaking{patch, "Mira's translation", "Read me first.\n", ""};
     form.BMakePatchClick();
+    WaitWhile([&] { return form.Running(); });
   }
 
   void Apply(const std::string& game) {
     dialogs.WillSelect({patch}, 1);
     dialogs.patch_game = game;
     form.BApplyPatchClick();
+    WaitWhile([&] { return form.Running(); });
   }
 
   FakeFormDialogs dialogs;
@@ -172,11 +174,31 @@ TEST_F(PatchActionsTest, APatchOnTheCommandLineOpensTheApplyDialog) {
   const std::string upper = dir / "share/MIRA.QPATCH";
   std::filesystem::copy_file(patch, upper);
   form.OpenFiles({QString::fromStdString(upper), QString::fromStdString(dir / "game/data.wga")});
+  WaitWhile([&] { return form.Running(); });
   ASSERT_EQ(dialogs.patch_games_asked.size(), 1u);
   EXPECT_EQ(dialogs.patch_games_asked[0].patch_path, upper);
   EXPECT_EQ(ReadFile(dir / "player/data.wga"), translated);
   // The other file fills the job list as before.
   EXPECT_EQ(form.Session().Inputs.JobList, (StringList{dir / "game/data.wga"}));
+}
+
+// Applying goes on on the run's thread: a second patch opened meanwhile waits for the first.
+TEST_F(PatchActionsTest, PatchesOpenedTogetherAreAppliedInTurn) {
+  Translate();
+  MakePatch();
+  dialogs.boxes.clear();
+  dialogs.patch_game = dir / "player";
+  const std::string again = dir / "share/again.qpatch";
+  std::filesystem::copy_file(patch, again);
+  form.OpenFiles({QString::fromStdString(patch), QString::fromStdString(again)});
+  WaitWhile([&] { return form.Running() || dialogs.patch_games_asked.size() < 2; }, 20000);
+  WaitWhile([&] { return form.Running(); });
+  ASSERT_EQ(dialogs.patch_games_asked.size(), 2u);
+  EXPECT_EQ(dialogs.patch_games_asked[1].patch_path, again);
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0].rfind("Apply patch|Patch applied to ", 0), 0u) << dialogs.boxes[0];
+  EXPECT_EQ(dialogs.boxes[1].rfind("Apply patch|The game in ", 0), 0u) << dialogs.boxes[1];
+  EXPECT_EQ(ReadFile(dir / "player/data.wga"), translated);
 }
 
 }  // namespace
