@@ -458,22 +458,37 @@ void TMainForm::BUndoClick() {
                             target + "?",
                         "Undo last insertion"))
     return;
-  ReportingErrors([&] {
-    const std::optional<RollBackReport> report = UndoLastInsertion(target);
-    if (!report) {
-      dialogs_.ShowInformation("Nothing to undo in " + target + ".", kProcessStatusTitle);
-      return;
-    }
-    for (const std::string& warning : report->warnings) status_->AddResult(warning);
-    const std::string runs = report->runs > 1 ? "last " + std::to_string(report->runs) +
-                                                    " insertion runs (folded into one record)"
-                                              : std::string("last insertion run");
-    const std::string done = "Undid the " + runs + " into " + target + ": " +
-                             std::to_string(report->files_restored) + " game files restored.";
-    status_->AddResult(done);
-    dialogs_.ShowInformation(done, kProcessStatusTitle);
-  });
-  ShowUndoSize(target);
+  running_ = true;
+  // On the run's thread: undo writes back and syncs every byte the run replaced.
+  run_->Start(
+      [this, target](StatusSurface& status, const std::atomic<bool>&) {
+        patch_done_.clear();
+        patch_error_.clear();
+        try {
+          const std::optional<RollBackReport> report = UndoLastInsertion(target);
+          if (!report) {
+            patch_done_ = "Nothing to undo in " + target + ".";
+            return;
+          }
+          for (const std::string& warning : report->warnings) status.AddResult(warning);
+          const std::string runs = report->runs > 1 ? "last " + std::to_string(report->runs) +
+                                                          " insertion runs (folded into one record)"
+                                                    : std::string("last insertion run");
+          patch_done_ = "Undid the " + runs + " into " + target + ": " +
+                        std::to_string(report->files_restored) + " game files restored.";
+          status.AddResult(patch_done_);
+        } catch (const std::exception& error) {
+          patch_error_ = error.what();
+        }
+      },
+      [this, target] {
+        if (!patch_error_.empty())
+          ShowRunError(patch_error_);
+        else
+          dialogs_.ShowInformation(patch_done_, kProcessStatusTitle);
+        ShowUndoSize(target);
+        EndPatchWork();
+      });
 }
 
 void TMainForm::BUndoRecordsClick() {
@@ -730,8 +745,6 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
       });
 }
 
-// The end of making or applying a patch on the run's thread: the window is free again, and a
-// patch opened meanwhile is applied next.
 void TMainForm::EndPatchWork() {
   running_ = false;
   UpdateListCaption();

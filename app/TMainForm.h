@@ -140,6 +140,8 @@ class TMainForm : public QWidget {
   void ShowRunError(const std::string& error);
   // A run has ended on its thread: its outcome is shown, and the window is given back.
   void FinishRun();
+  // The end of a patch or an undo on the run's thread: the window is free again, and a patch
+  // opened meanwhile is applied next.
   void EndPatchWork();
   // The run's closing box, with what it wrote and where, and the offer to open the target.
   void ShowCompletion(const RunOutcome& outcome);
@@ -179,7 +181,7 @@ class TMainForm : public QWidget {
   // The game folder the last patch was applied to, until the next run: Undo's target then.
   std::string patched_game_;
   std::string last_patch_out_;
-  // What the patch work on the run's thread gives back: its text for the box, or its error.
+  // What a patch or an undo on the run's thread gives back: its text for the box, or its error.
   std::string patch_done_;
   std::string patch_error_;
   // Patches opened while another run went on, applied in turn after it.

@@ -109,7 +109,7 @@ TEST_F(PatchActionsTest, MadeFromTheJobListAppliedToAPlayersCopyAndTakenOffByUnd
 
   // Undo takes the patch off the player's copy, not the translator's game.
   dialogs.confirm = true;
-  form.BUndoClick();
+  UndoAndWait(form);
   ASSERT_FALSE(dialogs.questions.empty());
   EXPECT_NE(dialogs.questions.back().find(dir / "player"), std::string::npos);
   EXPECT_EQ(ReadFile(dir / "player/data.wga"), original);

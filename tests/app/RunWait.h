@@ -42,6 +42,12 @@ inline void CheckAndWait(app::TMainForm& form) {
   WaitWhile([&] { return form.Running(); });
 }
 
+// Undo last insertion, and the undo it starts (if any) to its end.
+inline void UndoAndWait(app::TMainForm& form) {
+  form.BUndoClick();
+  WaitWhile([&] { return form.Running(); });
+}
+
 // "Extract selected…" in a pack browser, and its extraction to its end.
 inline void ExtractAndWait(app::TPackBrowser& browser) {
   browser.ExtractSelected->click();

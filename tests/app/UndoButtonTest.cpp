@@ -69,20 +69,20 @@ TEST_F(UndoButtonTest, UndoesTheLastInsertionOnceConfirmed) {
   const std::string inserted = ReadFile(pack);
 
   dialogs.confirm = false;
-  form.BUndoClick();
+  UndoAndWait(form);
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_NE(dialogs.questions[0].find(target), std::string::npos);  // names the directory
   EXPECT_EQ(dialogs.questions[0].rfind("Undo last insertion|", 0), 0u);
   EXPECT_EQ(ReadFile(pack), inserted);  // "no" changes nothing
 
   dialogs.confirm = true;
-  form.BUndoClick();
+  UndoAndWait(form);
   EXPECT_EQ(ReadFile(pack), original);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_NE(dialogs.boxes[0].find("1 game files restored"), std::string::npos);
   EXPECT_TRUE(form.Results->toPlainText().contains("Undid the last insertion run into"));
 
-  form.BUndoClick();  // nothing left
+  UndoAndWait(form);  // nothing left
   EXPECT_EQ(dialogs.boxes.back(), "Process status:|Nothing to undo in " + target + ".");
   EXPECT_TRUE(dialogs.errors.empty());
 }
@@ -90,12 +90,12 @@ TEST_F(UndoButtonTest, UndoesTheLastInsertionOnceConfirmed) {
 TEST_F(UndoButtonTest, WithoutARunItAsksForTheTargetDirectory) {
   dialogs.confirm = true;
   dialogs.directory = std::nullopt;  // cancelled: no question, nothing done
-  form.BUndoClick();
+  UndoAndWait(form);
   EXPECT_EQ(dialogs.chooser_starts.size(), 1u);
   EXPECT_TRUE(dialogs.questions.empty());
 
   dialogs.directory = dir / "elsewhere";
-  form.BUndoClick();
+  UndoAndWait(form);
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_NE(dialogs.questions[0].find(dir / "elsewhere"), std::string::npos);
   EXPECT_EQ(dialogs.boxes.back(),
@@ -140,9 +140,9 @@ TEST_F(UndoButtonTest, BesideUndoTheRecordsSizeOpensTheirDialogWhichFoldsOldOnes
             "Undo: " + app::UndoSizeText(UndoRecordsSize(target)));
 
   dialogs.confirm = true;
-  form.BUndoClick();
+  UndoAndWait(form);
   EXPECT_EQ(ReadFile(pack), after_second);
-  form.BUndoClick();
+  UndoAndWait(form);
   EXPECT_EQ(ReadFile(pack), original);
   EXPECT_NE(dialogs.boxes.back().find("Undid the last 2 insertion runs (folded into one record)"),
             std::string::npos)
