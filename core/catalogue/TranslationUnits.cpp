@@ -152,7 +152,7 @@ class Collector {
     if (!added)
       throw Error("Two files give the same message contexts: " + set.stores[earlier->second].path +
                   " and " + path + "; export their logs separately.");
-    set.stores.push_back(TextStore{kind, path, name, {}, set.units.size()});
+    set.stores.push_back(TextStore{kind, path, name, {}, set.units.size(), {}});
     return set.stores.size() - 1;
   }
 

@@ -210,8 +210,9 @@ TEST_F(GameUpdate, MsgmergeKeepsEveryUnchangedStringsTranslation) {
     EXPECT_NE(std::find(messages.begin(), messages.end(), message), messages.end())
         << std::get<0>(message) << " " << std::get<1>(message);
   for (const auto& [context, id, str] : messages) {
-    if (id == "Bye!!" || id == "News" || id == "Continue" || context == "talk.txt #3")
+    if (id == "Bye!!" || id == "News" || id == "Continue" || context == "talk.txt #3") {
       EXPECT_TRUE(str.empty() || str.starts_with("fuzzy:")) << context << " " << id << " " << str;
+    }
   }
 
   const ImportSummary summary = ImportCatalogue(logs, merged, "UTF-8");

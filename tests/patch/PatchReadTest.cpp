@@ -43,8 +43,9 @@ class PatchRead : public ::testing::Test {
       ApplyPatch(dir / "bad.qpatch", dir / "game");
       ADD_FAILURE() << "applied";
     } catch (const Error& e) {
-      if (!message.empty())
+      if (!message.empty()) {
         EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+      }
     }
     EXPECT_EQ(ReadFile(dir / "game/talk.txt"), kBefore);
     EXPECT_FALSE(fs::exists(dir / "game/new"));
