@@ -455,6 +455,8 @@ void TPackBrowser::ExtractSelectedClick() {
 }
 
 void TPackBrowser::FinishExtraction() {
+  // The click that started the run has long returned: its boxes go over the browser again.
+  const TDialogsOver over(dialogs_, this);
   session_->Outcome = std::move(run_outcome_);
   const RunOutcome& outcome = session_->Outcome;
   status_->SetStopEnabled(false);

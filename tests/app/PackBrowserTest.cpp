@@ -429,7 +429,7 @@ TEST_F(PackBrowserTest, AChangedPackIsReadAgainKeepingTheTree) {
     // What "Extract selected…" writes is what the tree shows.
     const std::string target = dir / ("out-" + std::to_string(&c - cases));
     dialogs.directory = target;
-    browser.ExtractSelected->click();
+    ExtractAndWait(browser);
     EXPECT_EQ(ReadFile(target + "/data/TXT/0001_menu.txt"), kGrownMenu);
   }
   EXPECT_TRUE(dialogs.errors.empty());
@@ -611,7 +611,8 @@ TEST_F(PackBrowserTest, CloseEscAndCtrlWCloseTheBrowser) {
     c.close();
     EXPECT_FALSE(browser.isVisible());
   }
-  // While an extraction runs, Esc asks it to stop and the browser stays.
+  // While an extraction runs, Esc asks it to stop and the browser stays. The Esc is queued
+  // before the run starts, so it comes while the run goes on, ahead of the run's end.
   ShowBrowser();
   Select({"Fonts\\"});
   dialogs.directory = dir / "out";
@@ -624,7 +625,7 @@ TEST_F(PackBrowserTest, CloseEscAndCtrlWCloseTheBrowser) {
       visible_after_esc = browser.isVisible();
     });
   };
-  browser.ExtractSelected->click();
+  ExtractAndWait(browser);
   EXPECT_TRUE(stop_offered);
   EXPECT_TRUE(stop_asked);
   EXPECT_TRUE(visible_after_esc);
@@ -649,7 +650,7 @@ TEST_F(PackBrowserTest, TheRecordsLineStaysAfterAnExtraction) {
     SCOPED_TRACE(c.what);
     Select(c.selected);
     dialogs.directory = c.target;
-    browser.ExtractSelected->click();
+    ExtractAndWait(browser);
     EXPECT_EQ(browser.CurrentMessage->text(), "6 entry records");
   }
   EXPECT_EQ(dialogs.errors.size(), 1u) << "the target below a file";
@@ -685,7 +686,7 @@ TEST_F(PackBrowserTest, BoxesOpenOverTheBrowser) {
     dialogs.directory = std::string(c.what).starts_with("target")
                             ? dir / "game/data.wga/x"
                             : dir / ("out" + std::to_string(++run));
-    browser.ExtractSelected->click();
+    ExtractAndWait(browser);
     ASSERT_EQ(dialogs.owners.size(), 1u);
     EXPECT_EQ(dialogs.owners[0], &browser);
     EXPECT_EQ(dialogs.Owner(), &main_window) << "the main window's boxes open over it again";
@@ -767,7 +768,7 @@ TEST_F(BrowsePackTest, ARunOfTheMainWindowReadsOpenBrowsersAgain) {
   ASSERT_EQ(browser->Model()->Records().size(), 1u);
   WriteFile(dir / "a.wga", BuildPack({{{{"a.wga.txt", "grown"}, {"new.txt", "y"}}}}));
   dialogs.directory = dir / "out";
-  form.BProcessClick();
+  ProcessAndWait(form);
   ASSERT_TRUE(std::filesystem::exists(dir / "out/result.log"));
   EXPECT_EQ(browser->Model()->Records().size(), 2u) << "read again as soon as the run ended";
 }
