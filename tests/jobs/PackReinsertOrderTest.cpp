@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/StringList.h"
 #include "jobs/ProcessingRun.h"
 #include "jobs/UndoStore.h"
+#include "support/OrderedPack.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
@@ -19,62 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
-using test::U32;
 using test::WriteFile;
 
-enum class Order { Directory, Shuffled, Grown };
-
-// Entry i of a pack built by MakePack.
-struct BuiltEntry {
-  std::size_t field;  // where its DataOffset lies; DataSize follows
-  std::size_t offset;
-  std::string data;
-};
-
-struct BuiltPack {
-  std::string bytes;
-  std::vector<BuiltEntry> entries;
-};
-
-// count entries of 3 to 12 bytes in groups of 1000. Their bytes never hold the fill byte 'p',
-// so that an entry can only grow by moving to the end. Grown order leaves every tenth entry's
-// old area behind and puts its data at the end, as grow mode does.
-BuiltPack MakePack(std::size_t count, Order order) {
-  std::mt19937 random(7);
-  BuiltPack pack;
-  std::string directory;
-  for (std::size_t first = 0; first < count; first += 1000) {
-    const std::size_t in_group = std::min<std::size_t>(1000, count - first);
-    directory += "TAG!" + U32(3) + "inf" + U32(static_cast<std::uint32_t>(in_group));
-    for (std::size_t i = first; i < first + in_group; ++i) {
-      const std::string name = "e" + std::to_string(i) + ".bin";
-      directory += U32(static_cast<std::uint32_t>(name.size())) + name;
-      BuiltEntry entry;
-      entry.field = 4 + directory.size();
-      directory += U32(0) + U32(0);
-      const std::size_t size = 3 + random() % 10;
-      for (std::size_t b = 0; b < size; ++b)
-        entry.data.push_back(static_cast<char>('A' + random() % 26));
-      pack.entries.push_back(entry);
-    }
-  }
-  std::vector<std::size_t> layout(count);
-  for (std::size_t i = 0; i < count; ++i) layout[i] = i;
-  if (order == Order::Shuffled) std::shuffle(layout.begin(), layout.end(), random);
-  if (order == Order::Grown)
-    for (std::size_t i = 0; i < count; i += 10) layout.push_back(i);
-  pack.bytes = U32(static_cast<std::uint32_t>(4 + directory.size())) + directory;
-  for (std::size_t i : layout) {
-    BuiltEntry& entry = pack.entries[i];
-    entry.offset = pack.bytes.size();
-    pack.bytes += entry.data;
-  }
-  for (const BuiltEntry& entry : pack.entries) {
-    pack.bytes.replace(entry.field, 4, U32(static_cast<std::uint32_t>(entry.offset)));
-    pack.bytes.replace(entry.field + 4, 4, U32(static_cast<std::uint32_t>(entry.data.size())));
-  }
-  return pack;
-}
+using Order = test::AreaOrder;
 
 // Entry i edited by the kind i % 4: left alone, shrunk, changed at the same size, grown.
 std::string Edit(const std::string& data, std::size_t i) {
@@ -90,24 +37,9 @@ std::string Edit(const std::string& data, std::size_t i) {
   }
 }
 
-// The pack after reinsertion, worked out one entry after another: in place, with fill bytes
-// behind a shorter file, or moved to the end.
-std::string Expected(const BuiltPack& pack) {
-  std::string bytes = pack.bytes;
-  for (std::size_t i = 0; i < pack.entries.size(); ++i) {
-    const BuiltEntry& entry = pack.entries[i];
-    const std::string edited = Edit(entry.data, i);
-    if (edited == entry.data) continue;
-    if (edited.size() <= entry.data.size()) {
-      bytes.replace(entry.offset, entry.data.size(),
-                    edited + std::string(entry.data.size() - edited.size(), 'p'));
-    } else {
-      bytes.replace(entry.field, 4, U32(static_cast<std::uint32_t>(bytes.size())));
-      bytes += edited;
-    }
-    bytes.replace(entry.field + 4, 4, U32(static_cast<std::uint32_t>(edited.size())));
-  }
-  return bytes;
+// The pack after reinsertion, worked out one entry after another.
+std::string Expected(const test::BuiltPack& pack) {
+  return test::PutBackInTurn(pack, Edit, [](std::size_t) { return true; });
 }
 
 class PackReinsertOrder : public ::testing::TestWithParam<Order> {
@@ -120,7 +52,7 @@ class PackReinsertOrder : public ::testing::TestWithParam<Order> {
 
   // Writes the pack into the game folder and extracts it; sets log to its result log and
   // returns the extracted files, in directory order.
-  std::vector<std::string> Extract(const BuiltPack& built, const std::string& pack,
+  std::vector<std::string> Extract(const test::BuiltPack& built, const std::string& pack,
                                    std::string& log) {
     WriteFile(pack, built.bytes);
     session.Inputs.TargetDir = temp / "out";
@@ -139,7 +71,7 @@ class PackReinsertOrder : public ::testing::TestWithParam<Order> {
 
 TEST_P(PackReinsertOrder, PutsEveryEditBackAndUndoRestoresThePack) {
   // More entries than are read ahead at a time, so that the window of files turns over.
-  const BuiltPack built = MakePack(5000, GetParam());
+  const test::BuiltPack built = test::MakeOrderedPack({5000, GetParam()});
   const std::string pack = temp / "game/data.wga";
   std::string log;
   const std::vector<std::string> files = Extract(built, pack, log);
@@ -163,7 +95,7 @@ TEST_P(PackReinsertOrder, PutsEveryEditBackAndUndoRestoresThePack) {
 // An entry left out among entries read ahead leaves the others going in, and undo brings back
 // the untouched pack.
 TEST_P(PackReinsertOrder, ADirectoryForAnEditedFileIsLeftOutAndUndoRestores) {
-  const BuiltPack built = MakePack(100, GetParam());
+  const test::BuiltPack built = test::MakeOrderedPack({100, GetParam()});
   const std::string pack = temp / "game/data.wga";
   std::string log;
   const std::vector<std::string> files = Extract(built, pack, log);

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "jobs/ProcessingRun.h"
 #include "jobs/UndoStore.h"
 #include "support/FileSizeLimit.h"
+#include "support/OrderedPack.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
@@ -29,26 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
-using test::U32;
 using test::WriteFile;
 
-enum class Order { Directory, Shuffled };
+using Order = test::AreaOrder;
 
 // More entries than the edited files read ahead at a time (4096), so that the window turns over
 // before the failures below.
 constexpr std::size_t kEntries = 5001;
 constexpr std::size_t kFailing = 4501;
-
-struct BuiltEntry {
-  std::size_t field;  // where its DataOffset lies; DataSize follows
-  std::size_t offset;
-  std::string data;
-};
-
-struct BuiltPack {
-  std::string bytes;
-  std::vector<BuiltEntry> entries;
-};
 
 // Entry i edited so that its size always changes, and with it the pack: even entries shrink by
 // a byte and stay in place, odd ones grow by two and move to the end. No edit needs the pack's
@@ -58,68 +46,18 @@ std::string Edit(const std::string& data, std::size_t i) {
   return i % 2 == 0 ? data.substr(0, data.size() - 1) : data + "zz";
 }
 
-// kEntries entries of 3 to 12 bytes (never the fill byte 'p') in groups of 1000, their areas in
-// directory or shuffled order, then a megabyte that belongs to no entry: the pack is much larger
-// than the undo record of its edits. The area last in the file belongs to an entry that shrinks,
-// so that no entry could grow into the bytes behind it.
-BuiltPack MakePack(Order order, unsigned seed) {
-  std::mt19937 random(seed);
-  BuiltPack pack;
-  std::string directory;
-  for (std::size_t first = 0; first < kEntries; first += 1000) {
-    const std::size_t in_group = std::min<std::size_t>(1000, kEntries - first);
-    directory += "TAG!" + U32(3) + "inf" + U32(static_cast<std::uint32_t>(in_group));
-    for (std::size_t i = first; i < first + in_group; ++i) {
-      const std::string name = "e" + std::to_string(i) + ".bin";
-      directory += U32(static_cast<std::uint32_t>(name.size())) + name;
-      BuiltEntry entry;
-      entry.field = 4 + directory.size();
-      directory += U32(0) + U32(0);
-      const std::size_t size = 3 + random() % 10;
-      for (std::size_t b = 0; b < size; ++b)
-        entry.data.push_back(static_cast<char>('A' + random() % 26));
-      pack.entries.push_back(entry);
-    }
-  }
-  std::vector<std::size_t> layout(kEntries);
-  for (std::size_t i = 0; i < kEntries; ++i) layout[i] = i;
-  if (order == Order::Shuffled) {
-    std::shuffle(layout.begin(), layout.end(), random);
-    if (layout.back() % 2 != 0)
-      std::swap(layout.back(), *std::find(layout.begin(), layout.end(), 0));
-  }
-  pack.bytes = U32(static_cast<std::uint32_t>(4 + directory.size())) + directory;
-  for (std::size_t i : layout) {
-    BuiltEntry& entry = pack.entries[i];
-    entry.offset = pack.bytes.size();
-    pack.bytes += entry.data;
-  }
-  pack.bytes += std::string(std::size_t{1} << 20, 'x');
-  for (const BuiltEntry& entry : pack.entries) {
-    pack.bytes.replace(entry.field, 4, U32(static_cast<std::uint32_t>(entry.offset)));
-    pack.bytes.replace(entry.field + 4, 4, U32(static_cast<std::uint32_t>(entry.data.size())));
-  }
-  return pack;
+// kEntries entries (never the fill byte 'p') in directory or shuffled order, then a megabyte
+// that belongs to no entry: the pack is much larger than the undo record of its edits. The area
+// last in the file belongs to an entry that shrinks, so that no entry could grow into the bytes
+// behind it.
+test::BuiltPack MakePack(Order order, unsigned seed) {
+  return test::MakeOrderedPack({kEntries, order, seed, std::size_t{1} << 20, true});
 }
 
 // The pack after the edits of the entries put() picks went in, one after another in directory
-// order: a shorter file in place with fill bytes behind it, a longer one moved to the end.
-std::string PutBack(const BuiltPack& pack, const std::function<bool(std::size_t)>& put) {
-  std::string bytes = pack.bytes;
-  for (std::size_t i = 0; i < pack.entries.size(); ++i) {
-    if (!put(i)) continue;
-    const BuiltEntry& entry = pack.entries[i];
-    const std::string edited = Edit(entry.data, i);
-    if (edited.size() <= entry.data.size()) {
-      bytes.replace(entry.offset, entry.data.size(),
-                    edited + std::string(entry.data.size() - edited.size(), 'p'));
-    } else {
-      bytes.replace(entry.field, 4, U32(static_cast<std::uint32_t>(bytes.size())));
-      bytes += edited;
-    }
-    bytes.replace(entry.field + 4, 4, U32(static_cast<std::uint32_t>(edited.size())));
-  }
-  return bytes;
+// order.
+std::string PutBack(const test::BuiltPack& pack, const std::function<bool(std::size_t)>& put) {
+  return test::PutBackInTurn(pack, Edit, put);
 }
 
 // Whether a pack holds the bytes expected; tells the first that differs rather than printing a
@@ -138,7 +76,7 @@ bool All(std::size_t) {
 
 // A pack in the game folder, extracted, its log and its edited files.
 struct EditedPack {
-  BuiltPack built;
+  test::BuiltPack built;
   std::string path;
   std::string log;
   std::vector<std::string> files;  // in directory order
