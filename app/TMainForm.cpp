@@ -102,6 +102,9 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   Results = new QPlainTextEdit(this);
   Results->setGeometry(0, results_top, kClientWidth, kClientHeight - kGroupHeight - results_top);
   Results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The pane is the program's account of the run: it can be selected and copied, not edited.
+  Results->setReadOnly(true);
+  Results->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // Tab leaves the pane, so that the keyboard reaches every control.
   Results->setTabChangesFocus(true);
 
@@ -139,6 +142,10 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
     menu->addAction(OpenTarget);
     menu->exec(Results->mapToGlobal(at));
   });
+  // Whatever the pane holds can be saved; during a run only once the run has ended.
+  connect(Results, &QPlainTextEdit::textChanged, this, [this] {
+    if (!running_) UpdateSaveResults();
+  });
   BuildShortcuts();
   ShowUndoSize();
 
@@ -146,7 +153,10 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
     move(screen->availableGeometry().center() - rect().center());
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The pane outlives the members its signal reaches, as children go after them.
+  disconnect(Results, nullptr, this, nullptr);
+}
 
 void TMainForm::BuildToolBar() {
   ToolBar1 = new QToolBar(this);
@@ -434,7 +444,10 @@ void TMainForm::SaveLogClick() {
   for (const QString& line : ResultLines(*Results)) lines.push_back(ToBytes(line));
   if (!ShowingErrors([&] { SaveStringList(*path, lines); })) return;
   dialogs_.ShowInformation(FileNamePart(*path), "Operation status");
-  SaveLog->setEnabled(false);
+}
+
+void TMainForm::UpdateSaveResults() {
+  status_->SetSaveLogEnabled(status_->ResultCount() > 0);
 }
 
 void TMainForm::StopClick() {
@@ -581,6 +594,7 @@ void TMainForm::BCheckClick() {
           dialogs_.ShowInformation(outcome.Summary, kProcessStatusTitle);
         }
         running_ = false;
+        UpdateSaveResults();
         UpdateListCaption();
         if (close_after_run_) close();
       });
@@ -747,6 +761,7 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
 
 void TMainForm::EndPatchWork() {
   running_ = false;
+  UpdateSaveResults();
   UpdateListCaption();
   if (close_after_run_) {
     close();
@@ -817,11 +832,6 @@ void TMainForm::FinishRun() {
   } else {
     const RunOutcome& outcome = session.Outcome;
     status_->SetExtracted("", 0);
-    // Save results comes on once an item left a line or the run sums up to something; the
-    // lines that only close a run (its total, the stop) do not count.
-    const int closing = (outcome.Stopped ? 1 : 0) + (outcome.TotalExtracted != 0 ? 1 : 0);
-    if (!outcome.Summary.empty() || status_->ResultCount() > closing)
-      status_->SetSaveLogEnabled(true);
     ShowCompletion(outcome);
   }
   LockForRun(false);
@@ -839,6 +849,7 @@ void TMainForm::LockForRun(bool on) {
   }
   running_ = on;
   if (on) return;
+  UpdateSaveResults();
   UpdateListCaption();
   ShowUndoSize();
   if (close_after_run_) close();

@@ -148,6 +148,8 @@ class TMainForm : public QWidget {
   // Steps of adding files once the user confirmed; false when an error ended them.
   bool AddSelection(const SelectedFiles& selected);
   void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
+  // Save results is on whenever the results pane holds text and no run goes on.
+  void UpdateSaveResults();
   // BUndoRecords shows the size of the undo records of target (when empty, of the last
   // target of the session or of the dialogs).
   void ShowUndoSize(const std::string& target = {});

@@ -165,7 +165,8 @@ TEST_F(MainFormTest, ButtonStatesFollowTheClicks) {
     for (Click click : c.clicks) Do(click);
     EXPECT_EQ(ToolBarStates(), c.states);
     EXPECT_FALSE(form->Stop->isEnabled());
-    EXPECT_FALSE(form->SaveLog->isEnabled());
+    // Only a run leaves text in the results pane, and Save results follows the pane.
+    EXPECT_EQ(form->SaveLog->isEnabled(), !c.clicks.empty() && c.clicks.back() == Click::Run);
   }
 }
 
@@ -291,7 +292,7 @@ TEST_F(MainFormTest, SavedResultsAreCrLfLinesAndTheBoxNamesOnlyTheFile) {
   form->SaveLogClick();
   EXPECT_EQ(ReadFile(dir / "results.txt"), "first line\r\nsecond line\r\n");
   EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Operation status|results.txt"}));
-  EXPECT_FALSE(form->SaveLog->isEnabled());
+  EXPECT_TRUE(form->SaveLog->isEnabled()) << "the pane still holds them";
 }
 
 TEST_F(MainFormTest, ResultsThatCannotBeSavedShowTheErrorAndKeepSaveEnabled) {
@@ -476,7 +477,7 @@ TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
   dialogs.save_res = dir / "results.txt";
   form->SaveLogClick();
   EXPECT_EQ(ReadFile(dir / "results.txt"), "Script a.txt: unclosed quote\r\n" + summary + "\r\n");
-  EXPECT_FALSE(form->SaveLog->isEnabled());
+  EXPECT_TRUE(form->SaveLog->isEnabled());
 }
 
 TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
@@ -600,7 +601,7 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
   EXPECT_EQ(form->LogList->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(form->Results->geometry(), QRect(0, 215, 688, 183));
   EXPECT_EQ(form->Results->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_FALSE(form->Results->isReadOnly());
+  EXPECT_TRUE(form->Results->isReadOnly());
   EXPECT_EQ(form->GroupBox1->geometry(), QRect(0, 398, 688, 66));
   EXPECT_EQ(form->GroupBox1->title(), " Process ");
 

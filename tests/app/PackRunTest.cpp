@@ -51,8 +51,8 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
                                       dir / "out/new" + ", listed in " +
                                       dir / "out/new/result.log" + "; 0 left out."}));
   EXPECT_TRUE(form.Results->toPlainText().contains("Total 100 bytes extracted."));
-  // The total comes after the last item, and only a finished item enables Save results.
-  EXPECT_FALSE(form.SaveLog->isEnabled());
+  // The pane holds the run's total and summary: they can be saved.
+  EXPECT_TRUE(form.SaveLog->isEnabled());
   EXPECT_FALSE(form.Stop->isEnabled());
   EXPECT_EQ(form.Progress->value(), 0);
   EXPECT_EQ(form.CurrentMessage->text(), "1 data pack") << "the run's caption gives way";
