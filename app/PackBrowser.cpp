@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "CompletionBox.h"
 #include "FormFont.h"
 #include "QtText.h"
 #include "RunSummary.h"
@@ -430,7 +431,7 @@ void TPackBrowser::ExtractSelectedClick() {
   status_->ClearResults();
   if (!target) {
     // A cancelled chooser wrote nothing: the box says only that the run is over.
-    dialogs_.ShowInformation(kOperationComplete, kProcessStatusTitle);
+    dialogs_.ShowInformation(kOperationComplete, kExtractionTitle);
     running_ = false;
     UpdateExtractButton();
     emit RunningChanged(false);
@@ -474,8 +475,11 @@ void TPackBrowser::FinishExtraction() {
     const std::string where = ExtractionSummaryLine(outcome, session_->Inputs.TargetDir);
     status_->AddResult(chosen);
     status_->AddResult(where);
-    if (dialogs_.ShowRunCompletion(CompletionText(outcome) + "\n" + chosen + "\n" + where,
-                                   kProcessStatusTitle))
+    const std::string left_out =
+        LeftOutLine(status_->LeftOutLines(), outcome.Tally.left_out, {}, false, false);
+    if (dialogs_.ShowRunCompletion(
+            CompletionBoxText(outcome, left_out) + "\n" + chosen + "\n" + where, kExtractionTitle,
+            !left_out.empty()))
       dialogs_.OpenFolder(session_->Inputs.TargetDir);
   }
   running_ = false;

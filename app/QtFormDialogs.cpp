@@ -125,15 +125,20 @@ void QtFormDialogs::ShowInformation(const std::string& text, const std::string& 
   QMessageBox::information(owner_, FromBytes(title), FromBytes(text), QMessageBox::Ok);
 }
 
+void QtFormDialogs::ShowWarning(const std::string& text, const std::string& title) {
+  QMessageBox::warning(owner_, FromBytes(title), FromBytes(text), QMessageBox::Ok);
+}
+
 bool QtFormDialogs::Confirm(const std::string& text, const std::string& title) {
   return QMessageBox::question(owner_, FromBytes(title), FromBytes(text),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool QtFormDialogs::ShowRunCompletion(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Information, FromBytes(title), FromBytes(text), QMessageBox::Ok,
-                  owner_);
+bool QtFormDialogs::ShowRunCompletion(const std::string& text, const std::string& title,
+                                      bool warning) {
+  QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, FromBytes(title),
+                  FromBytes(text), QMessageBox::Ok, owner_);
   QPushButton* open = box.addButton(QObject::tr("Open target folder"), QMessageBox::ActionRole);
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();

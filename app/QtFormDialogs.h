@@ -25,9 +25,10 @@ class QtFormDialogs : public TFormDialogs {
                                              const std::string& game_dir) override;
   bool RunDirForm(TDirForm& form) override;
   void ShowInformation(const std::string& text, const std::string& title) override;
+  void ShowWarning(const std::string& text, const std::string& title) override;
   void ShowError(const std::string& text) override;
   bool Confirm(const std::string& text, const std::string& title) override;
-  bool ShowRunCompletion(const std::string& text, const std::string& title) override;
+  bool ShowRunCompletion(const std::string& text, const std::string& title, bool warning) override;
   std::optional<std::size_t> ChooseUndoRecordsToKeep(
       const std::string& target, const std::vector<UndoRecordInfo>& records) override;
   // Through OpenFolderWith; where the desktop cannot show it, a box with the folder's path.

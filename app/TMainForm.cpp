@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "CompletionBox.h"
 #include "FormFont.h"
 #include "JobListCaption.h"
 #include "PackBrowser.h"
@@ -498,7 +499,7 @@ void TMainForm::BUndoClick() {
         if (!patch_error_.empty())
           ShowRunError(patch_error_);
         else
-          dialogs_.ShowInformation(patch_done_, kProcessStatusTitle);
+          dialogs_.ShowInformation(patch_done_, kUndoTitle);
         ShowUndoSize(target);
         EndPatchWork();
       });
@@ -560,18 +561,17 @@ void TMainForm::ShowUndoSize(const std::string& target) {
       ": list them, and forget old ones without losing the way back to the untouched game"));
 }
 
-bool TMainForm::HoldsLogs(const std::string& purpose) {
+bool TMainForm::HoldsLogs(const std::string& purpose, const std::string& title) {
   const JobSession& session = *session_;
   if (!session.Inputs.JobList.empty() && IsInsertionKind(session.Inputs.JobKind)) return true;
-  dialogs_.ShowInformation("Add result logs or a project list to " + purpose + ".",
-                           kProcessStatusTitle);
+  dialogs_.ShowInformation("Add result logs or a project list to " + purpose + ".", title);
   return false;
 }
 
 void TMainForm::BCheckClick() {
   if (running_) return;
   JobSession& session = *session_;
-  if (!HoldsLogs("check them")) return;
+  if (!HoldsLogs("check them", kCheckTitle)) return;
   status_->ClearResults();
   running_ = true;
   // On the run's thread too: a check reads as much as the run would.
@@ -591,7 +591,13 @@ void TMainForm::BCheckClick() {
         if (!outcome.Error.empty()) {
           ShowRunError(outcome.Error);
         } else {
-          dialogs_.ShowInformation(outcome.Summary, kProcessStatusTitle);
+          const std::string left_out =
+              LeftOutLine(status_->LeftOutLines(), outcome.Tally.left_out, session_->Inputs.JobList,
+                          session_->Inputs.GrowPacks, true);
+          if (left_out.empty())
+            dialogs_.ShowInformation(outcome.Summary, kCheckTitle);
+          else
+            dialogs_.ShowWarning(left_out + "\n" + outcome.Summary, kCheckTitle);
         }
         running_ = false;
         UpdateSaveResults();
@@ -609,7 +615,7 @@ std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
 }
 
 void TMainForm::BExportPoClick() {
-  if (running_ || !HoldsLogs("export their texts")) return;
+  if (running_ || !HoldsLogs("export their texts", kExportTitle)) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(true);
   if (!chosen) return;
   ReportingErrors([&] {
@@ -621,12 +627,12 @@ void TMainForm::BExportPoClick() {
                              std::to_string(summary.translated) + " translated) to " +
                              summary.catalogue_path + ".";
     status_->AddResult(done);
-    dialogs_.ShowInformation(done, kProcessStatusTitle);
+    dialogs_.ShowInformation(done, kExportTitle);
   });
 }
 
 void TMainForm::BImportPoClick() {
-  if (running_ || !HoldsLogs("import translations into their texts")) return;
+  if (running_ || !HoldsLogs("import translations into their texts", kImportTitle)) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(false);
   if (!chosen) return;
   ReportingErrors([&] {
@@ -642,12 +648,13 @@ void TMainForm::BImportPoClick() {
                              " fuzzy passed over). Process the logs to put them "
                              "into the game.";
     status_->AddResult(done);
-    dialogs_.ShowInformation(done, kProcessStatusTitle);
+    dialogs_.ShowInformation(done, kImportTitle);
   });
 }
 
 void TMainForm::BMakePatchClick() {
-  if (running_ || !HoldsLogs("make a patch of what their insertion runs changed")) return;
+  if (running_ || !HoldsLogs("make a patch of what their insertion runs changed", kMakePatchTitle))
+    return;
   PatchMaking proposed;
   proposed.out = last_patch_out_.empty() ? DirectoryPart(session_->Inputs.JobList.front()) +
                                                "translation" + std::string(kPatchExtension)
@@ -806,7 +813,9 @@ void TMainForm::BProcessClick() {
   if (!target) {
     // A cancelled chooser wrote nothing: the box says only that the run is over.
     session.Inputs.TargetDir = start;
-    dialogs_.ShowInformation(kOperationComplete, kProcessStatusTitle);
+    dialogs_.ShowInformation(kOperationComplete, IsInsertionKind(session.Inputs.JobKind)
+                                                     ? kPutBackTitle
+                                                     : kExtractionTitle);
     LockForRun(false);
     return;
   }
@@ -868,24 +877,28 @@ void TMainForm::ShowRunError(const std::string& error) {
 }
 
 void TMainForm::ShowCompletion(const RunOutcome& outcome) {
-  const std::string box_text = CompletionText(outcome);
-  const std::string& target = session_->Inputs.TargetDir;
-  const bool extraction = !IsInsertionKind(session_->Inputs.JobKind);
+  const RunInputs& inputs = session_->Inputs;
+  const bool extraction = !IsInsertionKind(inputs.JobKind);
+  const std::string left_out =
+      LeftOutLine(status_->LeftOutLines(), outcome.Tally.left_out,
+                  extraction ? StringList{} : inputs.JobList, inputs.GrowPacks, false);
+  const std::string box_text = CompletionBoxText(outcome, left_out);
+  const std::string& target = inputs.TargetDir;
   const std::string where =
       extraction ? ExtractionSummaryLine(outcome, target) : InsertionSummaryLine(outcome, target);
-  if (where.empty()) {
-    dialogs_.ShowInformation(box_text, kProcessStatusTitle);
-    return;
-  }
-  status_->AddResult(where);
-  const std::string text = box_text + "\n" + where;
-  if (!extraction) {
-    dialogs_.ShowInformation(text, kProcessStatusTitle);
+  const std::string title = extraction ? kExtractionTitle : kPutBackTitle;
+  if (!where.empty()) status_->AddResult(where);
+  const std::string text = where.empty() ? box_text : box_text + "\n" + where;
+  if (!extraction || where.empty()) {
+    if (left_out.empty())
+      dialogs_.ShowInformation(text, title);
+    else
+      dialogs_.ShowWarning(text, title);
     return;
   }
   last_target_ = target;
   OpenTarget->setEnabled(true);
-  if (dialogs_.ShowRunCompletion(text, kProcessStatusTitle)) OpenTargetFolder();
+  if (dialogs_.ShowRunCompletion(text, title, !left_out.empty())) OpenTargetFolder();
 }
 
 void TMainForm::OpenTargetFolder() {

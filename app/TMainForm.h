@@ -161,7 +161,7 @@ class TMainForm : public QWidget {
   template <typename Step>
   void ReportingErrors(Step step);
   // The logs of the job list, or nothing after telling the user what to add.
-  bool HoldsLogs(const std::string& purpose);
+  bool HoldsLogs(const std::string& purpose, const std::string& title);
   std::optional<CatalogueChoice> ChooseCatalogue(bool for_export);
 
   std::unique_ptr<QtFormDialogs> own_dialogs_;

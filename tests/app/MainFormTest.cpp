@@ -387,7 +387,7 @@ TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
   const std::string target = dir / "out/deep";
   EXPECT_EQ(
       dialogs.boxes,
-      (std::vector<std::string>{"Process status:|Operation complete!\n0 files (0 bytes) "
+      (std::vector<std::string>{"Extraction finished|Operation complete!\n0 files (0 bytes) "
                                 "extracted into " +
                                 target + ", listed in " + target + "/result.log; 0 left out."}));
   EXPECT_EQ(states_during_run, "0000001") << "the list and the run are locked during a run";
@@ -405,7 +405,7 @@ TEST_F(MainFormTest, CancelledChooserStillReportsCompletionAndWritesNothing) {
   dialogs.directory = std::nullopt;
   ProcessAndWait(*form);
   EXPECT_EQ(form->Results->toPlainText(), "");
-  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Extraction finished|Operation complete!"}));
   EXPECT_FALSE(std::filesystem::exists(dir / "result.log"));
 }
 

@@ -46,7 +46,7 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
   EXPECT_EQ(ReadFile(dir / "out/new/result.log"),
             "#Format: WGA\r\n#Source: " + pack + "\r\n" + entry + "\r\nNULL\r\n");
   EXPECT_EQ(dialogs.boxes,
-            (std::vector<std::string>{"Process status:|Operation complete!\n1 file (100 bytes) "
+            (std::vector<std::string>{"Extraction finished|Operation complete!\n1 file (100 bytes) "
                                       "extracted into " +
                                       dir / "out/new" + ", listed in " +
                                       dir / "out/new/result.log" + "; 0 left out."}));
@@ -83,7 +83,12 @@ TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) 
   form.BAddLogClick();
   ProcessAndWait(form);
   const std::string summary = "0 files put back, 1 left out, 0 unchanged.";
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
+  EXPECT_EQ(dialogs.boxes.back(),
+            "Put back|1 file was left out: 0000_a.tga is 1 bytes larger than its place in "
+            "data.wga. Check (F6) lists every such file; Grow packs puts larger files at the end "
+            "of the pack.\n" +
+                summary);
+  EXPECT_EQ(dialogs.box_icons.back(), FakeFormDialogs::Icon::Warning);
   const QStringList lines = form.Results->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].endsWith(" greater by 1 bytes."));

@@ -83,7 +83,7 @@ TEST_F(UndoButtonTest, UndoesTheLastInsertionOnceConfirmed) {
   EXPECT_TRUE(form.Results->toPlainText().contains("Undid the last insertion run into"));
 
   UndoAndWait(form);  // nothing left
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Nothing to undo in " + target + ".");
+  EXPECT_EQ(dialogs.boxes.back(), "Undo|Nothing to undo in " + target + ".");
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -98,8 +98,7 @@ TEST_F(UndoButtonTest, WithoutARunItAsksForTheTargetDirectory) {
   UndoAndWait(form);
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_NE(dialogs.questions[0].find(dir / "elsewhere"), std::string::npos);
-  EXPECT_EQ(dialogs.boxes.back(),
-            "Process status:|Nothing to undo in " + (dir / "elsewhere") + ".");
+  EXPECT_EQ(dialogs.boxes.back(), "Undo|Nothing to undo in " + (dir / "elsewhere") + ".");
 }
 
 TEST_F(UndoButtonTest, BesideUndoTheRecordsSizeOpensTheirDialogWhichFoldsOldOnes) {
