@@ -14,6 +14,10 @@ inline constexpr const char* kCheckTitle = "Check";
 inline constexpr const char* kUndoTitle = "Undo";
 inline constexpr const char* kExportTitle = "Export for translation";
 inline constexpr const char* kImportTitle = "Import translations";
+// The folder dialogs of a run say what the folder is for.
+inline constexpr const char* kExtractIntoTitle = "Folder to extract into";
+inline constexpr const char* kWorkingTreeTitle =
+    "Folder of the working tree: the undo record is kept here";
 
 // "1 file was left out: 0001_credits.txt is 17 bytes larger than its place in data.wga.
 // Check (F6) lists every such file; Grow packs puts larger files at the end of the pack."

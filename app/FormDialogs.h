@@ -45,8 +45,10 @@ class TFormDialogs {
   virtual std::optional<std::string> SaveLST() = 0;
   virtual std::optional<std::string> SaveRes() = 0;
 
-  // The directory chooser; a confirmed name that does not exist yet is returned as typed.
-  virtual std::optional<std::string> ChooseDirectory(const std::string& start_dir) = 0;
+  // The directory chooser, titled with what the folder is for; a confirmed name that does not
+  // exist yet is returned as typed.
+  virtual std::optional<std::string> ChooseDirectory(const std::string& start_dir,
+                                                     const std::string& title) = 0;
 
   // The catalogue dialog of "Export for translation…" (for_export) and "Import
   // translations...", filled with the last choice.

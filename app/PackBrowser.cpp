@@ -427,7 +427,7 @@ void TPackBrowser::ExtractSelectedClick() {
   // The target is chosen before the extraction starts: it asks nothing on its way.
   const std::string start =
       session_->Inputs.TargetDir.empty() ? CurrentDirectory() : session_->Inputs.TargetDir;
-  const std::optional<std::string> target = dialogs_.ChooseDirectory(start);
+  const std::optional<std::string> target = dialogs_.ChooseDirectory(start, kExtractIntoTitle);
   status_->ClearResults();
   if (!target) {
     // A cancelled chooser wrote nothing: the box says only that the run is over.

@@ -90,8 +90,10 @@ std::optional<std::string> QtFormDialogs::SaveRes() {
   return ChosenFile(*MakeSaveRes(owner_));
 }
 
-std::optional<std::string> QtFormDialogs::ChooseDirectory(const std::string& start_dir) {
+std::optional<std::string> QtFormDialogs::ChooseDirectory(const std::string& start_dir,
+                                                          const std::string& title) {
   TDirectoryChooser chooser(FromBytes(start_dir), owner_);
+  chooser.setWindowTitle(FromBytes(title));
   if (chooser.exec() != QDialog::Accepted) return std::nullopt;
   return ToBytes(QDir::toNativeSeparators(chooser.Chosen()));
 }

@@ -16,7 +16,8 @@ class QtFormDialogs : public TFormDialogs {
   std::optional<SelectedFiles> SelectLog(const std::string& filter_text, int filter_index) override;
   std::optional<std::string> SaveLST() override;
   std::optional<std::string> SaveRes() override;
-  std::optional<std::string> ChooseDirectory(const std::string& start_dir) override;
+  std::optional<std::string> ChooseDirectory(const std::string& start_dir,
+                                             const std::string& title) override;
   std::optional<CatalogueChoice> ChooseCatalogue(bool for_export,
                                                  const CatalogueChoice& last) override;
   std::optional<PatchMaking> ChoosePatchToMake(const PatchMaking& proposed) override;

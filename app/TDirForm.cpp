@@ -84,7 +84,7 @@ void TDirForm::ScanDirChange() {
 }
 
 void TDirForm::CallDialogClick() {
-  const auto chosen = dialogs_.ChooseDirectory(ToBytes(ScanDir->text()));
+  const auto chosen = dialogs_.ChooseDirectory(ToBytes(ScanDir->text()), "Folder to scan");
   if (!chosen) return;
   // The chooser only lets a missing directory through once the user agreed to create it.
   std::error_code ignored;

@@ -463,7 +463,8 @@ void TMainForm::BUndoClick() {
   if (running_) return;
   std::string target = patched_game_.empty() ? session_->Inputs.TargetDir : patched_game_;
   if (target.empty()) {
-    const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
+    const auto chosen = dialogs_.ChooseDirectory(
+        CurrentDirectory(), "Folder of the working tree whose last insertion to undo");
     if (!chosen) return;
     target = *chosen;
   }
@@ -510,7 +511,8 @@ void TMainForm::BUndoRecordsClick() {
   std::string target =
       session_->Inputs.TargetDir.empty() ? undo_target_ : session_->Inputs.TargetDir;
   if (target.empty()) {
-    const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
+    const auto chosen = dialogs_.ChooseDirectory(
+        CurrentDirectory(), "Folder of the working tree whose undo records to list");
     if (!chosen) return;
     target = *chosen;
   }
@@ -805,10 +807,14 @@ void TMainForm::BProcessClick() {
   JobSession& session = *session_;
   if (session.Inputs.JobList.empty()) return;
   LockForRun(true);
-  // Everything the run needs is decided before it starts: it asks nothing on its way.
-  const std::string start =
-      session.Inputs.TargetDir.empty() ? CurrentDirectory() : session.Inputs.TargetDir;
-  const std::optional<std::string> target = dialogs_.ChooseDirectory(start);
+  // Everything the run needs is decided before it starts: it asks nothing on its way. An
+  // insertion's folder is the working tree its undo record goes into: where the log lies.
+  const bool insertion = IsInsertionKind(session.Inputs.JobKind);
+  const std::string start = insertion ? FolderOf(session.Inputs.JobList.front())
+                            : session.Inputs.TargetDir.empty() ? CurrentDirectory()
+                                                               : session.Inputs.TargetDir;
+  const std::optional<std::string> target =
+      dialogs_.ChooseDirectory(start, insertion ? kWorkingTreeTitle : kExtractIntoTitle);
   status_->ClearResults();
   if (!target) {
     // A cancelled chooser wrote nothing: the box says only that the run is over.

@@ -26,8 +26,10 @@ class FakeFormDialogs : public app::TFormDialogs {
   }
   std::optional<std::string> SaveLST() override { return save_lst; }
   std::optional<std::string> SaveRes() override { return save_res; }
-  std::optional<std::string> ChooseDirectory(const std::string& start_dir) override {
+  std::optional<std::string> ChooseDirectory(const std::string& start_dir,
+                                             const std::string& title) override {
     chooser_starts.push_back(start_dir);
+    chooser_titles.push_back(title);
     if (on_choose) on_choose();
     return directory;
   }
@@ -97,6 +99,7 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::optional<std::string> directory;  // nullopt: the chooser is cancelled
   std::function<void()> on_choose;
   std::vector<std::string> chooser_starts;
+  std::vector<std::string> chooser_titles;
   std::function<bool(app::TDirForm&)> dir_form;  // unset: the dialog is cancelled
   int dir_form_shows = 0;
   std::vector<std::string> boxes;
