@@ -22,6 +22,7 @@
 #include "UndoRecordsDialog.h"
 #include "catalogue/Catalogue.h"
 #include "common/Errors.h"
+#include "common/FileStream.h"
 #include "common/PathText.h"
 #include "common/StringList.h"
 #include "jobs/DirectoryScan.h"
@@ -805,7 +806,7 @@ void TMainForm::BProcessClick() {
   if (running_) return;
   patched_game_.clear();
   JobSession& session = *session_;
-  if (session.Inputs.JobList.empty()) return;
+  if (session.Inputs.JobList.empty() || !InputsReadable()) return;
   LockForRun(true);
   // Everything the run needs is decided before it starts: it asks nothing on its way. An
   // insertion's folder is the working tree its undo record goes into: where the log lies.
@@ -836,6 +837,28 @@ void TMainForm::BProcessClick() {
         run_outcome_ = RunJobList(inputs, status, stop, dispatch);
       },
       [this] { FinishRun(); });
+}
+
+bool TMainForm::InputsReadable() {
+  std::string refused;
+  int first = -1;
+  const StringList& inputs = session_->Inputs.JobList;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    try {
+      FileStream probe(inputs[i], FileStream::Mode::Read);
+    } catch (const std::exception& error) {
+      const int row = static_cast<int>(i);
+      job_list_model_->Mark(row, error.what());
+      if (first < 0) first = row;
+      refused += (refused.empty() ? "" : "\n") + AsSentence(error.what());
+    }
+  }
+  if (first < 0) return true;
+  LogList->setCurrentIndex(job_list_model_->index(first));
+  LogList->scrollTo(job_list_model_->index(first));
+  status_->ClearResults();
+  ShowRunError(refused + " Nothing was processed.");
+  return false;
 }
 
 void TMainForm::FinishRun() {
