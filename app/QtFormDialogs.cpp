@@ -29,7 +29,7 @@ QStringList QtNameFilters(const std::string& filter_text) {
 
 std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& filter_text,
                                            int filter_index) {
-  auto dialog = std::make_unique<QFileDialog>(owner, QObject::tr("Select file..."));
+  auto dialog = std::make_unique<QFileDialog>(owner, QObject::tr("Open"));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
   const QStringList filters = QtNameFilters(filter_text);
@@ -61,12 +61,12 @@ std::optional<std::string> ChosenFile(QFileDialog& dialog) {
 }  // namespace
 
 std::unique_ptr<QFileDialog> MakeSaveLST(QWidget* owner) {
-  return MakeSaveDialog(owner, QObject::tr("Select file..."), "Project list files (*.lst)", "lst",
+  return MakeSaveDialog(owner, QObject::tr("Save job list"), "Project list files (*.lst)", "lst",
                         true);
 }
 
 std::unique_ptr<QFileDialog> MakeSaveRes(QWidget* owner) {
-  return MakeSaveDialog(owner, QObject::tr("Select target..."), "Text files (*.txt)", "txt", false);
+  return MakeSaveDialog(owner, QObject::tr("Save results"), "Text files (*.txt)", "txt", false);
 }
 
 std::optional<SelectedFiles> QtFormDialogs::SelectLog(const std::string& filter_text,

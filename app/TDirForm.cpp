@@ -41,7 +41,7 @@ TDirForm::TDirForm(TFormDialogs& dialogs, QWidget* parent)
   Filter->setEditable(false);
   Filter->setGeometry(88, 28, 227, 21);
 
-  BOk = new QPushButton("Ok", this);
+  BOk = new QPushButton("OK", this);
   BOk->setGeometry(318, 4, 97, 23);
   BOk->setEnabled(false);
   BCancel = new QPushButton("Cancel", this);

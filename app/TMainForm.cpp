@@ -275,7 +275,8 @@ void TMainForm::BuildStatusGroup() {
   const int label_height = fontMetrics().height();
   CurrentMessage = new QLabel(GroupBox1);
   CurrentMessage->setGeometry(12, 16, 318, label_height);
-  Extracted = new QLabel("Extracted: 0", GroupBox1);
+  // Empty until a run has something to count.
+  Extracted = new QLabel(GroupBox1);
   Extracted->setGeometry(334, 14, 168, label_height);
 
   SaveLog = new QPushButton("Save results", GroupBox1);
@@ -491,7 +492,8 @@ void TMainForm::BUndoClick() {
                                                           " insertion runs (folded into one record)"
                                                     : std::string("last insertion run");
           patch_done_ = "Undid the " + runs + " into " + target + ": " +
-                        std::to_string(report->files_restored) + " game files restored.";
+                        std::to_string(report->files_restored) +
+                        (report->files_restored == 1 ? " game file" : " game files") + " restored.";
           status.AddResult(patch_done_);
         } catch (const std::exception& error) {
           patch_error_ = error.what();
@@ -602,6 +604,9 @@ void TMainForm::BCheckClick() {
           else
             dialogs_.ShowWarning(left_out + "\n" + outcome.Summary, kCheckTitle);
         }
+        // The caption and the bars of the check's last file give way to the list's.
+        status_->SetProgress(0);
+        status_->SetTotal(0);
         running_ = false;
         UpdateSaveResults();
         UpdateListCaption();

@@ -79,6 +79,10 @@ TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
                                      ". Grow packs puts larger files at the end of the pack.\n" +
                                      summary});
   EXPECT_EQ(dialogs.box_icons.back(), FakeFormDialogs::Icon::Warning);
+  // The check's last file gives way to what the list holds.
+  EXPECT_EQ(form.CurrentMessage->text(), "1 result log");
+  EXPECT_EQ(form.Progress->value(), 0);
+  EXPECT_EQ(form.Total->value(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));
 
   form.BGrow->click();  // a grown entry fits

@@ -608,7 +608,7 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
   EXPECT_EQ(form->CurrentMessage->pos(), QPoint(12, 16));
   EXPECT_EQ(form->CurrentMessage->text(), "");
   EXPECT_EQ(form->Extracted->pos(), QPoint(334, 14));
-  EXPECT_EQ(form->Extracted->text(), "Extracted: 0");
+  EXPECT_EQ(form->Extracted->text(), "") << "nothing counted before a run";
   EXPECT_EQ(form->SaveLog->geometry(), QRect(506, 10, 105, 19));
   EXPECT_EQ(form->SaveLog->text(), "Save results");
   EXPECT_EQ(form->Stop->geometry(), QRect(612, 10, 71, 19));

@@ -79,7 +79,7 @@ TEST_F(UndoButtonTest, UndoesTheLastInsertionOnceConfirmed) {
   UndoAndWait(form);
   EXPECT_EQ(ReadFile(pack), original);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_NE(dialogs.boxes[0].find("1 game files restored"), std::string::npos);
+  EXPECT_NE(dialogs.boxes[0].find("1 game file restored."), std::string::npos);
   EXPECT_TRUE(form.Results->toPlainText().contains("Undid the last insertion run into"));
 
   UndoAndWait(form);  // nothing left
