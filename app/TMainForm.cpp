@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QIcon>
 #include <QMenu>
 #include <QScreen>
@@ -470,10 +471,28 @@ void TMainForm::BUndoClick() {
     if (!chosen) return;
     target = *chosen;
   }
-  if (!dialogs_.Confirm("Put back the game files as they were before the last insertion run "
-                        "into " +
-                            target + "?",
-                        "Undo last insertion"))
+  std::vector<UndoRecordInfo> records;
+  try {
+    records = DescribeUndoRecords(target);
+  } catch (const std::exception&) {
+    // The undo itself tells why the folder cannot be read.
+  }
+  if (records.empty() && std::filesystem::is_directory(target)) {
+    dialogs_.ShowInformation("Nothing to undo in " + target + ".", kUndoTitle);
+    return;
+  }
+  std::string run = "the last insertion run";
+  if (!records.empty()) {
+    const UndoRecordInfo& last = records.front();
+    const std::size_t files = last.game_files.size();
+    run = (last.runs > 1 ? "the last " + std::to_string(last.runs) + " insertion runs, until "
+                         : std::string("the insertion run of ")) +
+          ToBytes(QDateTime::fromSecsSinceEpoch(last.when).toString("yyyy-MM-dd HH:mm")) + " (" +
+          std::to_string(files) + (files == 1 ? " game file)" : " game files)");
+  }
+  if (!dialogs_.Confirm(
+          "Put back the game files as they were before " + run + " into " + target + "?",
+          "Undo last insertion"))
     return;
   running_ = true;
   // On the run's thread: undo writes back and syncs every byte the run replaced.
@@ -561,6 +580,23 @@ void TMainForm::ShowUndoSize(const std::string& target) {
     }
   }
   BUndoRecords->setText(FromBytes(text));
+  // Undo is off while the folder it would undo in holds no record, and says why.
+  const std::string undo_in = patched_game_.empty() ? session_->Inputs.TargetDir : patched_game_;
+  bool nothing = false;
+  try {
+    nothing = !undo_in.empty() && std::filesystem::is_directory(undo_in) &&
+              DescribeUndoRecords(undo_in).empty();
+  } catch (const std::exception&) {
+    // Left on: the undo tells why the folder cannot be read.
+  }
+  BUndo->setEnabled(!nothing);
+  const QString undo_tip =
+      "Undo last insertion (" +
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z).toString(QKeySequence::NativeText) + ")";
+  BUndo->setToolTip(nothing
+                        ? undo_tip + "\n" +
+                              FromBytes("Nothing to undo: " + undo_in + " holds no undo record.")
+                        : undo_tip);
   BUndoRecords->setToolTip(FromBytes(
       (undo_target_.empty() ? std::string("Undo records") : "Undo records of " + undo_target_) +
       ": list them, and forget old ones without losing the way back to the untouched game"));
