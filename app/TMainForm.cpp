@@ -381,7 +381,39 @@ void TMainForm::BAddLogClick() {
   SetEditButtons(false);
   if (auto selected = dialogs_.SelectLog(SelectLogFilter, SelectLogFilterIndex)) {
     SelectLogFilterIndex = selected->filter_index;
-    if (!AddSelection(*selected)) return;
+    const auto position = FileTypePosition(selected->filter_index);
+    const bool all_match =
+        position &&
+        std::all_of(selected->files.begin(), selected->files.end(), [&](const std::string& file) {
+          return MatchesMask(FileNamePart(file), kFileTypes[*position].mask);
+        });
+    if (!all_match) {
+      // The filter names no kind of these files: each is taken as the kind its name says, as
+      // the command line does, and one the program does not read is named and left out.
+      QStringList known;
+      std::string unknown;
+      for (const std::string& file : selected->files) {
+        if (FileTypeOfName(FileNamePart(file)))
+          known.append(FromBytes(file));
+        else
+          unknown += "\n" + file;
+      }
+      if (!known.isEmpty()) AddDroppedFiles(known);
+      if (!unknown.empty())
+        dialogs_.ShowInformation(
+            "Not added, as their names say no kind of file the program "
+            "reads:" +
+                unknown,
+            "Add files");
+    } else if (!AddSelection(*selected)) {
+      return;
+    }
+    // The filter follows the kind the list holds.
+    for (std::size_t i = 0; i < kFileTypeCount && !session_->Inputs.JobList.empty(); ++i) {
+      if (kFileTypes[i].kind != session_->Inputs.JobKind) continue;
+      SelectLogFilterIndex = static_cast<int>(i) + 1;
+      break;
+    }
   }
   EnableListButtonsIfItems();
 }
