@@ -10,7 +10,10 @@
 #include <QIcon>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 #include "CompletionBox.h"
 #include "FormFont.h"
@@ -45,6 +48,31 @@ constexpr int kClientHeight = 464;
 constexpr int kToolBarHeight = 26;
 constexpr int kLogListHeight = 189;
 constexpr int kGroupHeight = 66;
+constexpr const char* kGeometryKey = "window/geometry";
+constexpr const char* kSplitterKey = "window/splitter";
+
+// The status group's controls at the right and its bars follow the group's width.
+class TStatusGroupLayout : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Resize) return false;
+    auto* group = static_cast<QWidget*>(watched);
+    const int width = group->width();
+    for (QObject* child : group->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (!widget) continue;
+      if (qobject_cast<QProgressBar*>(widget)) {
+        widget->resize(width - 17, widget->height());
+      } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        // Save results and Stop keep their distance from the right edge.
+        const int from_right = button->text() == "Stop" ? 76 : 182;
+        button->move(width - from_right, button->y());
+      }
+    }
+    return false;
+  }
+};
 
 // The file-type position of a filter index counted from 1; nullopt outside the list.
 std::optional<std::size_t> FileTypePosition(int filter_index) {
@@ -84,8 +112,7 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window),
       SelectLogFilter(kFileTypeFilter),
       own_dialogs_(dialogs ? nullptr : std::make_unique<QtFormDialogs>()),
       dialogs_(dialogs ? *dialogs : *own_dialogs_),
@@ -94,9 +121,10 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   setObjectName("MainForm");
   setWindowTitle("Quorrin Tool");
   setFont(FormFont());
-  setFixedSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
 
   BuildToolBar();
+  ToolBar1->setFixedHeight(kToolBarHeight);
 
   LogList = new TJobListView(this);
   LogList->setGeometry(0, kToolBarHeight, kClientWidth, kLogListHeight);
@@ -112,6 +140,23 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   Results->setTabChangesFocus(true);
 
   BuildStatusGroup();
+  GroupBox1->setFixedHeight(kGroupHeight);
+  GroupBox1->installEventFilter(new TStatusGroupLayout(GroupBox1));
+
+  // The job list and the results share the height between the tool bar and the status group.
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setObjectName("ListAndResults");
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(LogList);
+  splitter->addWidget(Results);
+  splitter->setSizes(
+      {kLogListHeight, kClientHeight - kGroupHeight - kToolBarHeight - kLogListHeight});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ToolBar1);
+  layout->addWidget(splitter, 1);
+  layout->addWidget(GroupBox1);
 
   status_ = std::make_unique<QtStatusSurface>(
       StatusControls{CurrentMessage, Progress, Total, Results, Extracted, Stop, SaveLog});
@@ -152,8 +197,13 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   BuildShortcuts();
   ShowUndoSize();
 
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  // The size and place the window had when it was last closed; the first time, centred.
+  QSettings settings;
+  if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+  }
+  splitter->restoreState(settings.value(kSplitterKey).toByteArray());
 }
 
 TMainForm::~TMainForm() {
@@ -1088,6 +1138,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   DirForm->hide();
+  QSettings settings;
+  settings.setValue(kGeometryKey, saveGeometry());
+  if (auto* splitter = findChild<QSplitter*>("ListAndResults"))
+    settings.setValue(kSplitterKey, splitter->saveState());
   QWidget::closeEvent(event);
 }
 

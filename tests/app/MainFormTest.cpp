@@ -571,11 +571,12 @@ TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {
 }
 
 TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
+  form->show();
+  QApplication::processEvents();
   EXPECT_EQ(form->windowTitle(), "Quorrin Tool");
-  EXPECT_EQ(form->size(), QSize(688, 464));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "fixed size";
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(form->size(), QSize(688, 464)) << "the first size";
+  EXPECT_NE(form->minimumSize(), form->maximumSize()) << "resizable";
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 
   std::vector<std::string> order;
   for (QAction* action : form->ToolBar1->actions()) {
@@ -597,9 +598,15 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
     EXPECT_NE(icon.pixmap(16, QIcon::Normal).toImage(), icon.pixmap(16, QIcon::Disabled).toImage());
   }
 
-  EXPECT_EQ(form->LogList->geometry(), QRect(0, 26, 688, 189));
+  // In the splitter between the tool bar and the status group, which share its 372 pixels.
+  EXPECT_EQ(form->LogList->mapTo(form.get(), QPoint()), QPoint(0, 26));
+  EXPECT_EQ(form->LogList->width(), 688);
+  EXPECT_NEAR(form->LogList->height(), 189, 4);
   EXPECT_EQ(form->LogList->selectionMode(), QAbstractItemView::ExtendedSelection);
-  EXPECT_EQ(form->Results->geometry(), QRect(0, 215, 688, 183));
+  const QRect results(form->Results->mapTo(form.get(), QPoint()), form->Results->size());
+  EXPECT_EQ(results.left(), 0);
+  EXPECT_EQ(results.width(), 688);
+  EXPECT_EQ(results.bottom(), 397) << "down to the status group";
   EXPECT_EQ(form->Results->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_TRUE(form->Results->isReadOnly());
   EXPECT_EQ(form->GroupBox1->geometry(), QRect(0, 398, 688, 66));
