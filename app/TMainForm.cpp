@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QIcon>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -109,6 +111,63 @@ std::string FolderOf(const std::string& path) {
   return dir;
 }
 
+// The tool bar's buttons in words, for whoever looks for them there; each names the key its
+// button's tool tip gives, and is on while its button is.
+void BuildMenuBar(TMainForm& form, QVBoxLayout& layout, const std::function<void()>& about) {
+  auto* bar = new QMenuBar(&form);
+  bar->setObjectName("MenuBar");
+  layout.setMenuBar(bar);
+  struct Item {
+    const char* menu;  // a new menu starts where it changes
+    const char* text;
+    QAbstractButton* button;
+  };
+  const Item items[] = {
+      {"&File", "Add files…", form.BAddLog},
+      {"&File", "Process Directory…", form.ProcessDir},
+      {"&File", "Save list…", form.BSaveList},
+      {"&File", "Remove the selected entries", form.BRemLog},
+      {"&File", "Clear all", form.BClearAll},
+      {"&File", "Save results…", form.SaveLog},
+      {"&File", "Exit", form.BExit},
+      {"&Run", "Process", form.BProcess},
+      {"&Run", "Stop", form.Stop},
+      {"&Run", "Check", form.BCheck},
+      {"&Run", "Grow packs", form.BGrow},
+      {"&Run", "Undo last insertion", form.BUndo},
+      {"&Run", "Undo records…", form.BUndoRecords},
+      {"&Tools", "Browse pack…", form.BBrowse},
+      {"&Tools", "Export for translation…", form.BExportPo},
+      {"&Tools", "Import translations…", form.BImportPo},
+      {"&Tools", "Make patch…", form.BMakePatch},
+      {"&Tools", "Apply patch…", form.BApplyPatch},
+  };
+  QMenu* menu = nullptr;
+  QString menu_title;
+  for (const Item& item : items) {
+    if (!menu || menu_title != item.menu) {
+      menu_title = item.menu;
+      menu = bar->addMenu(menu_title);
+    }
+    // The key after the tab is shown, not bound again: the window's shortcut has it.
+    const QString tip = item.button->toolTip();
+    const qsizetype open = tip.lastIndexOf(" (");
+    QString text = item.text;
+    if (open >= 0 && tip.endsWith(')')) text += "\t" + tip.mid(open + 2, tip.size() - open - 3);
+    QAction* action = menu->addAction(text);
+    action->setCheckable(item.button->isCheckable());
+    QAbstractButton* button = item.button;
+    QObject::connect(action, &QAction::triggered, button, &QAbstractButton::click);
+    QObject::connect(menu, &QMenu::aboutToShow, action, [action, button] {
+      action->setEnabled(button->isEnabled());
+      action->setChecked(button->isChecked());
+    });
+  }
+  menu->addAction(form.OpenTarget);  // the last menu, Tools
+  QMenu* help = bar->addMenu("&Help");
+  QObject::connect(help->addAction("About Quorrin Tool"), &QAction::triggered, &form, about);
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* parent)
@@ -195,6 +254,12 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
     if (!running_) UpdateSaveResults();
   });
   BuildShortcuts();
+  BuildMenuBar(*this, *layout, [this] {
+    dialogs_.ShowInformation(
+        "Quorrin Tool takes the texts and files of a game's data packs and scripts out for "
+        "translation, and puts the translated ones back.",
+        "About Quorrin Tool");
+  });
   ShowUndoSize();
 
   // The size and place the window had when it was last closed; the first time, centred.

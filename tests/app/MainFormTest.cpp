@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -592,16 +593,17 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
                                              "BUndoRecords", "BCheck", "BGrow", "BExportPo",
                                              "BImportPo", "BBrowse", "BMakePatch", "BApplyPatch"}));
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory (Ctrl+D)");
-  EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
+  const int menu = form->findChild<QMenuBar*>("MenuBar")->height();
+  EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, menu, 688, 26)) << "under the menu bar";
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {
     const QIcon icon = button->icon();
     EXPECT_NE(icon.pixmap(16, QIcon::Normal).toImage(), icon.pixmap(16, QIcon::Disabled).toImage());
   }
 
-  // In the splitter between the tool bar and the status group, which share its 372 pixels.
-  EXPECT_EQ(form->LogList->mapTo(form.get(), QPoint()), QPoint(0, 26));
+  // In the splitter between the tool bar and the status group; the list has the larger part.
+  EXPECT_EQ(form->LogList->mapTo(form.get(), QPoint()), QPoint(0, menu + 26));
   EXPECT_EQ(form->LogList->width(), 688);
-  EXPECT_NEAR(form->LogList->height(), 189, 4);
+  EXPECT_GE(form->LogList->height(), form->Results->height());
   EXPECT_EQ(form->LogList->selectionMode(), QAbstractItemView::ExtendedSelection);
   const QRect results(form->Results->mapTo(form.get(), QPoint()), form->Results->size());
   EXPECT_EQ(results.left(), 0);

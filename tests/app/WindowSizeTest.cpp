@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 
 #include "FakeFormDialogs.h"
@@ -28,7 +30,7 @@ TEST(WindowSizeTest, ResizesAndSharesTheHeightThroughASplitter) {
   EXPECT_EQ(form.LogList->width(), 1000);
   EXPECT_EQ(form.Results->width(), 1000);
   EXPECT_EQ(form.LogList->height() + form.Results->height() + splitter->handleWidth(),
-            700 - 26 - 66);
+            700 - form.findChild<QMenuBar*>("MenuBar")->height() - 26 - 66);
   EXPECT_EQ(form.GroupBox1->geometry(), QRect(0, 634, 1000, 66));
   EXPECT_EQ(form.Stop->geometry(), QRect(924, 10, 71, 19)) << "at the right edge";
   EXPECT_EQ(form.Progress->width(), 983);
@@ -56,6 +58,41 @@ TEST(WindowSizeTest, OpensWithTheSizeAndSplitItWasClosedWith) {
   QApplication::processEvents();
   EXPECT_EQ(again.size(), QSize(900, 600));
   EXPECT_EQ(again.findChild<QSplitter*>("ListAndResults")->sizes(), sizes);
+}
+
+TEST(WindowSizeTest, TheMenuBarHoldsEveryToolBarButtonWithItsKey) {
+  FakeFormDialogs dialogs;
+  app::TMainForm form(&dialogs);
+  auto* bar = form.findChild<QMenuBar*>("MenuBar");
+  ASSERT_NE(bar, nullptr);
+  QStringList titles;
+  QStringList texts;
+  for (QAction* menu : bar->actions()) {
+    titles.append(menu->text());
+    for (QAction* action : menu->menu()->actions()) texts.append(action->text());
+  }
+  EXPECT_EQ(titles, (QStringList{"&File", "&Run", "&Tools", "&Help"}));
+  // Each button's key, from its tool tip, beside its words.
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           form.BAddLog, form.ProcessDir, form.BProcess, form.BCheck, form.BGrow, form.BUndo,
+           form.BExit, form.BBrowse, form.BApplyPatch}) {
+    const QString tip = button->toolTip();
+    const QString key = tip.mid(tip.lastIndexOf(" (") + 2).chopped(1);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const QString& text) { return text.endsWith("\t" + key); }),
+              1)
+        << tip.toStdString();
+  }
+  EXPECT_TRUE(texts.contains("About Quorrin Tool"));
+
+  // An item does what its button does: Check without logs says what to add.
+  for (QAction* menu : bar->actions()) {
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->text().startsWith("Check\t")) action->trigger();
+    }
+  }
+  EXPECT_EQ(dialogs.boxes,
+            std::vector<std::string>{"Check|Add result logs or a project list to check them."});
 }
 
 }  // namespace
