@@ -45,8 +45,10 @@ class TFormDialogs {
   virtual std::optional<std::string> SaveLST() = 0;
   virtual std::optional<std::string> SaveRes() = 0;
 
-  // The directory chooser; a confirmed name that does not exist yet is returned as typed.
-  virtual std::optional<std::string> ChooseDirectory(const std::string& start_dir) = 0;
+  // The directory chooser, titled with what the folder is for; a confirmed name that does not
+  // exist yet is returned as typed.
+  virtual std::optional<std::string> ChooseDirectory(const std::string& start_dir,
+                                                     const std::string& title) = 0;
 
   // The catalogue dialog of "Export for translation…" (for_export) and "Import
   // translations...", filled with the last choice.
@@ -67,6 +69,8 @@ class TFormDialogs {
 
   // An information box with a single OK button.
   virtual void ShowInformation(const std::string& text, const std::string& title) = 0;
+  // The same box under a warning icon: a run that left something out.
+  virtual void ShowWarning(const std::string& text, const std::string& title) = 0;
 
   // The error display: an error that ended a handler.
   virtual void ShowError(const std::string& text) = 0;
@@ -75,8 +79,9 @@ class TFormDialogs {
   virtual bool Confirm(const std::string& text, const std::string& title) = 0;
 
   // The box that ends a run which wrote into a target folder: OK, or "Open target folder"
-  // (then true).
-  virtual bool ShowRunCompletion(const std::string& text, const std::string& title) = 0;
+  // (then true); under a warning icon when the run left something out.
+  virtual bool ShowRunCompletion(const std::string& text, const std::string& title,
+                                 bool warning) = 0;
 
   // The undo records dialog of target (records newest first): how many of the newest records
   // to keep, when the user asks to forget the older ones.

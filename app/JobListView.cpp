@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
@@ -21,8 +22,13 @@ int TJobListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TJobListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-    return FromBytes(items_[static_cast<std::size_t>(index.row())]);
+  const QString path = FromBytes(items_[static_cast<std::size_t>(index.row())]);
+  const auto mark = marks_.find(index.row());
+  if (role == Qt::DisplayRole) return path;
+  if (role == Qt::ToolTipRole)
+    return mark == marks_.end() ? path : path + "\n" + FromBytes(mark->second);
+  if (role == Qt::DecorationRole && mark != marks_.end())
+    return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
   return {};
 }
 
@@ -31,13 +37,26 @@ Qt::ItemFlags TJobListModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+void TJobListModel::Mark(int row, const std::string& reason) {
+  if (row < 0 || row >= rowCount()) return;
+  marks_[row] = reason;
+  emit dataChanged(index(row), index(row));
+}
+
+std::string TJobListModel::MarkOf(int row) const {
+  const auto mark = marks_.find(row);
+  return mark == marks_.end() ? std::string() : mark->second;
+}
+
 void TJobListModel::Clear() {
+  ClearMarks();
   beginResetModel();
   items_.clear();
   endResetModel();
 }
 
 void TJobListModel::Append(const std::string& item) {
+  ClearMarks();
   const int row = rowCount();
   beginInsertRows(QModelIndex(), row, row);
   items_.push_back(item);
@@ -45,12 +64,14 @@ void TJobListModel::Append(const std::string& item) {
 }
 
 void TJobListModel::Assign(StringList items) {
+  ClearMarks();
   beginResetModel();
   items_ = std::move(items);
   endResetModel();
 }
 
 void TJobListModel::RemoveRows(std::vector<int> rows) {
+  ClearMarks();
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   for (int row : rows) {

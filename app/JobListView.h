@@ -1,6 +1,8 @@
 #pragma once
 // The job list on screen: a view of the session's JobList, which stays the one copy of the
 // items. Files dropped onto it and the Delete key reach the window through signals.
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -26,9 +28,17 @@ class TJobListModel : public QAbstractListModel {
   void Assign(StringList items);
   // Removes the rows given, in any order; the others keep theirs.
   void RemoveRows(std::vector<int> rows);
+  // An entry that cannot be read is marked until the list changes: a warning icon, and the
+  // reason under its path in the tool tip.
+  void Mark(int row, const std::string& reason);
+  // The reason the entry is marked for; empty when it is not marked.
+  std::string MarkOf(int row) const;
 
  private:
+  void ClearMarks() { marks_.clear(); }
+
   StringList& items_;
+  std::map<int, std::string> marks_;
 };
 
 class TJobListView : public QListView {

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "CompletionBox.h"
 #include "FormFont.h"
 #include "QtText.h"
 #include "RunSummary.h"
@@ -426,11 +427,11 @@ void TPackBrowser::ExtractSelectedClick() {
   // The target is chosen before the extraction starts: it asks nothing on its way.
   const std::string start =
       session_->Inputs.TargetDir.empty() ? CurrentDirectory() : session_->Inputs.TargetDir;
-  const std::optional<std::string> target = dialogs_.ChooseDirectory(start);
+  const std::optional<std::string> target = dialogs_.ChooseDirectory(start, kExtractIntoTitle);
   status_->ClearResults();
   if (!target) {
     // A cancelled chooser wrote nothing: the box says only that the run is over.
-    dialogs_.ShowInformation(kOperationComplete, kProcessStatusTitle);
+    dialogs_.ShowInformation(kOperationComplete, kExtractionTitle);
     running_ = false;
     UpdateExtractButton();
     emit RunningChanged(false);
@@ -474,8 +475,11 @@ void TPackBrowser::FinishExtraction() {
     const std::string where = ExtractionSummaryLine(outcome, session_->Inputs.TargetDir);
     status_->AddResult(chosen);
     status_->AddResult(where);
-    if (dialogs_.ShowRunCompletion(CompletionText(outcome) + "\n" + chosen + "\n" + where,
-                                   kProcessStatusTitle))
+    const std::string left_out =
+        LeftOutLine(status_->LeftOutLines(), outcome.Tally.left_out, {}, false, false);
+    if (dialogs_.ShowRunCompletion(
+            CompletionBoxText(outcome, left_out) + "\n" + chosen + "\n" + where, kExtractionTitle,
+            !left_out.empty()))
       dialogs_.OpenFolder(session_->Inputs.TargetDir);
   }
   running_ = false;

@@ -29,7 +29,7 @@ QStringList QtNameFilters(const std::string& filter_text) {
 
 std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& filter_text,
                                            int filter_index) {
-  auto dialog = std::make_unique<QFileDialog>(owner, QObject::tr("Select file..."));
+  auto dialog = std::make_unique<QFileDialog>(owner, QObject::tr("Open"));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
   const QStringList filters = QtNameFilters(filter_text);
@@ -61,12 +61,12 @@ std::optional<std::string> ChosenFile(QFileDialog& dialog) {
 }  // namespace
 
 std::unique_ptr<QFileDialog> MakeSaveLST(QWidget* owner) {
-  return MakeSaveDialog(owner, QObject::tr("Select file..."), "Project list files (*.lst)", "lst",
+  return MakeSaveDialog(owner, QObject::tr("Save job list"), "Project list files (*.lst)", "lst",
                         true);
 }
 
 std::unique_ptr<QFileDialog> MakeSaveRes(QWidget* owner) {
-  return MakeSaveDialog(owner, QObject::tr("Select target..."), "Text files (*.txt)", "txt", false);
+  return MakeSaveDialog(owner, QObject::tr("Save results"), "Text files (*.txt)", "txt", false);
 }
 
 std::optional<SelectedFiles> QtFormDialogs::SelectLog(const std::string& filter_text,
@@ -90,8 +90,10 @@ std::optional<std::string> QtFormDialogs::SaveRes() {
   return ChosenFile(*MakeSaveRes(owner_));
 }
 
-std::optional<std::string> QtFormDialogs::ChooseDirectory(const std::string& start_dir) {
+std::optional<std::string> QtFormDialogs::ChooseDirectory(const std::string& start_dir,
+                                                          const std::string& title) {
   TDirectoryChooser chooser(FromBytes(start_dir), owner_);
+  chooser.setWindowTitle(FromBytes(title));
   if (chooser.exec() != QDialog::Accepted) return std::nullopt;
   return ToBytes(QDir::toNativeSeparators(chooser.Chosen()));
 }
@@ -125,15 +127,20 @@ void QtFormDialogs::ShowInformation(const std::string& text, const std::string& 
   QMessageBox::information(owner_, FromBytes(title), FromBytes(text), QMessageBox::Ok);
 }
 
+void QtFormDialogs::ShowWarning(const std::string& text, const std::string& title) {
+  QMessageBox::warning(owner_, FromBytes(title), FromBytes(text), QMessageBox::Ok);
+}
+
 bool QtFormDialogs::Confirm(const std::string& text, const std::string& title) {
   return QMessageBox::question(owner_, FromBytes(title), FromBytes(text),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool QtFormDialogs::ShowRunCompletion(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Information, FromBytes(title), FromBytes(text), QMessageBox::Ok,
-                  owner_);
+bool QtFormDialogs::ShowRunCompletion(const std::string& text, const std::string& title,
+                                      bool warning) {
+  QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, FromBytes(title),
+                  FromBytes(text), QMessageBox::Ok, owner_);
   QPushButton* open = box.addButton(QObject::tr("Open target folder"), QMessageBox::ActionRole);
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();

@@ -16,7 +16,8 @@ class QtFormDialogs : public TFormDialogs {
   std::optional<SelectedFiles> SelectLog(const std::string& filter_text, int filter_index) override;
   std::optional<std::string> SaveLST() override;
   std::optional<std::string> SaveRes() override;
-  std::optional<std::string> ChooseDirectory(const std::string& start_dir) override;
+  std::optional<std::string> ChooseDirectory(const std::string& start_dir,
+                                             const std::string& title) override;
   std::optional<CatalogueChoice> ChooseCatalogue(bool for_export,
                                                  const CatalogueChoice& last) override;
   std::optional<PatchMaking> ChoosePatchToMake(const PatchMaking& proposed) override;
@@ -25,9 +26,10 @@ class QtFormDialogs : public TFormDialogs {
                                              const std::string& game_dir) override;
   bool RunDirForm(TDirForm& form) override;
   void ShowInformation(const std::string& text, const std::string& title) override;
+  void ShowWarning(const std::string& text, const std::string& title) override;
   void ShowError(const std::string& text) override;
   bool Confirm(const std::string& text, const std::string& title) override;
-  bool ShowRunCompletion(const std::string& text, const std::string& title) override;
+  bool ShowRunCompletion(const std::string& text, const std::string& title, bool warning) override;
   std::optional<std::size_t> ChooseUndoRecordsToKeep(
       const std::string& target, const std::vector<UndoRecordInfo>& records) override;
   // Through OpenFolderWith; where the desktop cannot show it, a box with the folder's path.

@@ -1,5 +1,6 @@
 #include "QtStatusSurface.h"
 
+#include "CompletionBox.h"
 #include "QtText.h"
 
 namespace quorrin::app {
@@ -31,11 +32,17 @@ void QtStatusSurface::SetTotal(int position) {
 }
 
 void QtStatusSurface::AddResult(const std::string& line) {
-  c_.results->appendPlainText(FromBytes(line));
+  c_.results->appendPlainText(FromBytes(WindowResultLine(line)));
+}
+
+void QtStatusSurface::AddLeftOut(const std::string& line) {
+  left_out_.push_back(line);
+  AddResult(line);
 }
 
 void QtStatusSurface::ClearResults() {
   c_.results->clear();
+  left_out_.clear();
 }
 
 int QtStatusSurface::ResultCount() const {

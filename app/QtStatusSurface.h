@@ -3,6 +3,8 @@
 // the Stop and Save results buttons, the Extracted label and the Stop button's flag. Everything
 // here is called on the window's thread; a run on its thread reaches it through TRunThread.
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,6 +35,9 @@ class QtStatusSurface : public StatusSurface {
   void SetTotalMax(int maximum) override;
   void SetTotal(int position) override;
   void AddResult(const std::string& line) override;
+  void AddLeftOut(const std::string& line) override;
+  // The left-out lines since the results were last cleared.
+  const std::vector<std::string>& LeftOutLines() const { return left_out_; }
 
   void ClearResults();
   int ResultCount() const;
@@ -57,6 +62,7 @@ class QtStatusSurface : public StatusSurface {
   StatusControls c_;
   std::atomic<bool> stop_{false};
   int extracted_tag_ = 0;
+  std::vector<std::string> left_out_;
 };
 
 // The lines of the results pane; an empty pane has none.

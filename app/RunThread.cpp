@@ -37,6 +37,9 @@ class QueuedStatus : public StatusSurface {
   void AddResult(const std::string& line) override {
     Post([line](QtStatusSurface& s) { s.AddResult(line); });
   }
+  void AddLeftOut(const std::string& line) override {
+    Post([line](QtStatusSurface& s) { s.AddLeftOut(line); });
+  }
 
  private:
   template <typename Call>

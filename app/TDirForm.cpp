@@ -41,7 +41,7 @@ TDirForm::TDirForm(TFormDialogs& dialogs, QWidget* parent)
   Filter->setEditable(false);
   Filter->setGeometry(88, 28, 227, 21);
 
-  BOk = new QPushButton("Ok", this);
+  BOk = new QPushButton("OK", this);
   BOk->setGeometry(318, 4, 97, 23);
   BOk->setEnabled(false);
   BCancel = new QPushButton("Cancel", this);
@@ -84,7 +84,7 @@ void TDirForm::ScanDirChange() {
 }
 
 void TDirForm::CallDialogClick() {
-  const auto chosen = dialogs_.ChooseDirectory(ToBytes(ScanDir->text()));
+  const auto chosen = dialogs_.ChooseDirectory(ToBytes(ScanDir->text()), "Folder to scan");
   if (!chosen) return;
   // The chooser only lets a missing directory through once the user agreed to create it.
   std::error_code ignored;

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QIcon>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
+#include <QSplitter>
+#include <QVBoxLayout>
 
+#include "CompletionBox.h"
 #include "FormFont.h"
 #include "JobListCaption.h"
 #include "PackBrowser.h"
@@ -21,6 +28,7 @@
 #include "UndoRecordsDialog.h"
 #include "catalogue/Catalogue.h"
 #include "common/Errors.h"
+#include "common/FileStream.h"
 #include "common/PathText.h"
 #include "common/StringList.h"
 #include "jobs/DirectoryScan.h"
@@ -42,6 +50,31 @@ constexpr int kClientHeight = 464;
 constexpr int kToolBarHeight = 26;
 constexpr int kLogListHeight = 189;
 constexpr int kGroupHeight = 66;
+constexpr const char* kGeometryKey = "window/geometry";
+constexpr const char* kSplitterKey = "window/splitter";
+
+// The status group's controls at the right and its bars follow the group's width.
+class TStatusGroupLayout : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Resize) return false;
+    auto* group = static_cast<QWidget*>(watched);
+    const int width = group->width();
+    for (QObject* child : group->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (!widget) continue;
+      if (qobject_cast<QProgressBar*>(widget)) {
+        widget->resize(width - 17, widget->height());
+      } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        // Save results and Stop keep their distance from the right edge.
+        const int from_right = button->text() == "Stop" ? 76 : 182;
+        button->move(width - from_right, button->y());
+      }
+    }
+    return false;
+  }
+};
 
 // The file-type position of a filter index counted from 1; nullopt outside the list.
 std::optional<std::size_t> FileTypePosition(int filter_index) {
@@ -78,11 +111,67 @@ std::string FolderOf(const std::string& path) {
   return dir;
 }
 
+// The tool bar's buttons in words, for whoever looks for them there; each names the key its
+// button's tool tip gives, and is on while its button is.
+void BuildMenuBar(TMainForm& form, QVBoxLayout& layout, const std::function<void()>& about) {
+  auto* bar = new QMenuBar(&form);
+  bar->setObjectName("MenuBar");
+  layout.setMenuBar(bar);
+  struct Item {
+    const char* menu;  // a new menu starts where it changes
+    const char* text;
+    QAbstractButton* button;
+  };
+  const Item items[] = {
+      {"&File", "Add files…", form.BAddLog},
+      {"&File", "Process Directory…", form.ProcessDir},
+      {"&File", "Save list…", form.BSaveList},
+      {"&File", "Remove the selected entries", form.BRemLog},
+      {"&File", "Clear all", form.BClearAll},
+      {"&File", "Save results…", form.SaveLog},
+      {"&File", "Exit", form.BExit},
+      {"&Run", "Process", form.BProcess},
+      {"&Run", "Stop", form.Stop},
+      {"&Run", "Check", form.BCheck},
+      {"&Run", "Grow packs", form.BGrow},
+      {"&Run", "Undo last insertion", form.BUndo},
+      {"&Run", "Undo records…", form.BUndoRecords},
+      {"&Tools", "Browse pack…", form.BBrowse},
+      {"&Tools", "Export for translation…", form.BExportPo},
+      {"&Tools", "Import translations…", form.BImportPo},
+      {"&Tools", "Make patch…", form.BMakePatch},
+      {"&Tools", "Apply patch…", form.BApplyPatch},
+  };
+  QMenu* menu = nullptr;
+  QString menu_title;
+  for (const Item& item : items) {
+    if (!menu || menu_title != item.menu) {
+      menu_title = item.menu;
+      menu = bar->addMenu(menu_title);
+    }
+    // The key after the tab is shown, not bound again: the window's shortcut has it.
+    const QString tip = item.button->toolTip();
+    const qsizetype open = tip.lastIndexOf(" (");
+    QString text = item.text;
+    if (open >= 0 && tip.endsWith(')')) text += "\t" + tip.mid(open + 2, tip.size() - open - 3);
+    QAction* action = menu->addAction(text);
+    action->setCheckable(item.button->isCheckable());
+    QAbstractButton* button = item.button;
+    QObject::connect(action, &QAction::triggered, button, &QAbstractButton::click);
+    QObject::connect(menu, &QMenu::aboutToShow, action, [action, button] {
+      action->setEnabled(button->isEnabled());
+      action->setChecked(button->isChecked());
+    });
+  }
+  menu->addAction(form.OpenTarget);  // the last menu, Tools
+  QMenu* help = bar->addMenu("&Help");
+  QObject::connect(help->addAction("About Quorrin Tool"), &QAction::triggered, &form, about);
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window),
       SelectLogFilter(kFileTypeFilter),
       own_dialogs_(dialogs ? nullptr : std::make_unique<QtFormDialogs>()),
       dialogs_(dialogs ? *dialogs : *own_dialogs_),
@@ -91,9 +180,10 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   setObjectName("MainForm");
   setWindowTitle("Quorrin Tool");
   setFont(FormFont());
-  setFixedSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
 
   BuildToolBar();
+  ToolBar1->setFixedHeight(kToolBarHeight);
 
   LogList = new TJobListView(this);
   LogList->setGeometry(0, kToolBarHeight, kClientWidth, kLogListHeight);
@@ -102,10 +192,30 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   Results = new QPlainTextEdit(this);
   Results->setGeometry(0, results_top, kClientWidth, kClientHeight - kGroupHeight - results_top);
   Results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The pane is the program's account of the run: it can be selected and copied, not edited.
+  Results->setReadOnly(true);
+  Results->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // Tab leaves the pane, so that the keyboard reaches every control.
   Results->setTabChangesFocus(true);
 
   BuildStatusGroup();
+  GroupBox1->setFixedHeight(kGroupHeight);
+  GroupBox1->installEventFilter(new TStatusGroupLayout(GroupBox1));
+
+  // The job list and the results share the height between the tool bar and the status group.
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setObjectName("ListAndResults");
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(LogList);
+  splitter->addWidget(Results);
+  splitter->setSizes(
+      {kLogListHeight, kClientHeight - kGroupHeight - kToolBarHeight - kLogListHeight});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ToolBar1);
+  layout->addWidget(splitter, 1);
+  layout->addWidget(GroupBox1);
 
   status_ = std::make_unique<QtStatusSurface>(
       StatusControls{CurrentMessage, Progress, Total, Results, Extracted, Stop, SaveLog});
@@ -139,14 +249,32 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
     menu->addAction(OpenTarget);
     menu->exec(Results->mapToGlobal(at));
   });
+  // Whatever the pane holds can be saved; during a run only once the run has ended.
+  connect(Results, &QPlainTextEdit::textChanged, this, [this] {
+    if (!running_) UpdateSaveResults();
+  });
   BuildShortcuts();
+  BuildMenuBar(*this, *layout, [this] {
+    dialogs_.ShowInformation(
+        "Quorrin Tool takes the texts and files of a game's data packs and scripts out for "
+        "translation, and puts the translated ones back.",
+        "About Quorrin Tool");
+  });
   ShowUndoSize();
 
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  // The size and place the window had when it was last closed; the first time, centred.
+  QSettings settings;
+  if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+  }
+  splitter->restoreState(settings.value(kSplitterKey).toByteArray());
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The pane outlives the members its signal reaches, as children go after them.
+  disconnect(Results, nullptr, this, nullptr);
+}
 
 void TMainForm::BuildToolBar() {
   ToolBar1 = new QToolBar(this);
@@ -263,7 +391,8 @@ void TMainForm::BuildStatusGroup() {
   const int label_height = fontMetrics().height();
   CurrentMessage = new QLabel(GroupBox1);
   CurrentMessage->setGeometry(12, 16, 318, label_height);
-  Extracted = new QLabel("Extracted: 0", GroupBox1);
+  // Empty until a run has something to count.
+  Extracted = new QLabel(GroupBox1);
   Extracted->setGeometry(334, 14, 168, label_height);
 
   SaveLog = new QPushButton("Save results", GroupBox1);
@@ -367,7 +496,39 @@ void TMainForm::BAddLogClick() {
   SetEditButtons(false);
   if (auto selected = dialogs_.SelectLog(SelectLogFilter, SelectLogFilterIndex)) {
     SelectLogFilterIndex = selected->filter_index;
-    if (!AddSelection(*selected)) return;
+    const auto position = FileTypePosition(selected->filter_index);
+    const bool all_match =
+        position &&
+        std::all_of(selected->files.begin(), selected->files.end(), [&](const std::string& file) {
+          return MatchesMask(FileNamePart(file), kFileTypes[*position].mask);
+        });
+    if (!all_match) {
+      // The filter names no kind of these files: each is taken as the kind its name says, as
+      // the command line does, and one the program does not read is named and left out.
+      QStringList known;
+      std::string unknown;
+      for (const std::string& file : selected->files) {
+        if (FileTypeOfName(FileNamePart(file)))
+          known.append(FromBytes(file));
+        else
+          unknown += "\n" + file;
+      }
+      if (!known.isEmpty()) AddDroppedFiles(known);
+      if (!unknown.empty())
+        dialogs_.ShowInformation(
+            "Not added, as their names say no kind of file the program "
+            "reads:" +
+                unknown,
+            "Add files");
+    } else if (!AddSelection(*selected)) {
+      return;
+    }
+    // The filter follows the kind the list holds.
+    for (std::size_t i = 0; i < kFileTypeCount && !session_->Inputs.JobList.empty(); ++i) {
+      if (kFileTypes[i].kind != session_->Inputs.JobKind) continue;
+      SelectLogFilterIndex = static_cast<int>(i) + 1;
+      break;
+    }
   }
   EnableListButtonsIfItems();
 }
@@ -434,7 +595,10 @@ void TMainForm::SaveLogClick() {
   for (const QString& line : ResultLines(*Results)) lines.push_back(ToBytes(line));
   if (!ShowingErrors([&] { SaveStringList(*path, lines); })) return;
   dialogs_.ShowInformation(FileNamePart(*path), "Operation status");
-  SaveLog->setEnabled(false);
+}
+
+void TMainForm::UpdateSaveResults() {
+  status_->SetSaveLogEnabled(status_->ResultCount() > 0);
 }
 
 void TMainForm::StopClick() {
@@ -449,14 +613,33 @@ void TMainForm::BUndoClick() {
   if (running_) return;
   std::string target = patched_game_.empty() ? session_->Inputs.TargetDir : patched_game_;
   if (target.empty()) {
-    const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
+    const auto chosen = dialogs_.ChooseDirectory(
+        CurrentDirectory(), "Folder of the working tree whose last insertion to undo");
     if (!chosen) return;
     target = *chosen;
   }
-  if (!dialogs_.Confirm("Put back the game files as they were before the last insertion run "
-                        "into " +
-                            target + "?",
-                        "Undo last insertion"))
+  std::vector<UndoRecordInfo> records;
+  try {
+    records = DescribeUndoRecords(target);
+  } catch (const std::exception&) {
+    // The undo itself tells why the folder cannot be read.
+  }
+  if (records.empty() && std::filesystem::is_directory(target)) {
+    dialogs_.ShowInformation("Nothing to undo in " + target + ".", kUndoTitle);
+    return;
+  }
+  std::string run = "the last insertion run";
+  if (!records.empty()) {
+    const UndoRecordInfo& last = records.front();
+    const std::size_t files = last.game_files.size();
+    run = (last.runs > 1 ? "the last " + std::to_string(last.runs) + " insertion runs, until "
+                         : std::string("the insertion run of ")) +
+          ToBytes(QDateTime::fromSecsSinceEpoch(last.when).toString("yyyy-MM-dd HH:mm")) + " (" +
+          std::to_string(files) + (files == 1 ? " game file)" : " game files)");
+  }
+  if (!dialogs_.Confirm(
+          "Put back the game files as they were before " + run + " into " + target + "?",
+          "Undo last insertion"))
     return;
   running_ = true;
   // On the run's thread: undo writes back and syncs every byte the run replaced.
@@ -475,7 +658,8 @@ void TMainForm::BUndoClick() {
                                                           " insertion runs (folded into one record)"
                                                     : std::string("last insertion run");
           patch_done_ = "Undid the " + runs + " into " + target + ": " +
-                        std::to_string(report->files_restored) + " game files restored.";
+                        std::to_string(report->files_restored) +
+                        (report->files_restored == 1 ? " game file" : " game files") + " restored.";
           status.AddResult(patch_done_);
         } catch (const std::exception& error) {
           patch_error_ = error.what();
@@ -485,7 +669,7 @@ void TMainForm::BUndoClick() {
         if (!patch_error_.empty())
           ShowRunError(patch_error_);
         else
-          dialogs_.ShowInformation(patch_done_, kProcessStatusTitle);
+          dialogs_.ShowInformation(patch_done_, kUndoTitle);
         ShowUndoSize(target);
         EndPatchWork();
       });
@@ -496,7 +680,8 @@ void TMainForm::BUndoRecordsClick() {
   std::string target =
       session_->Inputs.TargetDir.empty() ? undo_target_ : session_->Inputs.TargetDir;
   if (target.empty()) {
-    const auto chosen = dialogs_.ChooseDirectory(CurrentDirectory());
+    const auto chosen = dialogs_.ChooseDirectory(
+        CurrentDirectory(), "Folder of the working tree whose undo records to list");
     if (!chosen) return;
     target = *chosen;
   }
@@ -542,23 +727,39 @@ void TMainForm::ShowUndoSize(const std::string& target) {
     }
   }
   BUndoRecords->setText(FromBytes(text));
+  // Undo is off while the folder it would undo in holds no record, and says why.
+  const std::string undo_in = patched_game_.empty() ? session_->Inputs.TargetDir : patched_game_;
+  bool nothing = false;
+  try {
+    nothing = !undo_in.empty() && std::filesystem::is_directory(undo_in) &&
+              DescribeUndoRecords(undo_in).empty();
+  } catch (const std::exception&) {
+    // Left on: the undo tells why the folder cannot be read.
+  }
+  BUndo->setEnabled(!nothing);
+  const QString undo_tip =
+      "Undo last insertion (" +
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z).toString(QKeySequence::NativeText) + ")";
+  BUndo->setToolTip(nothing
+                        ? undo_tip + "\n" +
+                              FromBytes("Nothing to undo: " + undo_in + " holds no undo record.")
+                        : undo_tip);
   BUndoRecords->setToolTip(FromBytes(
       (undo_target_.empty() ? std::string("Undo records") : "Undo records of " + undo_target_) +
       ": list them, and forget old ones without losing the way back to the untouched game"));
 }
 
-bool TMainForm::HoldsLogs(const std::string& purpose) {
+bool TMainForm::HoldsLogs(const std::string& purpose, const std::string& title) {
   const JobSession& session = *session_;
   if (!session.Inputs.JobList.empty() && IsInsertionKind(session.Inputs.JobKind)) return true;
-  dialogs_.ShowInformation("Add result logs or a project list to " + purpose + ".",
-                           kProcessStatusTitle);
+  dialogs_.ShowInformation("Add result logs or a project list to " + purpose + ".", title);
   return false;
 }
 
 void TMainForm::BCheckClick() {
   if (running_) return;
   JobSession& session = *session_;
-  if (!HoldsLogs("check them")) return;
+  if (!HoldsLogs("check them", kCheckTitle)) return;
   status_->ClearResults();
   running_ = true;
   // On the run's thread too: a check reads as much as the run would.
@@ -578,9 +779,19 @@ void TMainForm::BCheckClick() {
         if (!outcome.Error.empty()) {
           ShowRunError(outcome.Error);
         } else {
-          dialogs_.ShowInformation(outcome.Summary, kProcessStatusTitle);
+          const std::string left_out =
+              LeftOutLine(status_->LeftOutLines(), outcome.Tally.left_out, session_->Inputs.JobList,
+                          session_->Inputs.GrowPacks, true);
+          if (left_out.empty())
+            dialogs_.ShowInformation(outcome.Summary, kCheckTitle);
+          else
+            dialogs_.ShowWarning(left_out + "\n" + outcome.Summary, kCheckTitle);
         }
+        // The caption and the bars of the check's last file give way to the list's.
+        status_->SetProgress(0);
+        status_->SetTotal(0);
         running_ = false;
+        UpdateSaveResults();
         UpdateListCaption();
         if (close_after_run_) close();
       });
@@ -595,7 +806,7 @@ std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
 }
 
 void TMainForm::BExportPoClick() {
-  if (running_ || !HoldsLogs("export their texts")) return;
+  if (running_ || !HoldsLogs("export their texts", kExportTitle)) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(true);
   if (!chosen) return;
   ReportingErrors([&] {
@@ -607,12 +818,12 @@ void TMainForm::BExportPoClick() {
                              std::to_string(summary.translated) + " translated) to " +
                              summary.catalogue_path + ".";
     status_->AddResult(done);
-    dialogs_.ShowInformation(done, kProcessStatusTitle);
+    dialogs_.ShowInformation(done, kExportTitle);
   });
 }
 
 void TMainForm::BImportPoClick() {
-  if (running_ || !HoldsLogs("import translations into their texts")) return;
+  if (running_ || !HoldsLogs("import translations into their texts", kImportTitle)) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(false);
   if (!chosen) return;
   ReportingErrors([&] {
@@ -628,12 +839,13 @@ void TMainForm::BImportPoClick() {
                              " fuzzy passed over). Process the logs to put them "
                              "into the game.";
     status_->AddResult(done);
-    dialogs_.ShowInformation(done, kProcessStatusTitle);
+    dialogs_.ShowInformation(done, kImportTitle);
   });
 }
 
 void TMainForm::BMakePatchClick() {
-  if (running_ || !HoldsLogs("make a patch of what their insertion runs changed")) return;
+  if (running_ || !HoldsLogs("make a patch of what their insertion runs changed", kMakePatchTitle))
+    return;
   PatchMaking proposed;
   proposed.out = last_patch_out_.empty() ? DirectoryPart(session_->Inputs.JobList.front()) +
                                                "translation" + std::string(kPatchExtension)
@@ -747,6 +959,7 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
 
 void TMainForm::EndPatchWork() {
   running_ = false;
+  UpdateSaveResults();
   UpdateListCaption();
   if (close_after_run_) {
     close();
@@ -781,17 +994,23 @@ void TMainForm::BProcessClick() {
   if (running_) return;
   patched_game_.clear();
   JobSession& session = *session_;
-  if (session.Inputs.JobList.empty()) return;
+  if (session.Inputs.JobList.empty() || !InputsReadable()) return;
   LockForRun(true);
-  // Everything the run needs is decided before it starts: it asks nothing on its way.
-  const std::string start =
-      session.Inputs.TargetDir.empty() ? CurrentDirectory() : session.Inputs.TargetDir;
-  const std::optional<std::string> target = dialogs_.ChooseDirectory(start);
+  // Everything the run needs is decided before it starts: it asks nothing on its way. An
+  // insertion's folder is the working tree its undo record goes into: where the log lies.
+  const bool insertion = IsInsertionKind(session.Inputs.JobKind);
+  const std::string start = insertion ? FolderOf(session.Inputs.JobList.front())
+                            : session.Inputs.TargetDir.empty() ? CurrentDirectory()
+                                                               : session.Inputs.TargetDir;
+  const std::optional<std::string> target =
+      dialogs_.ChooseDirectory(start, insertion ? kWorkingTreeTitle : kExtractIntoTitle);
   status_->ClearResults();
   if (!target) {
     // A cancelled chooser wrote nothing: the box says only that the run is over.
     session.Inputs.TargetDir = start;
-    dialogs_.ShowInformation(kOperationComplete, kProcessStatusTitle);
+    dialogs_.ShowInformation(kOperationComplete, IsInsertionKind(session.Inputs.JobKind)
+                                                     ? kPutBackTitle
+                                                     : kExtractionTitle);
     LockForRun(false);
     return;
   }
@@ -808,6 +1027,28 @@ void TMainForm::BProcessClick() {
       [this] { FinishRun(); });
 }
 
+bool TMainForm::InputsReadable() {
+  std::string refused;
+  int first = -1;
+  const StringList& inputs = session_->Inputs.JobList;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    try {
+      FileStream probe(inputs[i], FileStream::Mode::Read);
+    } catch (const std::exception& error) {
+      const int row = static_cast<int>(i);
+      job_list_model_->Mark(row, error.what());
+      if (first < 0) first = row;
+      refused += (refused.empty() ? "" : "\n") + AsSentence(error.what());
+    }
+  }
+  if (first < 0) return true;
+  LogList->setCurrentIndex(job_list_model_->index(first));
+  LogList->scrollTo(job_list_model_->index(first));
+  status_->ClearResults();
+  ShowRunError(refused + " Nothing was processed.");
+  return false;
+}
+
 void TMainForm::FinishRun() {
   JobSession& session = *session_;
   session.Outcome = std::move(run_outcome_);
@@ -817,11 +1058,6 @@ void TMainForm::FinishRun() {
   } else {
     const RunOutcome& outcome = session.Outcome;
     status_->SetExtracted("", 0);
-    // Save results comes on once an item left a line or the run sums up to something; the
-    // lines that only close a run (its total, the stop) do not count.
-    const int closing = (outcome.Stopped ? 1 : 0) + (outcome.TotalExtracted != 0 ? 1 : 0);
-    if (!outcome.Summary.empty() || status_->ResultCount() > closing)
-      status_->SetSaveLogEnabled(true);
     ShowCompletion(outcome);
   }
   LockForRun(false);
@@ -839,6 +1075,7 @@ void TMainForm::LockForRun(bool on) {
   }
   running_ = on;
   if (on) return;
+  UpdateSaveResults();
   UpdateListCaption();
   ShowUndoSize();
   if (close_after_run_) close();
@@ -857,24 +1094,28 @@ void TMainForm::ShowRunError(const std::string& error) {
 }
 
 void TMainForm::ShowCompletion(const RunOutcome& outcome) {
-  const std::string box_text = CompletionText(outcome);
-  const std::string& target = session_->Inputs.TargetDir;
-  const bool extraction = !IsInsertionKind(session_->Inputs.JobKind);
+  const RunInputs& inputs = session_->Inputs;
+  const bool extraction = !IsInsertionKind(inputs.JobKind);
+  const std::string left_out =
+      LeftOutLine(status_->LeftOutLines(), outcome.Tally.left_out,
+                  extraction ? StringList{} : inputs.JobList, inputs.GrowPacks, false);
+  const std::string box_text = CompletionBoxText(outcome, left_out);
+  const std::string& target = inputs.TargetDir;
   const std::string where =
       extraction ? ExtractionSummaryLine(outcome, target) : InsertionSummaryLine(outcome, target);
-  if (where.empty()) {
-    dialogs_.ShowInformation(box_text, kProcessStatusTitle);
-    return;
-  }
-  status_->AddResult(where);
-  const std::string text = box_text + "\n" + where;
-  if (!extraction) {
-    dialogs_.ShowInformation(text, kProcessStatusTitle);
+  const std::string title = extraction ? kExtractionTitle : kPutBackTitle;
+  if (!where.empty()) status_->AddResult(where);
+  const std::string text = where.empty() ? box_text : box_text + "\n" + where;
+  if (!extraction || where.empty()) {
+    if (left_out.empty())
+      dialogs_.ShowInformation(text, title);
+    else
+      dialogs_.ShowWarning(text, title);
     return;
   }
   last_target_ = target;
   OpenTarget->setEnabled(true);
-  if (dialogs_.ShowRunCompletion(text, kProcessStatusTitle)) OpenTargetFolder();
+  if (dialogs_.ShowRunCompletion(text, title, !left_out.empty())) OpenTargetFolder();
 }
 
 void TMainForm::OpenTargetFolder() {
@@ -962,6 +1203,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   DirForm->hide();
+  QSettings settings;
+  settings.setValue(kGeometryKey, saveGeometry());
+  if (auto* splitter = findChild<QSplitter*>("ListAndResults"))
+    settings.setValue(kSplitterKey, splitter->saveState());
   QWidget::closeEvent(event);
 }
 

@@ -138,6 +138,9 @@ class TMainForm : public QWidget {
   bool MayReplaceList(TJobKind kind, const SelectedFiles& selected);
   // An error ended a run: the status controls are reset and the error joins the results.
   void ShowRunError(const std::string& error);
+  // Every input of the list opens for reading; else the ones that do not are marked in the
+  // list, named with the system's reason, and the run does not start.
+  bool InputsReadable();
   // A run has ended on its thread: its outcome is shown, and the window is given back.
   void FinishRun();
   // The end of a patch or an undo on the run's thread: the window is free again, and a patch
@@ -148,6 +151,8 @@ class TMainForm : public QWidget {
   // Steps of adding files once the user confirmed; false when an error ended them.
   bool AddSelection(const SelectedFiles& selected);
   void SetEditButtons(bool enabled);  // BRemLog, BProcess, BSaveList
+  // Save results is on whenever the results pane holds text and no run goes on.
+  void UpdateSaveResults();
   // BUndoRecords shows the size of the undo records of target (when empty, of the last
   // target of the session or of the dialogs).
   void ShowUndoSize(const std::string& target = {});
@@ -159,7 +164,7 @@ class TMainForm : public QWidget {
   template <typename Step>
   void ReportingErrors(Step step);
   // The logs of the job list, or nothing after telling the user what to add.
-  bool HoldsLogs(const std::string& purpose);
+  bool HoldsLogs(const std::string& purpose, const std::string& title);
   std::optional<CatalogueChoice> ChooseCatalogue(bool for_export);
 
   std::unique_ptr<QtFormDialogs> own_dialogs_;

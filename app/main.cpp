@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   TApplication application(argc, argv);
+  // Where the window keeps its size and place.
+  QCoreApplication::setOrganizationName("Quorrin");
+  QCoreApplication::setApplicationName("Quorrin Tool");
   quorrin::app::TMainForm form;
   form.show();
   // Files given (as by a file manager opening them with the program) fill the job list; a

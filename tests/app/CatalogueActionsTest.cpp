@@ -64,7 +64,7 @@ TEST_F(CatalogueActionsTest, ExportTranslateImportThenProcessPutsTheTranslationI
   EXPECT_TRUE(dialogs.catalogue_asks[0].for_export);
   EXPECT_EQ(dialogs.catalogue_asks[0].last.path, dir / "out/texts.po");  // beside the log
   const std::string exported = "Exported 2 texts (0 translated) to " + catalogue + ".";
-  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Process status:|" + exported});
+  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Export for translation|" + exported});
   EXPECT_TRUE(form.Results->toPlainText().endsWith(QString::fromStdString(exported)));
 
   std::string text = ReadFile(catalogue);
@@ -131,8 +131,8 @@ TEST_F(CatalogueActionsTest, CancelledDialogOrNoLogsDoNothing) {
   EXPECT_EQ(dialogs.catalogue_asks.size(), 2u);  // not asked without logs
   EXPECT_EQ(dialogs.boxes,
             (std::vector<std::string>{
-                "Process status:|Add result logs or a project list to export their texts.",
-                "Process status:|Add result logs or a project list to import translations "
+                "Export for translation|Add result logs or a project list to export their texts.",
+                "Import translations|Add result logs or a project list to import translations "
                 "into their texts."}));
 }
 

@@ -5,6 +5,7 @@
 #include "FakeFormDialogs.h"
 #include "RunWait.h"
 #include "TMainForm.h"
+#include "common/PathText.h"
 #include "handlers/PackFormat.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
@@ -71,7 +72,17 @@ TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
   EXPECT_TRUE(results.contains("0000_a.txt greater by 2 bytes.")) << results.toStdString();
   const std::string summary = "1 file would be put back, 1 left out, 0 unchanged.";
   EXPECT_TRUE(results.endsWith(QString::fromStdString(summary))) << results.toStdString();
-  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Process status:|" + summary});
+  EXPECT_EQ(dialogs.boxes,
+            std::vector<std::string>{"Check|1 file would be left out: 0000_a.txt is 2 bytes larger "
+                                     "than its place in " +
+                                     FileNamePart(pack) +
+                                     ". Grow packs puts larger files at the end of the pack.\n" +
+                                     summary});
+  EXPECT_EQ(dialogs.box_icons.back(), FakeFormDialogs::Icon::Warning);
+  // The check's last file gives way to what the list holds.
+  EXPECT_EQ(form.CurrentMessage->text(), "1 result log");
+  EXPECT_EQ(form.Progress->value(), 0);
+  EXPECT_EQ(form.Total->value(), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo"));
 
   form.BGrow->click();  // a grown entry fits
@@ -86,8 +97,8 @@ TEST_F(CheckAndGrowTest, CheckOfAnExtractionListSaysWhatItChecks) {
   dialogs.WillSelect({pack}, 1);
   form.BAddLogClick();
   CheckAndWait(form);
-  EXPECT_EQ(dialogs.boxes, std::vector<std::string>{
-                               "Process status:|Add result logs or a project list to check them."});
+  EXPECT_EQ(dialogs.boxes,
+            std::vector<std::string>{"Check|Add result logs or a project list to check them."});
   EXPECT_EQ(ReadFile(pack), original);
 }
 

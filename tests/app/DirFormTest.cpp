@@ -60,7 +60,7 @@ TEST(FilterText, QtNameFiltersShowEveryPattern) {
 
 TEST(FileDialogs, HaveTheirTitlesFiltersAndExtensions) {
   const auto select = app::MakeSelectLog(nullptr, std::string(kFileTypeFilter), 3);
-  EXPECT_EQ(select->windowTitle(), "Select file...");
+  EXPECT_EQ(select->windowTitle(), "Open");
   EXPECT_EQ(select->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(select->fileMode(), QFileDialog::ExistingFiles) << "several files that must exist";
   EXPECT_EQ(select->nameFilters().size(), 5);
@@ -74,8 +74,8 @@ TEST(FileDialogs, HaveTheirTitlesFiltersAndExtensions) {
     bool resizable;
   };
   SaveCase cases[] = {
-      {app::MakeSaveLST(nullptr), "Select file...", "Project list files (*.lst)", "lst", true},
-      {app::MakeSaveRes(nullptr), "Select target...", "Text files (*.txt)", "txt", false},
+      {app::MakeSaveLST(nullptr), "Save job list", "Project list files (*.lst)", "lst", true},
+      {app::MakeSaveRes(nullptr), "Save results", "Text files (*.txt)", "txt", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -182,7 +182,7 @@ TEST_F(DirFormTest, DialogHasItsCaptionControlsAndNoDefaultButtons) {
   EXPECT_EQ(form.Filter->pos(), QPoint(88, 28));
   EXPECT_EQ(form.Filter->width(), 227);
   EXPECT_FALSE(form.Filter->isEditable());
-  EXPECT_EQ(form.BOk->text(), "Ok");
+  EXPECT_EQ(form.BOk->text(), "OK");
   EXPECT_EQ(form.BOk->geometry(), QRect(318, 4, 97, 23));
   EXPECT_EQ(form.BCancel->text(), "Cancel");
   EXPECT_EQ(form.BCancel->geometry(), QRect(318, 27, 97, 23));

@@ -13,6 +13,8 @@ namespace quorrin::test {
 
 class FakeFormDialogs : public app::TFormDialogs {
  public:
+  enum class Icon { Information, Warning };
+
   std::optional<app::SelectedFiles> SelectLog(const std::string& filter_text,
                                               int filter_index) override {
     select_filters.push_back(filter_text);
@@ -24,8 +26,10 @@ class FakeFormDialogs : public app::TFormDialogs {
   }
   std::optional<std::string> SaveLST() override { return save_lst; }
   std::optional<std::string> SaveRes() override { return save_res; }
-  std::optional<std::string> ChooseDirectory(const std::string& start_dir) override {
+  std::optional<std::string> ChooseDirectory(const std::string& start_dir,
+                                             const std::string& title) override {
     chooser_starts.push_back(start_dir);
+    chooser_titles.push_back(title);
     if (on_choose) on_choose();
     return directory;
   }
@@ -49,9 +53,10 @@ class FakeFormDialogs : public app::TFormDialogs {
     return dir_form ? dir_form(form) : false;
   }
   void ShowInformation(const std::string& text, const std::string& title) override {
-    boxes.push_back(title + "|" + text);
-    owners.push_back(Owner());
-    if (on_information) on_information();
+    Box(text, title, Icon::Information);
+  }
+  void ShowWarning(const std::string& text, const std::string& title) override {
+    Box(text, title, Icon::Warning);
   }
   void ShowError(const std::string& text) override {
     errors.push_back(text);
@@ -61,8 +66,8 @@ class FakeFormDialogs : public app::TFormDialogs {
     questions.push_back(title + "|" + text);
     return confirm;
   }
-  bool ShowRunCompletion(const std::string& text, const std::string& title) override {
-    ShowInformation(text, title);
+  bool ShowRunCompletion(const std::string& text, const std::string& title, bool warning) override {
+    Box(text, title, warning ? Icon::Warning : Icon::Information);
     completion_boxes.push_back(title + "|" + text);
     return open_target;
   }
@@ -71,6 +76,13 @@ class FakeFormDialogs : public app::TFormDialogs {
       const std::string& target, const std::vector<UndoRecordInfo>& records) override {
     undo_record_lists.push_back({target, records});
     return keep_answer;
+  }
+
+  void Box(const std::string& text, const std::string& title, Icon icon) {
+    boxes.push_back(title + "|" + text);
+    box_icons.push_back(icon);
+    owners.push_back(Owner());
+    if (on_information) on_information();
   }
 
   // Adds the files with the open dialog's filter at filter_index (from 1).
@@ -87,9 +99,11 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::optional<std::string> directory;  // nullopt: the chooser is cancelled
   std::function<void()> on_choose;
   std::vector<std::string> chooser_starts;
+  std::vector<std::string> chooser_titles;
   std::function<bool(app::TDirForm&)> dir_form;  // unset: the dialog is cancelled
   int dir_form_shows = 0;
   std::vector<std::string> boxes;
+  std::vector<Icon> box_icons;  // beside boxes, in turn
   std::function<void()> on_information;
   std::vector<std::string> errors;
   std::vector<QWidget*> owners;  // the window each box and error opened over, in turn

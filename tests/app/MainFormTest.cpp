@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,7 +166,8 @@ TEST_F(MainFormTest, ButtonStatesFollowTheClicks) {
     for (Click click : c.clicks) Do(click);
     EXPECT_EQ(ToolBarStates(), c.states);
     EXPECT_FALSE(form->Stop->isEnabled());
-    EXPECT_FALSE(form->SaveLog->isEnabled());
+    // Only a run leaves text in the results pane, and Save results follows the pane.
+    EXPECT_EQ(form->SaveLog->isEnabled(), !c.clicks.empty() && c.clicks.back() == Click::Run);
   }
 }
 
@@ -291,7 +293,7 @@ TEST_F(MainFormTest, SavedResultsAreCrLfLinesAndTheBoxNamesOnlyTheFile) {
   form->SaveLogClick();
   EXPECT_EQ(ReadFile(dir / "results.txt"), "first line\r\nsecond line\r\n");
   EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Operation status|results.txt"}));
-  EXPECT_FALSE(form->SaveLog->isEnabled());
+  EXPECT_TRUE(form->SaveLog->isEnabled()) << "the pane still holds them";
 }
 
 TEST_F(MainFormTest, ResultsThatCannotBeSavedShowTheErrorAndKeepSaveEnabled) {
@@ -386,7 +388,7 @@ TEST_F(MainFormTest, RunOverScriptsWritesResultLogIntoANewTargetDirectory) {
   const std::string target = dir / "out/deep";
   EXPECT_EQ(
       dialogs.boxes,
-      (std::vector<std::string>{"Process status:|Operation complete!\n0 files (0 bytes) "
+      (std::vector<std::string>{"Extraction finished|Operation complete!\n0 files (0 bytes) "
                                 "extracted into " +
                                 target + ", listed in " + target + "/result.log; 0 left out."}));
   EXPECT_EQ(states_during_run, "0000001") << "the list and the run are locked during a run";
@@ -404,7 +406,7 @@ TEST_F(MainFormTest, CancelledChooserStillReportsCompletionAndWritesNothing) {
   dialogs.directory = std::nullopt;
   ProcessAndWait(*form);
   EXPECT_EQ(form->Results->toPlainText(), "");
-  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Extraction finished|Operation complete!"}));
   EXPECT_FALSE(std::filesystem::exists(dir / "result.log"));
 }
 
@@ -476,7 +478,7 @@ TEST_F(MainFormTest, SaveResultsIsEnabledOnceAnItemLeftALine) {
   dialogs.save_res = dir / "results.txt";
   form->SaveLogClick();
   EXPECT_EQ(ReadFile(dir / "results.txt"), "Script a.txt: unclosed quote\r\n" + summary + "\r\n");
-  EXPECT_FALSE(form->SaveLog->isEnabled());
+  EXPECT_TRUE(form->SaveLog->isEnabled());
 }
 
 TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
@@ -570,11 +572,12 @@ TEST_F(MainFormTest, DroppedFilesAreAddedByTheTypeOfTheirExtension) {
 }
 
 TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
+  form->show();
+  QApplication::processEvents();
   EXPECT_EQ(form->windowTitle(), "Quorrin Tool");
-  EXPECT_EQ(form->size(), QSize(688, 464));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "fixed size";
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(form->size(), QSize(688, 464)) << "the first size";
+  EXPECT_NE(form->minimumSize(), form->maximumSize()) << "resizable";
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 
   std::vector<std::string> order;
   for (QAction* action : form->ToolBar1->actions()) {
@@ -590,24 +593,31 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
                                              "BUndoRecords", "BCheck", "BGrow", "BExportPo",
                                              "BImportPo", "BBrowse", "BMakePatch", "BApplyPatch"}));
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory (Ctrl+D)");
-  EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, 0, 688, 26));
+  const int menu = form->findChild<QMenuBar*>("MenuBar")->height();
+  EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, menu, 688, 26)) << "under the menu bar";
   for (QToolButton* button : {form->BAddLog, form->BSaveList, form->BProcess}) {
     const QIcon icon = button->icon();
     EXPECT_NE(icon.pixmap(16, QIcon::Normal).toImage(), icon.pixmap(16, QIcon::Disabled).toImage());
   }
 
-  EXPECT_EQ(form->LogList->geometry(), QRect(0, 26, 688, 189));
+  // In the splitter between the tool bar and the status group; the list has the larger part.
+  EXPECT_EQ(form->LogList->mapTo(form.get(), QPoint()), QPoint(0, menu + 26));
+  EXPECT_EQ(form->LogList->width(), 688);
+  EXPECT_GE(form->LogList->height(), form->Results->height());
   EXPECT_EQ(form->LogList->selectionMode(), QAbstractItemView::ExtendedSelection);
-  EXPECT_EQ(form->Results->geometry(), QRect(0, 215, 688, 183));
+  const QRect results(form->Results->mapTo(form.get(), QPoint()), form->Results->size());
+  EXPECT_EQ(results.left(), 0);
+  EXPECT_EQ(results.width(), 688);
+  EXPECT_EQ(results.bottom(), 397) << "down to the status group";
   EXPECT_EQ(form->Results->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_FALSE(form->Results->isReadOnly());
+  EXPECT_TRUE(form->Results->isReadOnly());
   EXPECT_EQ(form->GroupBox1->geometry(), QRect(0, 398, 688, 66));
   EXPECT_EQ(form->GroupBox1->title(), " Process ");
 
   EXPECT_EQ(form->CurrentMessage->pos(), QPoint(12, 16));
   EXPECT_EQ(form->CurrentMessage->text(), "");
   EXPECT_EQ(form->Extracted->pos(), QPoint(334, 14));
-  EXPECT_EQ(form->Extracted->text(), "Extracted: 0");
+  EXPECT_EQ(form->Extracted->text(), "") << "nothing counted before a run";
   EXPECT_EQ(form->SaveLog->geometry(), QRect(506, 10, 105, 19));
   EXPECT_EQ(form->SaveLog->text(), "Save results");
   EXPECT_EQ(form->Stop->geometry(), QRect(612, 10, 71, 19));

@@ -46,13 +46,13 @@ TEST_F(PackRunTest, ExtractionWritesTheEntriesAndResultLogThenInsertionPutsThemB
   EXPECT_EQ(ReadFile(dir / "out/new/result.log"),
             "#Format: WGA\r\n#Source: " + pack + "\r\n" + entry + "\r\nNULL\r\n");
   EXPECT_EQ(dialogs.boxes,
-            (std::vector<std::string>{"Process status:|Operation complete!\n1 file (100 bytes) "
+            (std::vector<std::string>{"Extraction finished|Operation complete!\n1 file (100 bytes) "
                                       "extracted into " +
                                       dir / "out/new" + ", listed in " +
                                       dir / "out/new/result.log" + "; 0 left out."}));
   EXPECT_TRUE(form.Results->toPlainText().contains("Total 100 bytes extracted."));
-  // The total comes after the last item, and only a finished item enables Save results.
-  EXPECT_FALSE(form.SaveLog->isEnabled());
+  // The pane holds the run's total and summary: they can be saved.
+  EXPECT_TRUE(form.SaveLog->isEnabled());
   EXPECT_FALSE(form.Stop->isEnabled());
   EXPECT_EQ(form.Progress->value(), 0);
   EXPECT_EQ(form.CurrentMessage->text(), "1 data pack") << "the run's caption gives way";
@@ -83,7 +83,12 @@ TEST_F(PackRunTest, InsertionEndsWithItsSummaryInTheResultsAndTheCompletionBox) 
   form.BAddLogClick();
   ProcessAndWait(form);
   const std::string summary = "0 files put back, 1 left out, 0 unchanged.";
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Operation complete!\n" + summary);
+  EXPECT_EQ(dialogs.boxes.back(),
+            "Put back|1 file was left out: 0000_a.tga is 1 bytes larger than its place in "
+            "data.wga. Check (F6) lists every such file; Grow packs puts larger files at the end "
+            "of the pack.\n" +
+                summary);
+  EXPECT_EQ(dialogs.box_icons.back(), FakeFormDialogs::Icon::Warning);
   const QStringList lines = form.Results->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].endsWith(" greater by 1 bytes."));

@@ -98,7 +98,7 @@ TEST_F(RunFeedbackTest, ExtractionSummaryNamesTheFilesAndTheTargetAndOffersToOpe
     const std::string summary = "2 files (6 bytes) extracted into " + target + ", listed in " +
                                 target + "/result.log; 0 left out.";
     EXPECT_EQ(dialogs.completion_boxes,
-              (std::vector<std::string>{"Process status:|Operation complete!\n" + summary}));
+              (std::vector<std::string>{"Extraction finished|Operation complete!\n" + summary}));
     EXPECT_EQ(form.Results->toPlainText().split('\n').last().toStdString(), summary);
     EXPECT_EQ(dialogs.opened_folders, c.opened);
 
@@ -114,7 +114,7 @@ TEST_F(RunFeedbackTest, CancelledChooserOffersNoTarget) {
   form.BAddLogClick();
   dialogs.directory = std::nullopt;
   ProcessAndWait(form);
-  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Process status:|Operation complete!"}));
+  EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Extraction finished|Operation complete!"}));
   EXPECT_TRUE(dialogs.completion_boxes.empty());
   EXPECT_FALSE(form.OpenTarget->isEnabled());
 }
@@ -140,7 +140,7 @@ TEST_F(RunFeedbackTest, InsertionSummarySaysTheGameFilesChangedInPlace) {
       "kept in " +
       target + ".";
   EXPECT_EQ(dialogs.boxes.back(),
-            "Process status:|Operation complete!\n1 file put back, 0 left "
+            "Put back|Operation complete!\n1 file put back, 0 left "
             "out, 0 unchanged.\n" +
                 where);
   EXPECT_TRUE(dialogs.completion_boxes.empty()) << "the game's folder is not a target to open";
@@ -165,7 +165,7 @@ TEST_F(RunFeedbackTest, InsertionSummaryCountsAScriptWithoutStringsUnchanged) {
   ProcessAndWait(form);
 
   EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Hallo\"\r\n");
-  EXPECT_EQ(dialogs.boxes.back().rfind("Process status:|Operation complete!\n1 file put back, 0 "
+  EXPECT_EQ(dialogs.boxes.back().rfind("Put back|Operation complete!\n1 file put back, 0 "
                                        "left out, 1 unchanged.\n",
                                        0),
             0u)

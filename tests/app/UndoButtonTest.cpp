@@ -2,6 +2,8 @@
 // files of the last insertion run.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "FakeFormDialogs.h"
 #include "RunWait.h"
 #include "TMainForm.h"
@@ -79,11 +81,47 @@ TEST_F(UndoButtonTest, UndoesTheLastInsertionOnceConfirmed) {
   UndoAndWait(form);
   EXPECT_EQ(ReadFile(pack), original);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_NE(dialogs.boxes[0].find("1 game files restored"), std::string::npos);
+  EXPECT_NE(dialogs.boxes[0].find("1 game file restored."), std::string::npos);
   EXPECT_TRUE(form.Results->toPlainText().contains("Undid the last insertion run into"));
 
   UndoAndWait(form);  // nothing left
-  EXPECT_EQ(dialogs.boxes.back(), "Process status:|Nothing to undo in " + target + ".");
+  EXPECT_EQ(dialogs.boxes.back(), "Undo|Nothing to undo in " + target + ".");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(UndoButtonTest, IsOffWhileTheFolderHoldsNoRecordAndItsQuestionNamesTheRun) {
+  EXPECT_TRUE(form.BUndo->isEnabled()) << "no folder chosen yet: it asks for one";
+  dialogs.WillSelect({pack}, 1);
+  form.BAddLogClick();
+  dialogs.directory = target;
+  ProcessAndWait(form);
+  EXPECT_FALSE(form.BUndo->isEnabled());
+  EXPECT_EQ(
+      form.BUndo->toolTip().toStdString(),
+      "Undo last insertion (Ctrl+Alt+Z)\nNothing to undo: " + target + " holds no undo record.");
+
+  WriteFile(target + "/data/TXT/0000_a.txt", "aaaa");
+  form.BClearAllClick();
+  dialogs.WillSelect({target + "/result.log"}, 5);
+  form.BAddLogClick();
+  ProcessAndWait(form);
+  EXPECT_TRUE(form.BUndo->isEnabled());
+  EXPECT_EQ(form.BUndo->toolTip(), "Undo last insertion (Ctrl+Alt+Z)");
+
+  const std::vector<UndoRecordInfo> records = DescribeUndoRecords(target);
+  ASSERT_EQ(records.size(), 1u);
+  const std::string when =
+      QDateTime::fromSecsSinceEpoch(records[0].when).toString("yyyy-MM-dd HH:mm").toStdString();
+  dialogs.confirm = false;
+  UndoAndWait(form);
+  EXPECT_EQ(dialogs.questions,
+            std::vector<std::string>{"Undo last insertion|Put back the game files as they were "
+                                     "before the insertion run of " +
+                                     when + " (1 game file) into " + target + "?"});
+  dialogs.confirm = true;
+  UndoAndWait(form);
+  EXPECT_EQ(ReadFile(pack), original);
+  EXPECT_FALSE(form.BUndo->isEnabled()) << "its one record is used up";
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -98,8 +136,7 @@ TEST_F(UndoButtonTest, WithoutARunItAsksForTheTargetDirectory) {
   UndoAndWait(form);
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_NE(dialogs.questions[0].find(dir / "elsewhere"), std::string::npos);
-  EXPECT_EQ(dialogs.boxes.back(),
-            "Process status:|Nothing to undo in " + (dir / "elsewhere") + ".");
+  EXPECT_EQ(dialogs.boxes.back(), "Undo|Nothing to undo in " + (dir / "elsewhere") + ".");
 }
 
 TEST_F(UndoButtonTest, BesideUndoTheRecordsSizeOpensTheirDialogWhichFoldsOldOnes) {

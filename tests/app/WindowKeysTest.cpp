@@ -112,7 +112,7 @@ TEST_F(WindowKeysTest, DeleteRemovesEntriesOnlyFromTheJobList) {
   form->Results->setFocus();
   form->Results->moveCursor(QTextCursor::Start);
   QTest::keyClick(form->Results, Qt::Key_Delete);
-  EXPECT_EQ(form->Results->toPlainText(), "") << "Delete deletes text in the results pane";
+  EXPECT_EQ(form->Results->toPlainText(), "x") << "the results pane is read-only";
   EXPECT_EQ(form->Session().Inputs.JobList.size(), 2u);
   form->LogList->setFocus();
   QTest::keyClick(form->LogList, Qt::Key_Delete);
