@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "handlers/OutputNames.h"
+#include "handlers/PackChoice.h"
 #include "handlers/PackFormat.h"
 #include "handlers/PackListing.h"
 #include "handlers/TargetPath.h"
@@ -18,8 +19,7 @@ std::vector<std::string> ClaimPackOutputs(const JobSession& session, const std::
     WalkPackOutputs(directory, path, session.Inputs.EntryNameEncoding,
                     [&](const PackEntry& entry, const std::string& rel_name) {
                       if (rel_name.empty()) return;
-                      if (session.Inputs.ChoosePackEntry &&
-                          !session.Inputs.ChoosePackEntry(entry.record, entry.name))
+                      if (!IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name))
                         return;
                       claims.push_back(BuildTargetPath(session, path, rel_name));
                     });

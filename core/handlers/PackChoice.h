@@ -10,6 +10,11 @@ namespace quorrin {
 
 using PackEntryChooser = std::function<bool(std::int64_t record, const std::string& name)>;
 
+// Whether choose picks the entry; an empty chooser picks every entry.
+inline bool IsChosen(const PackEntryChooser& choose, std::int64_t record, const std::string& name) {
+  return !choose || choose(record, name);
+}
+
 // Whether the whole of name matches pattern: "*" stands for any run of bytes (separators
 // too), "?" for one byte, ASCII letters match either case, every other byte only itself.
 bool GlobMatches(std::string_view pattern, std::string_view name);

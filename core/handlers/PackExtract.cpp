@@ -21,6 +21,7 @@
 #include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/OutputNames.h"
+#include "handlers/PackChoice.h"
 #include "handlers/PackFormat.h"
 #include "handlers/PackListing.h"
 #include "handlers/TargetPath.h"
@@ -186,8 +187,7 @@ void WriteInDirectoryOrder(JobSession& session, const std::string& path, PackDir
       directory, path, session.Inputs.EntryNameEncoding,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++session.Outcome.PackEntriesSeen;
-        const bool chosen = !session.Inputs.ChoosePackEntry ||
-                            session.Inputs.ChoosePackEntry(entry.record, entry.name);
+        const bool chosen = IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name);
         if (chosen) ++session.Outcome.PackEntriesChosen;
         if (rel_name.empty() || !chosen) {
           session.Outcome.ResultLog.emplace_back(kNoFileLine);
@@ -223,9 +223,7 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
       directory, path, session.Inputs.EntryNameEncoding,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++records;
-        if (session.Inputs.ChoosePackEntry &&
-            !session.Inputs.ChoosePackEntry(entry.record, entry.name))
-          return;
+        if (!IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name)) return;
         ++chosen;
         if (rel_name.empty()) return;
         outputs.push_back({BuildTargetPath(session, path, rel_name), entry.record, chosen,
@@ -355,9 +353,7 @@ void ExtractPack(JobSession& session, const std::string& path) {
   WalkPackOutputs(directory, path, session.Inputs.EntryNameEncoding,
                   [&](const PackEntry& entry, const std::string& rel_name) {
                     if (rel_name.empty()) return;
-                    if (session.Inputs.ChoosePackEntry &&
-                        !session.Inputs.ChoosePackEntry(entry.record, entry.name))
-                      return;
+                    if (!IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name)) return;
                     const std::string problem = PackEntryNameProblem(rel_name);
                     if (!problem.empty())
                       throw Error("Cannot extract the entry " + NameForMessage(entry.name) +
