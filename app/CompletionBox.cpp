@@ -1,5 +1,6 @@
 #include "CompletionBox.h"
 
+#include "common/CountText.h"
 #include "common/PathText.h"
 #include "common/StringList.h"
 #include "jobs/ProcessingRun.h"
@@ -52,8 +53,8 @@ std::string LeftOutLine(const std::vector<std::string>& left_out, std::int64_t c
   }
   if (!reason.empty() && reason.back() != '.' && reason.back() != '!') reason += '.';
   const std::string verb = check ? " would be" : (count == 1 ? " was" : " were");
-  std::string line = std::to_string(count) + (count == 1 ? " file" : " files") + verb +
-                     " left out" + (count == 1 ? ": " : "; the first: ") + reason;
+  std::string line = Counted(count, "file", "files") + verb + " left out" +
+                     (count == 1 ? ": " : "; the first: ") + reason;
   if (too_large && !grow_packs)
     line += check ? " Grow packs puts larger files at the end of the pack."
                   : " Check (F6) lists every such file; Grow packs puts larger files at the "

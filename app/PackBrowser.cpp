@@ -19,6 +19,7 @@
 #include "FormFont.h"
 #include "QtText.h"
 #include "RunSummary.h"
+#include "common/CountText.h"
 #include "common/PathText.h"
 #include "jobs/ChosenExtraction.h"
 #include "jobs/ProcessingRun.h"
@@ -298,8 +299,7 @@ void TPackBrowser::ShowRecordCount() {
     return;
   }
   const std::size_t count = model_ ? model_->Records().size() : 0;
-  status_->SetCurrentMessage(std::to_string(count) +
-                             (count == 1 ? " entry record" : " entry records"));
+  status_->SetCurrentMessage(Counted(count, "entry record", "entry records"));
 }
 
 std::vector<QModelIndex> TPackBrowser::ShownRows(

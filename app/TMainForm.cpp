@@ -27,6 +27,7 @@
 #include "ToolBarImages.h"
 #include "UndoRecordsDialog.h"
 #include "catalogue/Catalogue.h"
+#include "common/CountText.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
@@ -635,7 +636,7 @@ void TMainForm::BUndoClick() {
     run = (last.runs > 1 ? "the last " + std::to_string(last.runs) + " insertion runs, until "
                          : std::string("the insertion run of ")) +
           ToBytes(QDateTime::fromSecsSinceEpoch(last.when).toString("yyyy-MM-dd HH:mm")) + " (" +
-          std::to_string(files) + (files == 1 ? " game file)" : " game files)");
+          Counted(files, "game file", "game files") + ")";
   }
   if (!dialogs_.Confirm(
           "Put back the game files as they were before " + run + " into " + target + "?",
@@ -654,12 +655,7 @@ void TMainForm::BUndoClick() {
             return;
           }
           for (const std::string& warning : report->warnings) status.AddResult(warning);
-          const std::string runs = report->runs > 1 ? "last " + std::to_string(report->runs) +
-                                                          " insertion runs (folded into one record)"
-                                                    : std::string("last insertion run");
-          patch_done_ = "Undid the " + runs + " into " + target + ": " +
-                        std::to_string(report->files_restored) +
-                        (report->files_restored == 1 ? " game file" : " game files") + " restored.";
+          patch_done_ = UndoneLine(target, *report);
           status.AddResult(patch_done_);
         } catch (const std::exception& error) {
           patch_error_ = error.what();
@@ -813,8 +809,7 @@ void TMainForm::BExportPoClick() {
     const ExportSummary summary =
         ExportCatalogue(session_->Inputs.JobList, chosen->path, chosen->encoding);
     if (const auto note = WithoutSourcesLine(summary)) status_->AddResult(*note);
-    const std::string done = "Exported " + std::to_string(summary.messages) +
-                             (summary.messages == 1 ? " text (" : " texts (") +
+    const std::string done = "Exported " + Counted(summary.messages, "text", "texts") + " (" +
                              std::to_string(summary.translated) + " translated) to " +
                              summary.catalogue_path + ".";
     status_->AddResult(done);
@@ -830,10 +825,8 @@ void TMainForm::BImportPoClick() {
     const ImportSummary summary =
         ImportCatalogue(session_->Inputs.JobList, chosen->path, chosen->encoding);
     if (const auto passed_over = PassedOverLine(summary)) status_->AddResult(*passed_over);
-    const std::string done = "Imported " + std::to_string(summary.applied) +
-                             (summary.applied == 1 ? " translation into " : " translations into ") +
-                             std::to_string(summary.files_written) +
-                             (summary.files_written == 1 ? " file (" : " files (") +
+    const std::string done = "Imported " + Counted(summary.applied, "translation", "translations") +
+                             " into " + Counted(summary.files_written, "file", "files") + " (" +
                              std::to_string(summary.untranslated) + " untranslated and " +
                              std::to_string(summary.fuzzy) +
                              " fuzzy passed over). Process the logs to put them "
@@ -871,10 +864,10 @@ void TMainForm::BMakePatchClick() {
           std::int64_t changed = 0;
           for (const PatchFileEntry& file : report.manifest.files) changed += file.BytesWritten();
           const std::size_t files = report.manifest.files.size();
-          patch_done_ = "Wrote " + options.out + ": " + std::to_string(files) +
-                        (files == 1 ? " game file" : " game files") + " of " + report.game_dir +
-                        ", " + std::to_string(changed) + " bytes changed, " +
-                        std::to_string(report.patch_size) + " bytes in the patch.";
+          patch_done_ = "Wrote " + options.out + ": " + Counted(files, "game file", "game files") +
+                        " of " + report.game_dir + ", " + std::to_string(changed) +
+                        " bytes changed, " + std::to_string(report.patch_size) +
+                        " bytes in the patch.";
         } catch (const std::exception& error) {
           patch_error_ = error.what();
         }
@@ -932,8 +925,8 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
           if (report.files_already > 0)
             status.AddResult(std::to_string(report.files_already) +
                              " of the patch's files already held their patched form.");
-          patch_done_ = "Patch applied to " + game + ": " + std::to_string(report.files_changed) +
-                        (report.files_changed == 1 ? " game file" : " game files") + " changed, " +
+          patch_done_ = "Patch applied to " + game + ": " +
+                        Counted(report.files_changed, "game file", "game files") + " changed, " +
                         std::to_string(report.bytes_written) +
                         " bytes written, every file checked by its SHA-256. \"Undo last "
                         "insertion\" takes it off again.";

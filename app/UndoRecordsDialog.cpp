@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
+#include "common/CountText.h"
 #include "common/PathText.h"
 
 namespace quorrin::app {
@@ -29,8 +30,7 @@ TUndoRecordsDialog::TUndoRecordsDialog(const std::string& target,
   setWindowTitle(tr("Undo records"));
   std::int64_t total = 0;
   for (const UndoRecordInfo& record : records) total += record.bytes;
-  Total = new QLabel(FromBytes(std::to_string(records.size()) +
-                               (records.size() == 1 ? " undo record" : " undo records") +
+  Total = new QLabel(FromBytes(Counted(records.size(), "undo record", "undo records") +
                                " of insertion runs into " + target + ", " + UndoSizeText(total) +
                                " in all; newest first."),
                      this);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ExitStatus.h"
+#include "common/CountText.h"
 #include "common/FileStream.h"
 #include "patch/PatchApply.h"
 #include "patch/PatchCreate.h"
@@ -39,8 +40,8 @@ int Create(const CreateOptions& options, std::ostream& out, std::ostream& err) {
     const PatchCreateReport report = CreatePatch(create);
     std::int64_t written = 0;
     for (const PatchFileEntry& file : report.manifest.files) written += file.BytesWritten();
-    out << "Wrote " << options.out << ": " << report.manifest.files.size()
-        << (report.manifest.files.size() == 1 ? " game file" : " game files") << " of "
+    out << "Wrote " << options.out << ": "
+        << Counted(report.manifest.files.size(), "game file", "game files") << " of "
         << report.game_dir << ", " << written << " bytes changed, " << report.patch_size
         << " bytes in the patch.\n";
   } catch (const std::exception& e) {
@@ -59,9 +60,9 @@ int Apply(const ApplyOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (report.files_already > 0)
       out << report.files_already << " of the patch's files already held their patched form.\n";
-    out << "Patch applied: " << report.files_changed
-        << (report.files_changed == 1 ? " game file" : " game files") << " changed, "
-        << report.bytes_written << " bytes written, every file checked by its SHA-256.\n"
+    out << "Patch applied: " << Counted(report.files_changed, "game file", "game files")
+        << " changed, " << report.bytes_written
+        << " bytes written, every file checked by its SHA-256.\n"
         << "Undo record: " << report.undo_record << " (quorrin-cli undo --target " << options.game
         << " takes the patch off again).\n";
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "CommandHelp.h"
 #include "ConsoleStatus.h"
 #include "ExitStatus.h"
+#include "common/CountText.h"
 #include "common/Errors.h"
 #include "common/InterruptRequest.h"
 #include "common/NativePath.h"
@@ -168,8 +169,8 @@ int Run(const RunOptions& options, const CLI::App& command, std::ostream& out, s
   if (options.quiet && outcome.Stopped) out << kStoppedByUser << '\n';
   if (extraction) out << ExtractionSummaryText(outcome, target) << '\n';
   if (chosen_entries) {
-    out << outcome.PackEntriesChosen << " of " << outcome.PackEntriesSeen
-        << (outcome.PackEntriesSeen == 1 ? " entry" : " entries")
+    out << outcome.PackEntriesChosen << " of "
+        << Counted(outcome.PackEntriesSeen, "entry", "entries")
         << " chosen by --only; the others are \"NULL\" in the result log.\n";
   }
   out << std::flush;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ExitStatus.h"
+#include "common/CountText.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
 #include "jobs/UndoKeep.h"
@@ -41,8 +42,7 @@ std::string LocalTime(std::int64_t seconds) {
 // The game files by name, the first few of them: a scanned game has hundreds.
 std::string GameFilesText(const std::vector<std::string>& files) {
   constexpr std::size_t kNamed = 3;
-  std::string text =
-      std::to_string(files.size()) + (files.size() == 1 ? " game file" : " game files");
+  std::string text = Counted(files.size(), "game file", "game files");
   for (std::size_t i = 0; i < files.size() && i < kNamed; ++i)
     text += (i == 0 ? ": " : ", ") + FileNamePart(files[i]);
   if (files.size() > kNamed) text += ", ... (" + std::to_string(files.size() - kNamed) + " more)";
@@ -62,8 +62,8 @@ int List(const std::string& target, std::ostream& out) {
         << UndoStateText(record) << '\n';
     total += record.bytes;
   }
-  out << records.size() << (records.size() == 1 ? " record, " : " records, ") << total
-      << " bytes in " << UndoStoreDir(target) << ".\n";
+  out << Counted(records.size(), "record", "records") << ", " << total << " bytes in "
+      << UndoStoreDir(target) << ".\n";
   return kExitOk;
 }
 
@@ -92,15 +92,11 @@ int Undo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
       return kExitFailed;
     }
     for (const std::string& warning : report->warnings) out << warning << "\n";
-    out << "Undid the "
-        << (!report->was_complete ? std::string("interrupted insertion run")
-            : report->runs > 1    ? "last " + std::to_string(report->runs) +
-                                     " insertion runs (folded into one record)"
-                               : std::string("last insertion run"))
-        << " into " << target << ": " << report->files_restored << " game files restored.\n";
+    out << UndoneLine(target, *report) << "\n";
     const std::size_t left = UndoRecordDirs(target).size();
     out << (left == 0 ? std::string("No earlier insertion run to undo.")
-                      : std::to_string(left) + " earlier insertion runs can still be undone.")
+                      : Counted(left, "earlier insertion run", "earlier insertion runs") +
+                            " can still be undone.")
         << "\n";
   } catch (const std::exception& e) {
     err << e.what() << "\n";

@@ -1,12 +1,10 @@
 #include "catalogue/Catalogue.h"
 
+#include "common/CountText.h"
+
 namespace quorrin {
 
 namespace {
-
-std::string Counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 std::string Joined(const StringList& items) {
   std::string text;

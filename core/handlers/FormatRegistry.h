@@ -63,7 +63,7 @@ struct FormatRow {
 
 // In the order of the file-type list.
 inline constexpr std::array kFormats = {
-    FormatRow{jkDataPack, "WGA", "Data Packs", "*.wga", ExtractPack, InsertPack, ClaimPackOutputs},
+    FormatRow{jkDataPack, "WGA", "Data packs", "*.wga", ExtractPack, InsertPack, ClaimPackOutputs},
     FormatRow{jkScript, "TXT", "Scripts", "*.txt", ExtractScript, InsertScript, ClaimScriptOutputs},
     FormatRow{jkTextSplit, "RSC", "Text splits", "*.rsc", SplitText, MergeText, ClaimSplitOutputs},
 };

@@ -13,6 +13,7 @@
 
 #include "common/BufferedFileReader.h"
 #include "common/ChangeJournal.h"
+#include "common/CountText.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
 #include "common/PathText.h"
@@ -589,8 +590,8 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
       // planned, and the files not written are left out.
       if (session.StopRequested()) {
         const std::int64_t rest = static_cast<std::int64_t>(plan.size() - p);
-        session.Status.AddLeftOut(path + ": " + std::to_string(rest) +
-                                  (rest == 1 ? " edited file was" : " edited files were") +
+        session.Status.AddLeftOut(path + ": " +
+                                  Counted(rest, "edited file was", "edited files were") +
                                   " not put back: stopped by user.");
         session.Outcome.Tally.left_out += rest;
         session.Outcome.Stopped = true;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/CountText.h"
 #include "common/PathText.h"
 #include "handlers/OutputNames.h"
 #include "jobs/ProcessingRun.h"
@@ -23,8 +24,8 @@ std::string ExtractionSummaryText(const RunOutcome& outcome, const std::string& 
       bytes += static_cast<std::uintmax_t>(*size);
     }
   }
-  return std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") + " (" +
-         std::to_string(bytes) + " bytes) extracted into " + target_dir + ", listed in " +
+  return Counted(files.size(), "file", "files") + " (" + std::to_string(bytes) +
+         " bytes) extracted into " + target_dir + ", listed in " +
          JoinPath(target_dir, kResultLogName);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/CountText.h"
 #include "common/Errors.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
@@ -15,7 +16,7 @@
 namespace quorrin {
 
 std::string InsertionSummary(const InsertionTally& tally, bool check) {
-  return std::to_string(tally.put_back) + (tally.put_back == 1 ? " file" : " files") +
+  return Counted(tally.put_back, "file", "files") +
          (check ? " would be put back, " : " put back, ") + std::to_string(tally.left_out) +
          " left out, " + std::to_string(tally.unchanged) + " unchanged.";
 }
@@ -34,8 +35,7 @@ namespace {
                 " was not written: " + AsSentence(save_error.what()));
   }
   throw Error(AsSentence(message) + " " + kResultLogName + " lists the " +
-              std::to_string(completed_items) + (completed_items == 1 ? " item" : " items") +
-              " completed before the error.");
+              Counted(completed_items, "item", "items") + " completed before the error.");
 }
 
 // Game files are validated one by one, so an error can end an insertion run after others went
@@ -43,8 +43,8 @@ namespace {
 [[noreturn]] void EndInsertionWithError(const std::string& message, const JobSession& session) {
   const std::int64_t put_back = session.Outcome.Tally.put_back;
   if (put_back == 0) throw Error(message);
-  throw Error(AsSentence(message) + " Before the error " + std::to_string(put_back) +
-              (put_back == 1 ? " file was" : " files were") +
+  throw Error(AsSentence(message) + " Before the error " +
+              Counted(put_back, "file was", "files were") +
               " put back; undo restores them (quorrin-cli undo --target " +
               session.Inputs.TargetDir + ", or Undo last insertion).");
 }

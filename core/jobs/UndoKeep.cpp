@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "common/CountText.h"
 #include "common/DirectoryListing.h"
 #include "common/Errors.h"
 #include "common/FileSync.h"
@@ -401,9 +402,8 @@ KeepReport KeepUndoRecords(const std::string& target_dir, std::size_t keep, bool
         ", which brings the game files they changed back as they were before them: " +
         std::to_string(now) + " bytes where they held " + std::to_string(bytes) + ".");
   } else if (!damaged) {
-    report.lines.push_back("Nothing to forget: " + std::to_string(records.size()) +
-                           (records.size() == 1 ? " record" : " records") + " in " +
-                           UndoStoreDir(target_dir) + ".");
+    report.lines.push_back("Nothing to forget: " + Counted(records.size(), "record", "records") +
+                           " in " + UndoStoreDir(target_dir) + ".");
   }
   report.bytes_after = UndoRecordsSize(target_dir);
   return report;

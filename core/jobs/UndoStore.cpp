@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/CountText.h"
 #include "common/DirectoryListing.h"
 #include "common/Errors.h"
 #include "common/FileSync.h"
@@ -32,8 +33,8 @@ std::string RecordName(std::uint64_t number) {
 
 std::string RollBackLine(const std::string& target, const RollBackReport& report) {
   return "An interrupted insertion run into " + target +
-         " was rolled back first: " + std::to_string(report.files_restored) +
-         " game files restored.";
+         " was rolled back first: " + Counted(report.files_restored, "game file", "game files") +
+         " restored.";
 }
 
 // The number of a record directory named with suffix, or nothing.
@@ -118,6 +119,15 @@ std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir) {
   const std::vector<std::string> dirs = UndoRecordDirs(target_dir);
   if (dirs.empty()) return std::nullopt;
   return RollBackUndoRecord(dirs.back());
+}
+
+std::string UndoneLine(const std::string& target_dir, const RollBackReport& report) {
+  const std::string runs = !report.was_complete ? std::string("interrupted insertion run")
+                           : report.runs > 1    ? "last " + std::to_string(report.runs) +
+                                                   " insertion runs (folded into one record)"
+                                             : std::string("last insertion run");
+  return "Undid the " + runs + " into " + target_dir + ": " +
+         Counted(report.files_restored, "game file", "game files") + " restored.";
 }
 
 RecordedInsertion::RecordedInsertion(JobSession& session) : session_(session) {

@@ -37,6 +37,9 @@ std::string NextUndoRecordDir(const std::string& target_dir);
 // Rolls back the most recent run into target_dir; nullopt when there is none to undo.
 std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir);
 
+// What an undo into target did, as one line: "Undid the last insertion run into ...".
+std::string UndoneLine(const std::string& target_dir, const RollBackReport& report);
+
 // The record of one insertion run, from before its first change to its end: rolls back a run
 // into the same target that was interrupted, opens a new record and hands it to the session as
 // its Journal. Finish completes it, says in the results what it holds and names it in the

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/CountText.h"
 #include "common/Errors.h"
 #include "common/FileSync.h"
 #include "common/NativePath.h"
@@ -362,7 +363,7 @@ std::string PatchInfoText(const CheckedPatch& patch) {
         file.absent_before ? "new" : std::to_string(file.size_before) + " bytes";
     text += "  " + file.path + ": " + before + " -> " + std::to_string(file.size_after) +
             " bytes, writes " + std::to_string(file.BytesWritten()) + " bytes in " +
-            std::to_string(file.areas.size()) + (file.areas.size() == 1 ? " area\n" : " areas\n");
+            Counted(file.areas.size(), "area", "areas") + "\n";
     text += "    before SHA-256 " +
             (file.absent_before ? std::string("-") : DigestText(file.sha_before)) +
             "\n    after  SHA-256 " + DigestText(file.sha_after) + "\n";

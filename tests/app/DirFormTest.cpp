@@ -27,7 +27,7 @@ struct FilterCase {
 const FilterCase kFilterCases[] = {
     {"the file-type list",
      std::string(kFileTypeFilter),
-     {"Data Packs (*.wga)", "Scripts (*.txt)", "Text splits (*.rsc)", "Project list files (*.lst)",
+     {"Data packs (*.wga)", "Scripts (*.txt)", "Text splits (*.rsc)", "Project list files (*.lst)",
       "Log files (*.log)"},
      {"*.wga", "*.txt", "*.rsc", "*.lst", "*.log"}},
     {"one pair", "Archives|*.arc", {"Archives"}, {"*.arc"}},
@@ -52,7 +52,7 @@ TEST(FilterText, DescriptionsAndMasksFollowThePairs) {
 
 TEST(FilterText, QtNameFiltersShowEveryPattern) {
   EXPECT_EQ(app::QtNameFilters(std::string(kFileTypeFilter)),
-            (QStringList{"Data Packs (*.wga)", "Scripts (*.txt)", "Text splits (*.rsc)",
+            (QStringList{"Data packs (*.wga)", "Scripts (*.txt)", "Text splits (*.rsc)",
                          "Project list files (*.lst)", "Log files (*.log)"}));
   EXPECT_EQ(app::QtNameFilters("Text files|*.txt|Both|*.a;*.b"),
             (QStringList{"Text files (*.txt)", "Both (*.a *.b)"}));
@@ -129,7 +129,7 @@ TEST_F(DirFormTest, ShowingAgainResetsTheTypeButKeepsTheDirectory) {
   form.hide();
 
   form.show();
-  EXPECT_EQ(form.Filter->currentText(), "Data Packs (*.wga)");
+  EXPECT_EQ(form.Filter->currentText(), "Data packs (*.wga)");
   EXPECT_EQ(form.TypeIndex(), 0);
   EXPECT_EQ(form.FileMask(), "*.wga");
   EXPECT_EQ(form.ScanDir->text(), "/games/one");

@@ -43,8 +43,8 @@ TEST(UndoCliTest, EachUndoStepsBackOneRunDownToTheOriginal) {
   auto undo = RunCliArgs({"undo", "--target", out});
   ASSERT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(ReadFile(pack), steps[0].pack_after);
-  EXPECT_NE(undo.out.find("1 game files restored"), std::string::npos) << undo.out;
-  EXPECT_NE(undo.out.find("1 earlier insertion runs can still be undone."), std::string::npos);
+  EXPECT_NE(undo.out.find("1 game file restored"), std::string::npos) << undo.out;
+  EXPECT_NE(undo.out.find("1 earlier insertion run can still be undone."), std::string::npos);
 
   undo = RunCliArgs({"undo", "--target", out});
   ASSERT_EQ(undo.status, 0) << undo.err;

@@ -25,7 +25,7 @@ TEST(JobKinds, ProjectListsComeBeforeLogs) {
   EXPECT_EQ(kFileTypes[3].kind, jkProjectList);
   EXPECT_EQ(kFileTypes[4].kind, jkLog);
   EXPECT_EQ(kFileTypeFilter,
-            "Data Packs (*.wga)|*.wga|Scripts (*.txt)|*.txt|Text splits (*.rsc)|*.rsc|"
+            "Data packs (*.wga)|*.wga|Scripts (*.txt)|*.txt|Text splits (*.rsc)|*.rsc|"
             "Project list files (*.lst)|*.lst|Log files (*.log)|*.log");
 }
 
