@@ -755,7 +755,7 @@ bool TMainForm::HoldsLogs(const std::string& purpose, const std::string& title) 
 void TMainForm::BCheckClick() {
   if (running_) return;
   JobSession& session = *session_;
-  if (!HoldsLogs("check them", kCheckTitle)) return;
+  if (!HoldsLogs("check them", kCheckTitle) || !InputsReadable("Nothing was checked.")) return;
   status_->ClearResults();
   running_ = true;
   // On the run's thread too: a check reads as much as the run would.
@@ -987,7 +987,7 @@ void TMainForm::BProcessClick() {
   if (running_) return;
   patched_game_.clear();
   JobSession& session = *session_;
-  if (session.Inputs.JobList.empty() || !InputsReadable()) return;
+  if (session.Inputs.JobList.empty() || !InputsReadable("Nothing was processed.")) return;
   LockForRun(true);
   // Everything the run needs is decided before it starts: it asks nothing on its way. An
   // insertion's folder is the working tree its undo record goes into: where the log lies.
@@ -1020,7 +1020,7 @@ void TMainForm::BProcessClick() {
       [this] { FinishRun(); });
 }
 
-bool TMainForm::InputsReadable() {
+bool TMainForm::InputsReadable(const std::string& nothing_done) {
   std::string refused;
   int first = -1;
   const StringList& inputs = session_->Inputs.JobList;
@@ -1038,7 +1038,7 @@ bool TMainForm::InputsReadable() {
   LogList->setCurrentIndex(job_list_model_->index(first));
   LogList->scrollTo(job_list_model_->index(first));
   status_->ClearResults();
-  ShowRunError(refused + " Nothing was processed.");
+  ShowRunError(refused + " " + nothing_done);
   return false;
 }
 

@@ -139,8 +139,8 @@ class TMainForm : public QWidget {
   // An error ended a run: the status controls are reset and the error joins the results.
   void ShowRunError(const std::string& error);
   // Every input of the list opens for reading; else the ones that do not are marked in the
-  // list, named with the system's reason, and the run does not start.
-  bool InputsReadable();
+  // list, named with the system's reason followed by nothing_done, and the run does not start.
+  bool InputsReadable(const std::string& nothing_done);
   // A run has ended on its thread: its outcome is shown, and the window is given back.
   void FinishRun();
   // The end of a patch or an undo on the run's thread: the window is free again, and a patch

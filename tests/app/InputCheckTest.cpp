@@ -87,5 +87,46 @@ TEST(InputCheckTest, AMissingInputStopsTheRunBeforeItStarts) {
   }
 }
 
+TEST(InputCheckTest, AMissingLogStopsProcessAndCheckAlike) {
+  struct Case {
+    const char* name;
+    void (*run)(app::TMainForm&);
+    const char* nothing_done;
+  };
+  const Case cases[] = {
+      {"process", ProcessAndWait, " Nothing was processed."},
+      {"check", CheckAndWait, " Nothing was checked."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string pack = dir / "game/data.wga";
+    WriteFile(pack, BuildPack({{{{"a.txt", "AAAA"}}}}));
+    WriteFile(dir / "out/data/TXT/0000_a.txt", "aaaa");
+    const std::string log = dir / "out/result.log";
+    WriteFile(log, "#Format: WGA\r\n#Source: " + pack + "\r\n" + (dir / "out/data/TXT/0000_a.txt") +
+                       "\r\n");
+    const std::string gone = dir / "other/result.log";
+    FakeFormDialogs dialogs;
+    app::TMainForm form(&dialogs);
+    dialogs.WillSelect({log, gone}, 5);
+    form.BAddLogClick();
+    dialogs.directory = dir / "out";
+    c.run(form);
+
+    EXPECT_TRUE(dialogs.chooser_starts.empty()) << "no folder asked for";
+    EXPECT_TRUE(dialogs.boxes.empty());
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    const std::string error = dialogs.errors[0];
+    EXPECT_TRUE(error.ends_with(c.nothing_done)) << error;
+    EXPECT_TRUE(IsFailureText(form.JobListModel().MarkOf(1), CannotOpenFile(gone),
+                              std::errc::no_such_file_or_directory))
+        << form.JobListModel().MarkOf(1);
+    EXPECT_EQ(form.JobListModel().MarkOf(0), "");
+    EXPECT_EQ(form.Results->toPlainText().toStdString(), error) << "no line of the first log";
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/.quorrin-undo")) << "no undo record begun";
+  }
+}
+
 }  // namespace
 }  // namespace quorrin::test
