@@ -285,7 +285,10 @@ void TMainForm::BuildToolBar() {
   ToolBar1->setIconSize(QSize(16, 16));
   ToolBar1->setContentsMargins(0, 0, 0, 0);
   ToolBar1->setStyleSheet(
-      "QToolBar { border: 1px solid palette(mid); padding: 0px; spacing: 0px; }");
+      "QToolBar { border: 1px solid palette(mid); padding: 0px; spacing: 0px; }"
+      // A toggle that is on (Grow packs) looks pressed in, plainly.
+      "QToolButton:checked { background: palette(highlight); border: 1px solid palette(shadow); "
+      "border-radius: 2px; }");
 
   const QList<QPixmap> enabled = EnabledImages();
   const QList<QPixmap> disabled = DisabledImages();
@@ -307,8 +310,7 @@ void TMainForm::BuildToolBar() {
   BSaveList = add_button("BSaveList", kImageDisk, false, &TMainForm::BSaveListClick);
   BRemLog = add_button("BRemLog", kImageRecycleBin, false, &TMainForm::BRemLogClick);
   BClearAll = add_button("BClearAll", kImageRecycleBinAll, false, &TMainForm::BClearAllClick);
-  BProcess = add_button("BProcess", kImageWindow, false, &TMainForm::BProcessClick);
-  BExit = add_button("BExit", kImagePenOnSheet, true, &TMainForm::BExitClick);
+  BProcess = add_button("BProcess", kImageRun, false, &TMainForm::BProcessClick);
   BUndo = add_button("BUndo", kImageUndoArrow, true, &TMainForm::BUndoClick);
   BUndoRecords = new QToolButton(ToolBar1);
   BUndoRecords->setObjectName("BUndoRecords");
@@ -325,6 +327,9 @@ void TMainForm::BuildToolBar() {
   BBrowse = add_button("BBrowse", kImageMagnifier, true, &TMainForm::BBrowseClick);
   BMakePatch = add_button("BMakePatch", kImagePatchMake, true, &TMainForm::BMakePatchClick);
   BApplyPatch = add_button("BApplyPatch", kImagePatchApply, true, &TMainForm::BApplyPatchClick);
+  // Last and apart, where a slip of the mouse does not find it.
+  ToolBar1->addSeparator();
+  BExit = add_button("BExit", kImageExit, true, &TMainForm::BExitClick);
 }
 
 void TMainForm::BuildShortcuts() {
@@ -1039,6 +1044,7 @@ bool TMainForm::InputsReadable(const std::string& nothing_done) {
   LogList->scrollTo(job_list_model_->index(first));
   status_->ClearResults();
   ShowRunError(refused + " " + nothing_done);
+  UpdateListCaption();  // the list is as it was: the status line says what it holds
   return false;
 }
 
@@ -1135,6 +1141,9 @@ TPackBrowser* TMainForm::OpenBrowser(const std::string& pack_path) {
   // One run at a time in the whole program: the browser's extraction locks this window too.
   browser->MayRun = [this] { return !running_; };
   connect(browser, &TPackBrowser::RunningChanged, this, &TMainForm::LockForRun);
+  // Exit's key quits from the browser too, through the window's own question.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), browser), &QShortcut::activated, this,
+          &QWidget::close);
   if (!browser->Open(pack_path)) {
     delete browser;
     return nullptr;
@@ -1188,13 +1197,31 @@ void TMainForm::ScanChosenDirectory() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  std::vector<TPackBrowser*> browsers;
+  std::string names;
+  for (TPackBrowser* browser : findChildren<TPackBrowser*>()) {
+    if (!browser->isVisible()) continue;  // closed, waiting to be deleted
+    browsers.push_back(browser);
+    names += (names.empty() ? "" : ", ") + FileNamePart(browser->PackPath());
+  }
+  // A browser is a window of its own: quitting from here would take it away unasked.
+  if (!close_after_run_ && !browsers.empty() &&
+      !dialogs_.Confirm("Quit Quorrin Tool? The pack browser of " + names + " closes with it.",
+                        "Exit")) {
+    event->ignore();
+    return;
+  }
   if (running_) {
     // Let the run on its thread stop after the file it is on, and close once it has ended.
     close_after_run_ = true;
     status_->RequestStop();
+    for (TPackBrowser* browser : browsers) {
+      if (browser->Running()) browser->close();  // stops its extraction first
+    }
     event->ignore();
     return;
   }
+  for (TPackBrowser* browser : browsers) browser->close();
   DirForm->hide();
   QSettings settings;
   settings.setValue(kGeometryKey, saveGeometry());

@@ -93,28 +93,42 @@ QPixmap RecycleBin(bool full) {
   return image;
 }
 
-QPixmap Window() {
+// A green arrow head over a pack: run the list.
+QPixmap RunArrow() {
   QPixmap image = Blank();
   QPainter p(&image);
-  p.setPen(QColor(32, 32, 32));
-  p.setBrush(Qt::white);
-  p.drawRect(1, 2, 13, 11);
-  p.fillRect(2, 3, 12, 3, QColor(16, 48, 168));
-  p.fillRect(11, 4, 2, 1, Qt::white);
+  p.setPen(QColor(96, 56, 16));
+  p.setBrush(QColor(208, 152, 80));
+  p.drawRect(1, 9, 8, 5);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(16, 88, 32), 1));
+  p.setBrush(QColor(48, 168, 72));
+  QPolygonF head;
+  head << QPointF(5.5, 1.5) << QPointF(14.5, 7) << QPointF(5.5, 12.5);
+  p.drawPolygon(head);
   return image;
 }
 
-QPixmap PenOnSheet() {
+// An open door with an arrow going out through it: leave the program.
+QPixmap ExitDoor() {
   QPixmap image = Blank();
   QPainter p(&image);
-  Sheet(p, QRect(1, 1, 10, 13));
+  p.setPen(QColor(64, 40, 16));
+  p.setBrush(QColor(72, 48, 24));
+  p.drawRect(1, 1, 8, 13);
+  p.setBrush(QColor(176, 120, 64));
+  QPolygon door;
+  door << QPoint(1, 1) << QPoint(5, 3) << QPoint(5, 15) << QPoint(1, 14);
+  p.drawPolygon(door);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(32, 32, 32), 1));
-  p.setBrush(QColor(200, 40, 40));
-  QPolygonF pen;
-  pen << QPointF(14.5, 3.5) << QPointF(15.5, 4.5) << QPointF(8.5, 12.5) << QPointF(6.5, 13.5)
-      << QPointF(7.5, 11.5);
-  p.drawPolygon(pen);
+  const QColor arrow(176, 32, 32);
+  p.setPen(QPen(arrow, 2));
+  p.drawLine(QPointF(7, 8), QPointF(12, 8));
+  p.setPen(QPen(arrow, 1));
+  p.setBrush(arrow);
+  QPolygonF head;
+  head << QPointF(11.5, 4.5) << QPointF(15.5, 8) << QPointF(11.5, 11.5);
+  p.drawPolygon(head);
   return image;
 }
 
@@ -222,8 +236,8 @@ QPixmap PatchImage(bool apply) {
 QList<QPixmap> EnabledImages() {
   return {OpenFolder(),      Disk(),
           RecycleBin(false), RecycleBin(true),
-          Window(),          ClosedFolder(),
-          PenOnSheet(),      UndoArrow(),
+          RunArrow(),        ClosedFolder(),
+          ExitDoor(),        UndoArrow(),
           CheckMark(),       GrowBar(),
           SheetArrow(true),  SheetArrow(false),
           Magnifier(),       PatchImage(false),
@@ -245,7 +259,7 @@ QPixmap GreyImage(const QPixmap& image) {
 QList<QPixmap> DisabledImages() {
   QList<QPixmap> disabled;
   const QList<QPixmap> enabled = EnabledImages();
-  for (int i = 0; i < kImagePenOnSheet; ++i) disabled << GreyImage(enabled[i]);
+  for (int i = 0; i < kGreyedImages; ++i) disabled << GreyImage(enabled[i]);
   return disabled;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of the tool bar, drawn by the program itself: the Enabled list (thirteen 16 x
-// 16 images) and the Disabled list (grey versions of the first six).
+// The pictures of the tool bar, drawn by the program itself: the Enabled list (fifteen 16 x
+// 16 images) and the Disabled list (grey versions of the first kGreyedImages).
 #include <QList>
 #include <QPixmap>
 
@@ -11,9 +11,9 @@ enum ToolBarImage {
   kImageDisk = 1,
   kImageRecycleBin = 2,
   kImageRecycleBinAll = 3,
-  kImageWindow = 4,
+  kImageRun = 4,  // a green arrow head over a pack: process the list
   kImageClosedFolder = 5,
-  kImagePenOnSheet = 6,
+  kImageExit = 6,  // an open door with an arrow going out
   kImageUndoArrow = 7,
   kImageCheckMark = 8,
   kImageGrowBar = 9,
@@ -23,6 +23,9 @@ enum ToolBarImage {
   kImagePatchMake = 13,   // a patch leaving a pack: make a patch of a translation
   kImagePatchApply = 14,  // a patch going onto a pack: apply a patch
 };
+
+// The buttons the list's state turns off have a grey picture too.
+inline constexpr int kGreyedImages = 6;
 
 QList<QPixmap> EnabledImages();
 QList<QPixmap> DisabledImages();

@@ -49,9 +49,9 @@ class CatalogueActionsTest : public ::testing::Test {
 
 TEST_F(CatalogueActionsTest, ButtonsSitAfterTheGrowToggleWithTooltips) {
   const auto actions = form.ToolBar1->actions();
-  ASSERT_EQ(actions.size(), 16);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[11]), form.BExportPo);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[12]), form.BImportPo);
+  ASSERT_EQ(actions.size(), 17);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[10]), form.BExportPo);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[11]), form.BImportPo);
   EXPECT_TRUE(form.BExportPo->toolTip().startsWith("Export for translation"));
   EXPECT_TRUE(form.BImportPo->toolTip().startsWith("Import translations"));
 }

@@ -2,6 +2,11 @@
 // grow toggle (an edited entry larger than its area goes to the end of the pack).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QApplication>
+#include <QImage>
+
 #include "FakeFormDialogs.h"
 #include "RunWait.h"
 #include "TMainForm.h"
@@ -56,13 +61,31 @@ class CheckAndGrowTest : public ::testing::Test {
 
 TEST_F(CheckAndGrowTest, ButtonsSitAfterUndoWithTooltips) {
   const auto actions = form.ToolBar1->actions();
-  ASSERT_EQ(actions.size(), 16);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[9]), form.BCheck);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[10]), form.BGrow);
+  ASSERT_EQ(actions.size(), 17);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[8]), form.BCheck);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[9]), form.BGrow);
   EXPECT_FALSE(form.BCheck->toolTip().isEmpty());
   EXPECT_FALSE(form.BGrow->toolTip().isEmpty());
   EXPECT_TRUE(form.BGrow->isCheckable());
   EXPECT_FALSE(form.BGrow->isChecked());
+}
+
+// The toggle's on-state is plain to see: its face turns another colour, not a faint frame.
+TEST_F(CheckAndGrowTest, GrowPacksLooksPressedInWhenOn) {
+  form.show();
+  QApplication::processEvents();
+  const QImage off = form.BGrow->grab().toImage();
+  form.BGrow->click();
+  QApplication::processEvents();
+  const QImage on = form.BGrow->grab().toImage();
+  ASSERT_EQ(off.size(), on.size());
+  // The mean change of grey level over the face: a faint frame moves it by a few levels.
+  double change = 0;
+  for (int y = 0; y < off.height(); ++y)
+    for (int x = 0; x < off.width(); ++x)
+      change += std::abs(qGray(off.pixel(x, y)) - qGray(on.pixel(x, y)));
+  change /= off.width() * off.height();
+  EXPECT_GT(change, 40) << "grey levels on average";
 }
 
 TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {

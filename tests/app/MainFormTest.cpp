@@ -581,6 +581,10 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
 
   std::vector<std::string> order;
   for (QAction* action : form->ToolBar1->actions()) {
+    if (action->isSeparator()) {
+      order.push_back("|");
+      continue;
+    }
     QWidget* button = form->ToolBar1->widgetForAction(action);
     order.push_back(button->objectName().toStdString());
     // Every button but the undo records' size, which is text.
@@ -589,9 +593,10 @@ TEST_F(MainFormTest, WindowHasItsCaptionSizeAndControls) {
     }
   }
   EXPECT_EQ(order, (std::vector<std::string>{"BAddLog", "ProcessDir", "BSaveList", "BRemLog",
-                                             "BClearAll", "BProcess", "BExit", "BUndo",
-                                             "BUndoRecords", "BCheck", "BGrow", "BExportPo",
-                                             "BImportPo", "BBrowse", "BMakePatch", "BApplyPatch"}));
+                                             "BClearAll", "BProcess", "BUndo", "BUndoRecords",
+                                             "BCheck", "BGrow", "BExportPo", "BImportPo", "BBrowse",
+                                             "BMakePatch", "BApplyPatch", "|", "BExit"}))
+      << "Exit last, apart from the rest";
   EXPECT_EQ(form->ProcessDir->toolTip(), "Process Directory (Ctrl+D)");
   const int menu = form->findChild<QMenuBar*>("MenuBar")->height();
   EXPECT_EQ(form->ToolBar1->geometry(), QRect(0, menu, 688, 26)) << "under the menu bar";

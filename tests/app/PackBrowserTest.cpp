@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -771,6 +772,53 @@ TEST_F(BrowsePackTest, ARunOfTheMainWindowReadsOpenBrowsersAgain) {
   ProcessAndWait(form);
   ASSERT_TRUE(std::filesystem::exists(dir / "out/result.log"));
   EXPECT_EQ(browser->Model()->Records().size(), 2u) << "read again as soon as the run ended";
+}
+
+// Exit, from the window or from a browser, asks first when a browser is open, since quitting
+// takes the browser away too; no answer closes nothing.
+TEST_F(BrowsePackTest, ExitWithABrowserOpenAsksFirst) {
+  struct Case {
+    const char* name;
+    bool browser_open;
+    bool from_browser;  // Ctrl+Q pressed in the browser, not in the window
+    bool answer;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"no browser", false, false, false, true},
+      {"browser, quit", true, false, true, true},
+      {"browser, cancel", true, false, false, false},
+      {"from the browser, quit", true, true, true, true},
+      {"from the browser, cancel", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.questions.clear();
+    dialogs.confirm = c.answer;
+    form.show();
+    app::TPackBrowser* browser = c.browser_open ? form.OpenBrowser(dir / "a.wga") : nullptr;
+    if (c.from_browser) {
+      QShortcut* quit = nullptr;
+      for (QShortcut* shortcut : browser->findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_Q)) quit = shortcut;
+      ASSERT_NE(quit, nullptr);
+      emit quit->activated();
+    } else {
+      form.BExit->click();
+    }
+    if (c.browser_open) {
+      ASSERT_EQ(dialogs.questions.size(), 1u);
+      EXPECT_EQ(dialogs.questions[0],
+                "Exit|Quit Quorrin Tool? The pack browser of a.wga closes with it.");
+      EXPECT_EQ(browser->isVisible(), !c.closed);
+    } else {
+      EXPECT_TRUE(dialogs.questions.empty());
+    }
+    EXPECT_EQ(form.isVisible(), !c.closed);
+    if (browser && browser->isVisible()) browser->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // One run at a time: the browser's extraction holds the main window's run buttons, and the

@@ -61,11 +61,11 @@ class PatchActionsTest : public ::testing::Test {
   app::TMainForm form{&dialogs};
 };
 
-TEST_F(PatchActionsTest, ButtonsEndTheToolBar) {
+TEST_F(PatchActionsTest, ButtonsComeLastBeforeExit) {
   const auto actions = form.ToolBar1->actions();
-  ASSERT_EQ(actions.size(), 16);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[14]), form.BMakePatch);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[15]), form.BApplyPatch);
+  ASSERT_EQ(actions.size(), 17);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[13]), form.BMakePatch);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[14]), form.BApplyPatch);
   EXPECT_FALSE(form.BMakePatch->icon().isNull());
   EXPECT_FALSE(form.BApplyPatch->icon().isNull());
 }

@@ -55,14 +55,14 @@ class UndoButtonTest : public ::testing::Test {
   app::TMainForm form{&dialogs};
 };
 
-TEST_F(UndoButtonTest, SitsAfterExitWithATooltip) {
+TEST_F(UndoButtonTest, SitsAfterProcessWithATooltip) {
   ASSERT_NE(form.BUndo, nullptr);
   EXPECT_EQ(form.BUndo->toolTip(), "Undo last insertion (Ctrl+Alt+Z)");
   EXPECT_TRUE(form.BUndo->isEnabled());
   const auto actions = form.ToolBar1->actions();
   ASSERT_GE(actions.size(), 8);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[7]), form.BUndo);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[6]), form.BExit);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[6]), form.BUndo);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[5]), form.BProcess);
   EXPECT_FALSE(form.BUndo->icon().isNull());
 }
 
@@ -141,8 +141,8 @@ TEST_F(UndoButtonTest, WithoutARunItAsksForTheTargetDirectory) {
 
 TEST_F(UndoButtonTest, BesideUndoTheRecordsSizeOpensTheirDialogWhichFoldsOldOnes) {
   const auto actions = form.ToolBar1->actions();
-  ASSERT_GE(actions.size(), 9);
-  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[8]), form.BUndoRecords);
+  ASSERT_GE(actions.size(), 8);
+  EXPECT_EQ(form.ToolBar1->widgetForAction(actions[7]), form.BUndoRecords);
   EXPECT_EQ(form.BUndoRecords->text(), "Undo records…");
 
   ExtractEditInsert();
