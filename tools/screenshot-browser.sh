@@ -43,7 +43,7 @@ open(sys.argv[1], "wb").write(directory + data)
 PY
 printf 'UsePPosition "on"\nRandomPlacement\nNoGrabServer\n' >"$demo/twmrc"
 
-twm -f "$demo/twmrc" 2>/dev/null & wm=$!
+LC_ALL=C twm -f "$demo/twmrc" 2>/dev/null & wm=$!
 sleep 1
 (cd "$demo" && exec "$root/build/bin/quorrin" game/data.wga) & app=$!
 sleep 3

@@ -12,7 +12,9 @@ root=$PWD
 demo=/tmp/quorrin-demo
 rm -rf "$demo"
 trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; rm -rf "$demo"' EXIT
-mkdir -p "$demo/game"
+mkdir -p "$demo/game" "$demo/home"
+# A fresh home: the window opens at its first size, whatever it was closed with before.
+export HOME=$demo/home XDG_CONFIG_HOME=$demo/home/.config
 le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
 # A pack of one group: entry $2 with $3 bytes of data, and entry "empty.wav" without data.
 write_pack() {
@@ -29,7 +31,7 @@ write_pack "$demo/game/title.wga" intro.txt 1200
 write_pack "$demo/game/voices.wga" hello.ogg 52000
 printf 'UsePPosition "on"\nRandomPlacement\nNoGrabServer\n' >"$demo/twmrc"
 
-twm -f "$demo/twmrc" 2>/dev/null & wm=$!
+LC_ALL=C twm -f "$demo/twmrc" 2>/dev/null & wm=$!
 sleep 1
 # The packs given on the command line fill the job list, as a file manager would.
 (cd "$demo" && exec "$root/build/bin/quorrin" game/data.wga game/title.wga game/voices.wga) & app=$!
@@ -42,7 +44,7 @@ xdotool mousemove --window "$win" 100 44 click 1  # select the second item
 sleep 1
 shoot quorrin-window.png
 
-xdotool mousemove --window "$win" 126 13 click 1  # Process
+xdotool key --window "$win" F5  # Process
 sleep 2
 xdotool type --delay 10 "$demo/out"
 xdotool key Return  # the chooser
