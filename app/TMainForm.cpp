@@ -30,6 +30,7 @@
 #include "common/CountText.h"
 #include "common/Errors.h"
 #include "common/FileStream.h"
+#include "common/NativePath.h"
 #include "common/PathText.h"
 #include "common/StringList.h"
 #include "jobs/DirectoryScan.h"
@@ -799,10 +800,23 @@ void TMainForm::BCheckClick() {
 }
 
 std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
-  if (last_catalogue_.path.empty())
-    last_catalogue_.path = DirectoryPart(session_->Inputs.JobList.front()) + "texts.po";
+  // The last catalogue belongs to the logs it was chosen for: another project's logs start
+  // beside their own first log, so that one project's catalogue is not offered for another.
+  const std::string& first_log = session_->Inputs.JobList.front();
+  if (last_catalogue_.path.empty() || catalogue_logs_ != first_log)
+    last_catalogue_.path = DirectoryPart(first_log) + "texts.po";
   std::optional<CatalogueChoice> chosen = dialogs_.ChooseCatalogue(for_export, last_catalogue_);
-  if (chosen) last_catalogue_ = *chosen;
+  if (!chosen) return chosen;
+  last_catalogue_ = *chosen;
+  catalogue_logs_ = first_log;
+  // A catalogue may hold translations not yet imported: it is replaced only when the user says.
+  std::error_code error;
+  if (for_export && std::filesystem::exists(NativePath(chosen->path), error) &&
+      !dialogs_.Confirm(chosen->path +
+                            " already exists. Replace it with a new catalogue of the logs' "
+                            "texts? Translations in it that were not imported are lost.",
+                        kExportTitle))
+    return std::nullopt;
   return chosen;
 }
 

@@ -181,6 +181,7 @@ class TMainForm : public QWidget {
   static constexpr std::size_t kLockedButtons = 6;
   bool locked_for_run_[kLockedButtons] = {};  // their state before the run
   CatalogueChoice last_catalogue_;
+  std::string catalogue_logs_;  // the first log of the list last_catalogue_ was chosen for
   std::string last_target_;
   std::string undo_target_;  // whose undo records BUndoRecords shows
   // The game folder the last patch was applied to, until the next run: Undo's target then.

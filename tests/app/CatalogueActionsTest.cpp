@@ -2,6 +2,9 @@
 // to a PO catalogue, and the translations come back into their dumps, from which processing
 // the logs puts them into the game.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include <QDialogButtonBox>
 
 #include "CatalogueDialog.h"
@@ -115,6 +118,62 @@ TEST_F(CatalogueActionsTest, ErrorsAreShownAndWriteNothing) {
   ASSERT_EQ(dialogs.errors.size(), 2u);
   EXPECT_NE(dialogs.errors[1].find("no-such-code-page"), std::string::npos) << dialogs.errors[1];
   EXPECT_FALSE(std::filesystem::exists(dir / "other.po"));
+}
+
+// A catalogue that is there may hold translations not yet imported: export replaces it only
+// when the user says so.
+TEST_F(CatalogueActionsTest, ExportAsksBeforeReplacingACatalogue) {
+  struct Case {
+    const char* name;
+    bool there;
+    bool answer;
+    bool written;
+  };
+  const Case cases[] = {
+      {"new file", false, false, true},
+      {"replace: yes", true, true, true},
+      {"replace: no", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(catalogue);
+    if (c.there) WriteFile(catalogue, "msgid \"kept\"\nmsgstr \"behalten\"\n");
+    dialogs.questions.clear();
+    dialogs.boxes.clear();
+    dialogs.confirm = c.answer;
+    dialogs.catalogue = app::CatalogueChoice{catalogue, "windows-1252"};
+    form.BExportPoClick();
+    if (c.there) {
+      ASSERT_EQ(dialogs.questions.size(), 1u);
+      EXPECT_EQ(dialogs.questions[0].rfind(
+                    "Export for translation|" + catalogue + " already exists. Replace it", 0),
+                0u)
+          << dialogs.questions[0];
+    } else {
+      EXPECT_TRUE(dialogs.questions.empty());
+    }
+    EXPECT_EQ(ReadFile(catalogue).find("behalten") == std::string::npos, c.written);
+    EXPECT_EQ(dialogs.boxes.size(), c.written ? 1u : 0u) << "no box for an export not made";
+  }
+}
+
+// The catalogue chosen for one project's logs is not offered for another's.
+TEST_F(CatalogueActionsTest, TheSuggestedCatalogueFollowsTheListsFirstLog) {
+  dialogs.catalogue = app::CatalogueChoice{catalogue, "windows-1252"};
+  form.BExportPoClick();
+  form.BExportPoClick();
+  ASSERT_EQ(dialogs.catalogue_asks.size(), 2u);
+  EXPECT_EQ(dialogs.catalogue_asks[1].last.path, catalogue) << "the same logs: the last choice";
+
+  WriteFile(dir / "other/result.log", "#Format: TXT\r\n");
+  form.BClearAllClick();
+  dialogs.WillSelect({dir / "other/result.log"}, 5);
+  form.BAddLogClick();
+  dialogs.catalogue.reset();
+  form.BExportPoClick();
+  ASSERT_EQ(dialogs.catalogue_asks.size(), 3u);
+  EXPECT_EQ(dialogs.catalogue_asks[2].last.path, dir / "other/texts.po");
+  EXPECT_EQ(dialogs.catalogue_asks[2].last.encoding, "windows-1252") << "the code page stays";
 }
 
 TEST_F(CatalogueActionsTest, CancelledDialogOrNoLogsDoNothing) {
