@@ -484,7 +484,8 @@ bool TMainForm::MayReplaceList(TJobKind kind, const SelectedFiles& selected) {
   return dialogs_.Confirm(
       "The job list holds " +
           JobListCaption(session.Inputs.JobKind, session.Inputs.JobList.size()) +
-          "; a list holds files of one kind. Replace them with " + replacement + "?",
+          "; a list holds files of one kind. Replace " +
+          (session.Inputs.JobList.size() == 1 ? "it" : "them") + " with " + replacement + "?",
       "Add files");
 }
 
@@ -621,7 +622,7 @@ void TMainForm::BUndoClick() {
   std::string target = patched_game_.empty() ? session_->Inputs.TargetDir : patched_game_;
   if (target.empty()) {
     const auto chosen = dialogs_.ChooseDirectory(
-        CurrentDirectory(), "Folder of the working tree whose last insertion to undo");
+        CurrentDirectory(), "Folder of the working tree: its last insertion run is undone");
     if (!chosen) return;
     target = *chosen;
   }
@@ -635,19 +636,21 @@ void TMainForm::BUndoClick() {
     dialogs_.ShowInformation("Nothing to undo in " + target + ".", kUndoTitle);
     return;
   }
-  std::string run = "the last insertion run";
+  // The question names the run by its time and the game files it changed, which lie elsewhere
+  // than the working tree that keeps its record.
+  std::string question = "Undo the last insertion run into " + target + "?";
   if (!records.empty()) {
     const UndoRecordInfo& last = records.front();
-    const std::size_t files = last.game_files.size();
-    run = (last.runs > 1 ? "the last " + std::to_string(last.runs) + " insertion runs, until "
-                         : std::string("the insertion run of ")) +
-          ToBytes(QDateTime::fromSecsSinceEpoch(last.when).toString("yyyy-MM-dd HH:mm")) + " (" +
-          Counted(files, "game file", "game files") + ")";
+    const std::string when =
+        ToBytes(QDateTime::fromSecsSinceEpoch(last.when).toString("yyyy-MM-dd HH:mm"));
+    const bool one = last.game_files.size() == 1;
+    question = (last.runs > 1 ? "Undo the last " + std::to_string(last.runs) +
+                                    " insertion runs, until " + when + "? They"
+                              : "Undo the insertion run of " + when + "? It") +
+               " changed " + GameFilesText(last.game_files) + "; undo puts back what " +
+               (one ? "it" : "they") + " held before. The record is kept in " + target + ".";
   }
-  if (!dialogs_.Confirm(
-          "Put back the game files as they were before " + run + " into " + target + "?",
-          "Undo last insertion"))
-    return;
+  if (!dialogs_.Confirm(question, "Undo last insertion")) return;
   running_ = true;
   // On the run's thread: undo writes back and syncs every byte the run replaced.
   run_->Start(

@@ -39,16 +39,6 @@ std::string LocalTime(std::int64_t seconds) {
   return text.str();
 }
 
-// The game files by name, the first few of them: a scanned game has hundreds.
-std::string GameFilesText(const std::vector<std::string>& files) {
-  constexpr std::size_t kNamed = 3;
-  std::string text = Counted(files.size(), "game file", "game files");
-  for (std::size_t i = 0; i < files.size() && i < kNamed; ++i)
-    text += (i == 0 ? ": " : ", ") + FileNamePart(files[i]);
-  if (files.size() > kNamed) text += ", ... (" + std::to_string(files.size() - kNamed) + " more)";
-  return text;
-}
-
 int List(const std::string& target, std::ostream& out) {
   const std::vector<UndoRecordInfo> records = DescribeUndoRecords(target);
   if (records.empty()) {

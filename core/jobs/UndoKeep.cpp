@@ -310,6 +310,15 @@ std::vector<UndoRecordInfo> DescribeUndoRecords(const std::string& target_dir) {
   return records;
 }
 
+std::string GameFilesText(const std::vector<std::string>& files) {
+  constexpr std::size_t kNamed = 3;
+  std::string text = Counted(files.size(), "game file", "game files");
+  for (std::size_t i = 0; i < files.size() && i < kNamed; ++i)
+    text += (i == 0 ? ": " : ", ") + FileNamePart(files[i]);
+  if (files.size() > kNamed) text += ", ... (" + std::to_string(files.size() - kNamed) + " more)";
+  return text;
+}
+
 std::string UndoStateText(const UndoRecordInfo& record) {
   switch (record.state) {
     case UndoRecordInfo::State::Complete:

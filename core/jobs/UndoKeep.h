@@ -30,6 +30,10 @@ std::vector<UndoRecordInfo> DescribeUndoRecords(const std::string& target_dir);
 // "damaged (why)".
 std::string UndoStateText(const UndoRecordInfo& record);
 
+// The game files by name, the first few of them, as a scanned game has hundreds:
+// "5 game files: a.wga, b.wga, c.wga, ... (2 more)".
+std::string GameFilesText(const std::vector<std::string>& files);
+
 // The bytes all records of target_dir hold on the disk.
 std::int64_t UndoRecordsSize(const std::string& target_dir);
 

@@ -102,9 +102,9 @@ TEST_F(JobListKindsTest, ProjectListOverAnotherKindAsksByItsName) {
   WriteFile(dir / "game.lst", "x.log\r\n");
   dialogs.WillSelect({dir / "game.lst"}, 4);
   form.BAddLogClick();
-  EXPECT_EQ(dialogs.questions, (std::vector<std::string>{
-                                   "Add files|The job list holds 1 data pack; a list holds "
-                                   "files of one kind. Replace them with the logs of game.lst?"}));
+  EXPECT_EQ(dialogs.questions,
+            (std::vector<std::string>{"Add files|The job list holds 1 data pack; a list holds "
+                                      "files of one kind. Replace it with the logs of game.lst?"}));
   EXPECT_EQ(form.Session().Inputs.JobKind, jkDataPack);
 }
 

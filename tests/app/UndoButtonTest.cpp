@@ -8,6 +8,7 @@
 #include "RunWait.h"
 #include "TMainForm.h"
 #include "UndoRecordsDialog.h"
+#include "common/PathText.h"
 #include "jobs/UndoKeep.h"
 #include "jobs/UndoStore.h"
 #include "support/PackBuilder.h"
@@ -115,9 +116,11 @@ TEST_F(UndoButtonTest, IsOffWhileTheFolderHoldsNoRecordAndItsQuestionNamesTheRun
   dialogs.confirm = false;
   UndoAndWait(form);
   EXPECT_EQ(dialogs.questions,
-            std::vector<std::string>{"Undo last insertion|Put back the game files as they were "
-                                     "before the insertion run of " +
-                                     when + " (1 game file) into " + target + "?"});
+            std::vector<std::string>{"Undo last insertion|Undo the insertion run of " + when +
+                                     "? It changed 1 game file: " + FileNamePart(pack) +
+                                     "; undo puts back what it held before. The record is kept "
+                                     "in " +
+                                     target + "."});
   dialogs.confirm = true;
   UndoAndWait(form);
   EXPECT_EQ(ReadFile(pack), original);
