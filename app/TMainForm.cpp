@@ -317,7 +317,13 @@ void TMainForm::BuildToolBar() {
   BUndoRecords->setObjectName("BUndoRecords");
   BUndoRecords->setAutoRaise(true);
   BUndoRecords->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  BUndoRecords->setFixedHeight(22);
+  // As wide as its widest text, so that the buttons after it never move when its size changes.
+  int undo_width = 0;
+  for (const char* text : {"Undo records…", "Undo: 10239 bytes", "Undo: 1023.9 MiB"}) {
+    BUndoRecords->setText(QString::fromUtf8(text));
+    undo_width = std::max(undo_width, BUndoRecords->sizeHint().width());
+  }
+  BUndoRecords->setFixedSize(undo_width, 22);
   ToolBar1->addWidget(BUndoRecords);
   connect(BUndoRecords, &QToolButton::clicked, this, &TMainForm::BUndoRecordsClick);
   BCheck = add_button("BCheck", kImageCheckMark, true, &TMainForm::BCheckClick);

@@ -142,6 +142,28 @@ TEST_F(UndoButtonTest, WithoutARunItAsksForTheTargetDirectory) {
   EXPECT_EQ(dialogs.boxes.back(), "Undo|Nothing to undo in " + (dir / "elsewhere") + ".");
 }
 
+// The size beside Undo is the one of the folder the last run wrote into, and keeps its width
+// whatever it says, so that the buttons after it stay where they are.
+TEST_F(UndoButtonTest, TheRecordsSizeFollowsTheLastTargetInAFixedWidth) {
+  form.show();
+  const int width = form.BUndoRecords->width();
+  const int check_x = form.BCheck->x();
+  ExtractEditInsert();
+  EXPECT_NE(form.BUndoRecords->text(), "Undo: none");
+  EXPECT_EQ(form.BUndoRecords->width(), width);
+  EXPECT_EQ(form.BCheck->x(), check_x);
+
+  form.BClearAllClick();
+  dialogs.WillSelect({pack}, 1);
+  form.BAddLogClick();
+  dialogs.directory = dir / "again";
+  ProcessAndWait(form);
+  EXPECT_EQ(form.BUndoRecords->text(), "Undo: none") << "the records of " << (dir / "again");
+  EXPECT_FALSE(form.BUndo->isEnabled());
+  EXPECT_EQ(form.BUndoRecords->width(), width);
+  EXPECT_EQ(form.BCheck->x(), check_x);
+}
+
 TEST_F(UndoButtonTest, BesideUndoTheRecordsSizeOpensTheirDialogWhichFoldsOldOnes) {
   const auto actions = form.ToolBar1->actions();
   ASSERT_GE(actions.size(), 8);
