@@ -155,9 +155,9 @@ int InsertScript(JobSession& session, const std::string& message_path, int log_i
           if (const char* why = WhyNotInsertable(text)) {
             const std::string head = "block [" + IniBlockKey(block) + "]";
             session.LeaveOut(
-                script_path + ": string " + std::to_string(block + 1) + " left as it was: its " +
+                script_path + ": string " + std::to_string(block) + " left as it was: its " +
                 (text == NoTextMark || text == OutOfTextMark ? head : "text in " + head) + " " +
-                why);
+                why + ".");
             left_out = true;
             put = original;
           }

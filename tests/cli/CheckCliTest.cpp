@@ -91,7 +91,7 @@ TEST_F(CheckCli, ReportsWhatTheRunWouldDo) {
          WriteFile(d / "out-txt/talk.txt", "[0x00000000]\r\nH\"i\r\n[0x00000001]\r\nCiao\r\n");
        },
        3,
-       "string 1 left as it was",
+       "string 0 left as it was: its text in block [0x00000000]",
        "1 file would be put back, 1 left out, 3 unchanged."},
       {"pool line count off",
        {},

@@ -43,7 +43,8 @@ TEST_F(TextCli, BrokenStringIsLeftOutAndReported) {
             "[0x00000000]\r\nWillkommen, \"Reisender\"!\r\n[0x00000001]\r\nTschuess\r\n");
   auto back = Run({"run", "--type", "log", "--target", dir / "out", dir / "out/result.log"});
   EXPECT_EQ(ReadFile(dir / "game/talk.txt"), "#\"Welcome, traveller!\" #\"Tschuess\"\r\n");
-  EXPECT_NE((back.out + back.err).find("string 1 left as it was"), std::string::npos)
+  EXPECT_NE((back.out + back.err).find("string 0 left as it was: its text in block [0x00000000]"),
+            std::string::npos)
       << back.out << back.err;
 }
 

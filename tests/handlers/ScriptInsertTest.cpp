@@ -82,13 +82,13 @@ TEST_F(ScriptInsertTest, LeavesOutWhatWouldBreakTheScript) {
       {"text with a quote",
        Block(0, "say \"hi\"") + Block(1, "B") + Block(2, "C"),
        "#\"a\"#\"B\"\r\n#\"C\"\r\n",
-       {script + ": string 1 left as it was: its text in block [0x00000000] holds a double quote"},
+       {script + ": string 0 left as it was: its text in block [0x00000000] holds a double quote."},
        1},
       // CR CR LF reads back as CR LF, which would end the script line inside the string.
       {"CR CR LF",
        Block(0, "A") + Block(1, "x\r\r\ny") + Block(2, "C"),
        "#\"A\"#\"b\"\r\n#\"C\"\r\n",
-       {script + ": string 2 left as it was: its text in block [0x00000001] holds CR LF"},
+       {script + ": string 1 left as it was: its text in block [0x00000001] holds CR LF."},
        1},
       // Heads edited by hand: texts would pair with the wrong strings, or a head would land
       // inside a string.
@@ -113,13 +113,13 @@ TEST_F(ScriptInsertTest, LeavesOutWhatWouldBreakTheScript) {
       {"text that is a mark",
        Block(0, "#OUT_OF_TEXT#") + Block(1, "#NO_TEXT#") + Block(2, "C"),
        "#\"a\"#\"b\"\r\n#\"C\"\r\n",
-       {script + ": string 1 left as it was: its block [0x00000000] cannot be read",
-        script + ": string 2 left as it was: its block [0x00000001] cannot be read"},
+       {script + ": string 0 left as it was: its block [0x00000000] cannot be read.",
+        script + ": string 1 left as it was: its block [0x00000001] cannot be read."},
        1},
       {"every string left out",
        Block(0, "\"") + Block(1, "b") + Block(2, "c"),
        original,
-       {script + ": string 1 left as it was: its text in block [0x00000000] holds a double quote"},
+       {script + ": string 0 left as it was: its text in block [0x00000000] holds a double quote."},
        0},
   };
   for (const auto& c : cases) {
