@@ -9,6 +9,7 @@
 namespace quorrin::app {
 
 inline constexpr const char* kExtractionTitle = "Extraction finished";
+inline constexpr const char* kExtractionErrorTitle = "Extraction";  // one that an error ended
 inline constexpr const char* kPutBackTitle = "Put back";
 inline constexpr const char* kCheckTitle = "Check";
 inline constexpr const char* kUndoTitle = "Undo";

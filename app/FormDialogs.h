@@ -72,8 +72,8 @@ class TFormDialogs {
   // The same box under a warning icon: a run that left something out.
   virtual void ShowWarning(const std::string& text, const std::string& title) = 0;
 
-  // The error display: an error that ended a handler.
-  virtual void ShowError(const std::string& text) = 0;
+  // The error display: an error that ended an action, under the action's title.
+  virtual void ShowError(const std::string& text, const std::string& title) = 0;
 
   // A yes-or-no question; true for yes.
   virtual bool Confirm(const std::string& text, const std::string& title) = 0;

@@ -230,7 +230,7 @@ bool TPackBrowser::Open(const std::string& pack_path) {
     // Over the browser once it is on the screen; before, over the window that opens it.
     std::optional<TDialogsOver> over;
     if (isVisible()) over.emplace(dialogs_, this);
-    dialogs_.ShowError(error.what());
+    dialogs_.ShowError(error.what(), "Browse pack");
     return false;
   }
   read_stamp_ = stamp;
@@ -467,7 +467,7 @@ void TPackBrowser::FinishExtraction() {
     status_->SetProgress(0);
     status_->SetTotal(0);
     status_->AddResult(outcome.Error);
-    dialogs_.ShowError(outcome.Error);
+    dialogs_.ShowError(outcome.Error, kExtractTitle);
   } else {
     status_->SetExtracted("", 0);
     const std::string chosen = std::to_string(outcome.PackEntriesChosen) + " of " +

@@ -158,8 +158,8 @@ void QtFormDialogs::OpenFolder(const std::string& dir) {
   ShowFolder(dir, owner_, OpenFolderWith);
 }
 
-void QtFormDialogs::ShowError(const std::string& text) {
-  QMessageBox::critical(owner_, QObject::tr("Quorrin Tool"), FromBytes(text), QMessageBox::Ok);
+void QtFormDialogs::ShowError(const std::string& text, const std::string& title) {
+  QMessageBox::critical(owner_, FromBytes(title), FromBytes(text), QMessageBox::Ok);
 }
 
 }  // namespace quorrin::app

@@ -27,7 +27,7 @@ class QtFormDialogs : public TFormDialogs {
   bool RunDirForm(TDirForm& form) override;
   void ShowInformation(const std::string& text, const std::string& title) override;
   void ShowWarning(const std::string& text, const std::string& title) override;
-  void ShowError(const std::string& text) override;
+  void ShowError(const std::string& text, const std::string& title) override;
   bool Confirm(const std::string& text, const std::string& title) override;
   bool ShowRunCompletion(const std::string& text, const std::string& title, bool warning) override;
   std::optional<std::size_t> ChooseUndoRecordsToKeep(

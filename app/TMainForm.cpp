@@ -431,24 +431,24 @@ void TMainForm::BuildStatusGroup() {
 }
 
 template <typename Step>
-bool TMainForm::ShowingErrors(Step step) {
+bool TMainForm::ShowingErrors(const char* title, Step step) {
   // The handlers do not catch file errors; the window shows them and stays open.
   try {
     step();
     return true;
   } catch (const std::exception& error) {
-    dialogs_.ShowError(error.what());
+    dialogs_.ShowError(error.what(), title);
   }
   return false;
 }
 
 template <typename Step>
-void TMainForm::ReportingErrors(Step step) {
+void TMainForm::ReportingErrors(const char* title, Step step) {
   // Undo, export and import change files: their errors stay in the results beside the box.
   try {
     step();
   } catch (const std::exception& error) {
-    ShowRunError(error.what());
+    ShowRunError(error.what(), title);
   }
 }
 
@@ -472,7 +472,7 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
     job_list_model_->Clear();
   }
   session.Inputs.JobKind = kind;
-  return ShowingErrors([&] {
+  return ShowingErrors("Add files", [&] {
     if (kind == jkProjectList) {
       job_list_model_->Assign(LoadProjectList(selected.files.front()));
     } else {
@@ -599,7 +599,7 @@ void TMainForm::BClearAllClick() {
 
 void TMainForm::BSaveListClick() {
   if (auto path = dialogs_.SaveLST())
-    ShowingErrors([&] { SaveStringList(*path, session_->Inputs.JobList); });
+    ShowingErrors("Save list", [&] { SaveStringList(*path, session_->Inputs.JobList); });
 }
 
 void TMainForm::SaveLogClick() {
@@ -607,7 +607,7 @@ void TMainForm::SaveLogClick() {
   if (!path) return;
   StringList lines;
   for (const QString& line : ResultLines(*Results)) lines.push_back(ToBytes(line));
-  if (!ShowingErrors([&] { SaveStringList(*path, lines); })) return;
+  if (!ShowingErrors("Save results", [&] { SaveStringList(*path, lines); })) return;
   dialogs_.ShowInformation(FileNamePart(*path), "Operation status");
 }
 
@@ -678,7 +678,7 @@ void TMainForm::BUndoClick() {
       },
       [this, target] {
         if (!patch_error_.empty())
-          ShowRunError(patch_error_);
+          ShowRunError(patch_error_, kUndoTitle);
         else
           dialogs_.ShowInformation(patch_done_, kUndoTitle);
         ShowUndoSize(target);
@@ -696,7 +696,7 @@ void TMainForm::BUndoRecordsClick() {
     if (!chosen) return;
     target = *chosen;
   }
-  ReportingErrors([&] {
+  ReportingErrors(kUndoRecordsTitle, [&] {
     const std::vector<UndoRecordInfo> records = DescribeUndoRecords(target);
     if (records.empty()) {
       dialogs_.ShowInformation("No undo record in " + target + ".", kUndoRecordsTitle);
@@ -770,7 +770,8 @@ bool TMainForm::HoldsLogs(const std::string& purpose, const std::string& title) 
 void TMainForm::BCheckClick() {
   if (running_) return;
   JobSession& session = *session_;
-  if (!HoldsLogs("check them", kCheckTitle) || !InputsReadable("Nothing was checked.")) return;
+  if (!HoldsLogs("check them", kCheckTitle) || !InputsReadable("Nothing was checked.", kCheckTitle))
+    return;
   status_->ClearResults();
   running_ = true;
   // On the run's thread too: a check reads as much as the run would.
@@ -788,7 +789,7 @@ void TMainForm::BCheckClick() {
       [this] {
         const RunOutcome outcome = std::move(run_outcome_);
         if (!outcome.Error.empty()) {
-          ShowRunError(outcome.Error);
+          ShowRunError(outcome.Error, kCheckTitle);
         } else {
           const std::string left_out =
               LeftOutLine(status_->LeftOutLines(), outcome.Tally.left_out, session_->Inputs.JobList,
@@ -833,7 +834,7 @@ void TMainForm::BExportPoClick() {
   if (running_ || !HoldsLogs("export their texts", kExportTitle)) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(true);
   if (!chosen) return;
-  ReportingErrors([&] {
+  ReportingErrors(kExportTitle, [&] {
     const ExportSummary summary =
         ExportCatalogue(session_->Inputs.JobList, chosen->path, chosen->encoding);
     if (const auto note = WithoutSourcesLine(summary)) status_->AddResult(*note);
@@ -849,7 +850,7 @@ void TMainForm::BImportPoClick() {
   if (running_ || !HoldsLogs("import translations into their texts", kImportTitle)) return;
   const std::optional<CatalogueChoice> chosen = ChooseCatalogue(false);
   if (!chosen) return;
-  ReportingErrors([&] {
+  ReportingErrors(kImportTitle, [&] {
     const ImportSummary summary =
         ImportCatalogue(session_->Inputs.JobList, chosen->path, chosen->encoding);
     if (const auto passed_over = PassedOverLine(summary)) status_->AddResult(*passed_over);
@@ -903,7 +904,7 @@ void TMainForm::BMakePatchClick() {
       [this] {
         status_->SetCurrentMessage("");
         if (!patch_error_.empty()) {
-          ShowRunError(patch_error_);
+          ShowRunError(patch_error_, kMakePatchTitle);
         } else {
           status_->AddResult(patch_done_);
           dialogs_.ShowInformation(patch_done_, kMakePatchTitle);
@@ -925,7 +926,7 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
   }
   // The patch is checked whole before its info is shown: a damaged one gets no further.
   std::optional<CheckedPatch> patch;
-  if (!ShowingErrors([&] { patch = ReadPatch(patch_path); })) return;
+  if (!ShowingErrors(kApplyPatchTitle, [&] { patch = ReadPatch(patch_path); })) return;
   const std::string start = patched_game_.empty() ? FolderOf(patch_path) : patched_game_;
   const std::optional<std::string> game =
       dialogs_.ChoosePatchGame(patch_path, PatchInfoText(*patch), start);
@@ -964,7 +965,7 @@ void TMainForm::ApplyPatchFile(const std::string& patch_path) {
       },
       [this, game = *game, steps] {
         if (!patch_error_.empty()) {
-          ShowRunError(patch_error_);
+          ShowRunError(patch_error_, kApplyPatchTitle);
         } else {
           if (patch_done_.rfind("Patch applied", 0) == 0) patched_game_ = game;
           status_->AddResult(patch_done_);
@@ -1015,7 +1016,8 @@ void TMainForm::BProcessClick() {
   if (running_) return;
   patched_game_.clear();
   JobSession& session = *session_;
-  if (session.Inputs.JobList.empty() || !InputsReadable("Nothing was processed.")) return;
+  if (session.Inputs.JobList.empty() || !InputsReadable("Nothing was processed.", RunTitle()))
+    return;
   LockForRun(true);
   // Everything the run needs is decided before it starts: it asks nothing on its way. An
   // insertion's folder is the working tree its undo record goes into: where the log lies.
@@ -1048,7 +1050,7 @@ void TMainForm::BProcessClick() {
       [this] { FinishRun(); });
 }
 
-bool TMainForm::InputsReadable(const std::string& nothing_done) {
+bool TMainForm::InputsReadable(const std::string& nothing_done, const char* title) {
   std::string refused;
   int first = -1;
   const StringList& inputs = session_->Inputs.JobList;
@@ -1066,7 +1068,7 @@ bool TMainForm::InputsReadable(const std::string& nothing_done) {
   LogList->setCurrentIndex(job_list_model_->index(first));
   LogList->scrollTo(job_list_model_->index(first));
   status_->ClearResults();
-  ShowRunError(refused + " " + nothing_done);
+  ShowRunError(refused + " " + nothing_done, title);
   UpdateListCaption();  // the list is as it was: the status line says what it holds
   return false;
 }
@@ -1076,7 +1078,7 @@ void TMainForm::FinishRun() {
   session.Outcome = std::move(run_outcome_);
   status_->SetStopEnabled(false);
   if (!session.Outcome.Error.empty()) {
-    ShowRunError(session.Outcome.Error);
+    ShowRunError(session.Outcome.Error, RunTitle());
   } else {
     const RunOutcome& outcome = session.Outcome;
     status_->SetExtracted("", 0);
@@ -1103,7 +1105,11 @@ void TMainForm::LockForRun(bool on) {
   if (close_after_run_) close();
 }
 
-void TMainForm::ShowRunError(const std::string& error) {
+const char* TMainForm::RunTitle() const {
+  return IsInsertionKind(session_->Inputs.JobKind) ? kPutBackTitle : kExtractionErrorTitle;
+}
+
+void TMainForm::ShowRunError(const std::string& error, const char* title) {
   status_->SetCurrentMessage("");
   status_->SetExtracted("", 0);
   status_->SetProgress(0);
@@ -1112,7 +1118,7 @@ void TMainForm::ShowRunError(const std::string& error) {
   // In the results too, so that Save results keeps it.
   status_->AddResult(error);
   status_->SetSaveLogEnabled(true);
-  dialogs_.ShowError(error);
+  dialogs_.ShowError(error, title);
 }
 
 void TMainForm::ShowCompletion(const RunOutcome& outcome) {
@@ -1199,7 +1205,7 @@ void TMainForm::ScanChosenDirectory() {
                             : TJobKind{0};
   StringList found;
   bool lists_found = false;
-  const bool scanned = ShowingErrors([&] {
+  const bool scanned = ShowingErrors("Process Directory", [&] {
     ScanDirectory(root, mask, found);
     // Scanned project lists are read as lists: their logs make the job list.
     lists_found = !found.empty();

@@ -137,10 +137,12 @@ class TMainForm : public QWidget {
   // Asks before files of another kind replace the list; true to go on.
   bool MayReplaceList(TJobKind kind, const SelectedFiles& selected);
   // An error ended a run: the status controls are reset and the error joins the results.
-  void ShowRunError(const std::string& error);
+  void ShowRunError(const std::string& error, const char* title);
+  // The title of the boxes of a run of the list: "Put back" or "Extraction".
+  const char* RunTitle() const;
   // Every input of the list opens for reading; else the ones that do not are marked in the
   // list, named with the system's reason followed by nothing_done, and the run does not start.
-  bool InputsReadable(const std::string& nothing_done);
+  bool InputsReadable(const std::string& nothing_done, const char* title);
   // A run has ended on its thread: its outcome is shown, and the window is given back.
   void FinishRun();
   // The end of a patch or an undo on the run's thread: the window is free again, and a patch
@@ -160,9 +162,9 @@ class TMainForm : public QWidget {
   void LockForRun(bool on);
   void EnableListButtonsIfItems();  // the four list buttons, when the list has items
   template <typename Step>
-  bool ShowingErrors(Step step);
+  bool ShowingErrors(const char* title, Step step);
   template <typename Step>
-  void ReportingErrors(Step step);
+  void ReportingErrors(const char* title, Step step);
   // The logs of the job list, or nothing after telling the user what to add.
   bool HoldsLogs(const std::string& purpose, const std::string& title);
   std::optional<CatalogueChoice> ChooseCatalogue(bool for_export);

@@ -107,6 +107,7 @@ TEST_F(CatalogueActionsTest, ErrorsAreShownAndWriteNothing) {
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("U+041B"), std::string::npos) << dialogs.errors[0];
   EXPECT_TRUE(dialogs.errors[0].ends_with(". Nothing was imported.")) << dialogs.errors[0];
+  EXPECT_EQ(dialogs.error_titles[0], "Import translations");
   // The error stays in the results, where Save results keeps it.
   EXPECT_TRUE(form.Results->toPlainText().endsWith(QString::fromStdString(dialogs.errors[0])));
   EXPECT_TRUE(form.SaveLog->isEnabled());

@@ -58,8 +58,9 @@ class FakeFormDialogs : public app::TFormDialogs {
   void ShowWarning(const std::string& text, const std::string& title) override {
     Box(text, title, Icon::Warning);
   }
-  void ShowError(const std::string& text) override {
+  void ShowError(const std::string& text, const std::string& title) override {
     errors.push_back(text);
+    error_titles.push_back(title);
     owners.push_back(Owner());
   }
   bool Confirm(const std::string& text, const std::string& title) override {
@@ -106,6 +107,7 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::vector<Icon> box_icons;  // beside boxes, in turn
   std::function<void()> on_information;
   std::vector<std::string> errors;
+  std::vector<std::string> error_titles;  // beside errors, one each
   std::vector<QWidget*> owners;  // the window each box and error opened over, in turn
   std::vector<std::string> questions;
   bool confirm = false;                       // the answer to every question

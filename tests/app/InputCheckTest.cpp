@@ -57,6 +57,7 @@ TEST(InputCheckTest, AMissingInputStopsTheRunBeforeItStarts) {
     ASSERT_EQ(dialogs.errors.size(), 1u);
     const std::string error = dialogs.errors[0];
     ASSERT_TRUE(error.ends_with(kNothing)) << error;
+    EXPECT_EQ(dialogs.error_titles, std::vector<std::string>{"Extraction"});
     std::vector<std::string> sentences;
     std::string rest = error.substr(0, error.size() - kNothing.size());
     for (std::size_t end; (end = rest.find('\n')) != std::string::npos; rest.erase(0, end + 1))
@@ -92,10 +93,11 @@ TEST(InputCheckTest, AMissingLogStopsProcessAndCheckAlike) {
     const char* name;
     void (*run)(app::TMainForm&);
     const char* nothing_done;
+    const char* title;
   };
   const Case cases[] = {
-      {"process", ProcessAndWait, " Nothing was processed."},
-      {"check", CheckAndWait, " Nothing was checked."},
+      {"process", ProcessAndWait, " Nothing was processed.", "Put back"},
+      {"check", CheckAndWait, " Nothing was checked.", "Check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +121,7 @@ TEST(InputCheckTest, AMissingLogStopsProcessAndCheckAlike) {
     ASSERT_EQ(dialogs.errors.size(), 1u);
     const std::string error = dialogs.errors[0];
     EXPECT_TRUE(error.ends_with(c.nothing_done)) << error;
+    EXPECT_EQ(dialogs.error_titles, std::vector<std::string>{c.title});
     EXPECT_TRUE(IsFailureText(form.JobListModel().MarkOf(1), CannotOpenFile(gone),
                               std::errc::no_such_file_or_directory))
         << form.JobListModel().MarkOf(1);
