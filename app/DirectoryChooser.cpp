@@ -14,7 +14,7 @@ TDirectoryChooser::TDirectoryChooser(const QString& start_dir, QWidget* parent)
   setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   ConfirmCreate = [this](const QString& path) {
     return QMessageBox::question(this, windowTitle(),
-                                 tr("The directory %1 does not exist.\nCreate it?").arg(path),
+                                 tr("The folder %1 does not exist.\nCreate it?").arg(path),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   // Qt's dialog disables its accept button while the typed directory does not exist; a name

@@ -38,8 +38,10 @@ class TFormDialogs {
  public:
   virtual ~TFormDialogs() = default;
 
-  // SelectLog: open files of the types in filter_text, starting at filter filter_index.
-  virtual std::optional<SelectedFiles> SelectLog(const std::string& filter_text,
+  // SelectLog: open files of the types in filter_text, starting at filter filter_index, in a
+  // dialog titled by what the files are for ("Add files", "Browse pack").
+  virtual std::optional<SelectedFiles> SelectLog(const std::string& title,
+                                                 const std::string& filter_text,
                                                  int filter_index) = 0;
   // SaveLST and SaveRes: the chosen file, with the default extension added when it had none.
   virtual std::optional<std::string> SaveLST() = 0;

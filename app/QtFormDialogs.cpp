@@ -27,9 +27,9 @@ QStringList QtNameFilters(const std::string& filter_text) {
   return filters;
 }
 
-std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& filter_text,
-                                           int filter_index) {
-  auto dialog = std::make_unique<QFileDialog>(owner, QObject::tr("Open"));
+std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& title,
+                                           const std::string& filter_text, int filter_index) {
+  auto dialog = std::make_unique<QFileDialog>(owner, FromBytes(title));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
   const QStringList filters = QtNameFilters(filter_text);
@@ -69,9 +69,10 @@ std::unique_ptr<QFileDialog> MakeSaveRes(QWidget* owner) {
   return MakeSaveDialog(owner, QObject::tr("Save results"), "Text files (*.txt)", "txt", false);
 }
 
-std::optional<SelectedFiles> QtFormDialogs::SelectLog(const std::string& filter_text,
+std::optional<SelectedFiles> QtFormDialogs::SelectLog(const std::string& title,
+                                                      const std::string& filter_text,
                                                       int filter_index) {
-  const auto dialog = MakeSelectLog(owner_, filter_text, filter_index);
+  const auto dialog = MakeSelectLog(owner_, title, filter_text, filter_index);
   if (dialog->exec() != QDialog::Accepted) return std::nullopt;
   SelectedFiles selected;
   const auto chosen_filter = dialog->nameFilters().indexOf(dialog->selectedNameFilter());

@@ -13,7 +13,8 @@ namespace quorrin::app {
 // Dialogs and boxes are owned by the window given to SetOwner.
 class QtFormDialogs : public TFormDialogs {
  public:
-  std::optional<SelectedFiles> SelectLog(const std::string& filter_text, int filter_index) override;
+  std::optional<SelectedFiles> SelectLog(const std::string& title, const std::string& filter_text,
+                                         int filter_index) override;
   std::optional<std::string> SaveLST() override;
   std::optional<std::string> SaveRes() override;
   std::optional<std::string> ChooseDirectory(const std::string& start_dir,
@@ -43,8 +44,8 @@ class QtFormDialogs : public TFormDialogs {
 QStringList QtNameFilters(const std::string& filter_text);
 
 // The three file dialogs of the window, set up and not yet shown.
-std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& filter_text,
-                                           int filter_index);
+std::unique_ptr<QFileDialog> MakeSelectLog(QWidget* owner, const std::string& title,
+                                           const std::string& filter_text, int filter_index);
 std::unique_ptr<QFileDialog> MakeSaveLST(QWidget* owner);
 std::unique_ptr<QFileDialog> MakeSaveRes(QWidget* owner);
 

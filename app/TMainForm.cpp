@@ -508,7 +508,7 @@ void TMainForm::BAddLogClick() {
     session_->Inputs.ListFromScan = false;
   }
   SetEditButtons(false);
-  if (auto selected = dialogs_.SelectLog(SelectLogFilter, SelectLogFilterIndex)) {
+  if (auto selected = dialogs_.SelectLog("Add files", SelectLogFilter, SelectLogFilterIndex)) {
     SelectLogFilterIndex = selected->filter_index;
     const auto position = FileTypePosition(selected->filter_index);
     const bool all_match =
@@ -915,7 +915,8 @@ void TMainForm::BMakePatchClick() {
 
 void TMainForm::BApplyPatchClick() {
   if (running_) return;
-  const std::optional<SelectedFiles> selected = dialogs_.SelectLog(kPatchFilter, 1);
+  const std::optional<SelectedFiles> selected =
+      dialogs_.SelectLog(kApplyPatchTitle, kPatchFilter, 1);
   if (selected && !selected->files.empty()) ApplyPatchFile(selected->files.front());
 }
 
@@ -1160,7 +1161,8 @@ void TMainForm::BBrowseClick() {
   for (std::size_t i = 0; i < kFileTypeCount; ++i) {
     if (kFileTypes[i].kind == jkDataPack) pack_filter = static_cast<int>(i) + 1;
   }
-  const std::optional<SelectedFiles> selected = dialogs_.SelectLog(SelectLogFilter, pack_filter);
+  const std::optional<SelectedFiles> selected =
+      dialogs_.SelectLog("Browse pack", SelectLogFilter, pack_filter);
   if (selected && !selected->files.empty()) OpenBrowser(selected->files.front());
 }
 

@@ -59,8 +59,8 @@ TEST(FilterText, QtNameFiltersShowEveryPattern) {
 }
 
 TEST(FileDialogs, HaveTheirTitlesFiltersAndExtensions) {
-  const auto select = app::MakeSelectLog(nullptr, std::string(kFileTypeFilter), 3);
-  EXPECT_EQ(select->windowTitle(), "Open");
+  const auto select = app::MakeSelectLog(nullptr, "Add files", std::string(kFileTypeFilter), 3);
+  EXPECT_EQ(select->windowTitle(), "Add files");
   EXPECT_EQ(select->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(select->fileMode(), QFileDialog::ExistingFiles) << "several files that must exist";
   EXPECT_EQ(select->nameFilters().size(), 5);

@@ -15,8 +15,10 @@ class FakeFormDialogs : public app::TFormDialogs {
  public:
   enum class Icon { Information, Warning };
 
-  std::optional<app::SelectedFiles> SelectLog(const std::string& filter_text,
+  std::optional<app::SelectedFiles> SelectLog(const std::string& title,
+                                              const std::string& filter_text,
                                               int filter_index) override {
+    select_titles.push_back(title);
     select_filters.push_back(filter_text);
     select_indexes.push_back(filter_index);
     if (select_answers.empty()) return std::nullopt;
@@ -94,6 +96,7 @@ class FakeFormDialogs : public app::TFormDialogs {
 
   std::deque<std::optional<app::SelectedFiles>> select_answers;
   std::vector<std::string> select_filters;
+  std::vector<std::string> select_titles;
   std::vector<int> select_indexes;
   std::optional<std::string> save_lst;
   std::optional<std::string> save_res;
@@ -108,7 +111,7 @@ class FakeFormDialogs : public app::TFormDialogs {
   std::function<void()> on_information;
   std::vector<std::string> errors;
   std::vector<std::string> error_titles;  // beside errors, one each
-  std::vector<QWidget*> owners;  // the window each box and error opened over, in turn
+  std::vector<QWidget*> owners;           // the window each box and error opened over, in turn
   std::vector<std::string> questions;
   bool confirm = false;                       // the answer to every question
   std::vector<std::string> completion_boxes;  // also in boxes

@@ -194,6 +194,7 @@ TEST_F(MainFormTest, FilesOfTheSameKindExtendTheListAnotherKindReplacesIt) {
   // The open dialog gets the file-type list and starts at the filter chosen last.
   EXPECT_EQ(dialogs.select_indexes, (std::vector<int>{1, 1, 1, 2}));
   EXPECT_EQ(dialogs.select_filters.front(), std::string(kFileTypeFilter));
+  EXPECT_EQ(dialogs.select_titles.front(), "Add files");
   EXPECT_EQ(form->LogList->model()->rowCount(), 2);
 }
 

@@ -742,6 +742,7 @@ TEST_F(BrowsePackTest, ButtonOpensTheCurrentPackOrAsksForOne) {
   form.BBrowse->click();
   ASSERT_EQ(dialogs.select_indexes.size(), 2u);
   EXPECT_EQ(dialogs.select_indexes[1], 1) << "the open dialog starts at data packs";
+  EXPECT_EQ(dialogs.select_titles[1], "Browse pack");
   EXPECT_EQ(OpenBrowsers(), std::vector<std::string>{dir / "c.wga"});
 }
 
