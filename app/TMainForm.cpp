@@ -26,6 +26,7 @@
 #include "RunSummary.h"
 #include "ToolBarImages.h"
 #include "UndoRecordsDialog.h"
+#include "Version.h"
 #include "catalogue/Catalogue.h"
 #include "common/CountText.h"
 #include "common/Errors.h"
@@ -258,8 +259,10 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
   BuildShortcuts();
   BuildMenuBar(*this, *layout, [this] {
     dialogs_.ShowInformation(
-        "Quorrin Tool takes the texts and files of a game's data packs and scripts out for "
-        "translation, and puts the translated ones back.",
+        std::string("Quorrin Tool ") + kVersion +
+            "\n\nTakes the texts and files of a game's data packs, scripts and text splits out "
+            "for translation, and puts the translated ones back. The README beside the program "
+            "tells how, and quorrin-cli --help lists the command line.",
         "About Quorrin Tool");
   });
   ShowUndoSize();

@@ -9,6 +9,7 @@
 
 #include "FakeFormDialogs.h"
 #include "TMainForm.h"
+#include "Version.h"
 
 namespace quorrin::test {
 namespace {
@@ -93,6 +94,19 @@ TEST(WindowSizeTest, TheMenuBarHoldsEveryToolBarButtonWithItsKey) {
   }
   EXPECT_EQ(dialogs.boxes,
             std::vector<std::string>{"Check|Add result logs or a project list to check them."});
+
+  // About names the version, as quorrin-cli --version does.
+  dialogs.boxes.clear();
+  for (QAction* menu : bar->actions()) {
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->text() == "About Quorrin Tool") action->trigger();
+    }
+  }
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(
+      dialogs.boxes[0].rfind(std::string("About Quorrin Tool|Quorrin Tool ") + kVersion + "\n", 0),
+      0u)
+      << dialogs.boxes[0];
 }
 
 }  // namespace
