@@ -299,7 +299,16 @@ void TPackBrowser::ShowRecordCount() {
     return;
   }
   const std::size_t count = model_ ? model_->Records().size() : 0;
-  status_->SetCurrentMessage(Counted(count, "entry record", "entry records"));
+  if (!filtering_ || !model_) {
+    status_->SetCurrentMessage(Counted(count, "entry record", "entry records"));
+    return;
+  }
+  const std::size_t shown = static_cast<std::size_t>(
+      std::count_if(model_->Records().begin(), model_->Records().end(),
+                    [&](const PackRecord& record) { return filter_model_->Accepts(record.name); }));
+  status_->SetCurrentMessage(std::to_string(shown) + " of " +
+                             Counted(count, "entry record", "entry records") +
+                             (shown == 1 ? " matches" : " match") + " the filter");
 }
 
 std::vector<QModelIndex> TPackBrowser::ShownRows(
@@ -382,6 +391,7 @@ void TPackBrowser::FilterChanged(const QString& text) {
   const QModelIndex current = rows.empty() ? QModelIndex() : rows.front();
   Tree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
   restoring_ = false;
+  ShowRecordCount();
   // An entry the filter hides is no longer on show.
   if (!current.isValid())
     ShowPreview(QModelIndex());

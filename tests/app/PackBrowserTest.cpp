@@ -213,6 +213,12 @@ TEST_F(PackBrowserTest, FilterMatchesTheWholeStoredNameIgnoringCase) {
     SCOPED_TRACE(c.text);
     browser.Filter->setText(c.text);
     EXPECT_EQ(ShownEntries(), c.shown);
+    // The status line counts what the filter lets through.
+    const std::string all = std::to_string(browser.Model()->Records().size()) + " entry records";
+    EXPECT_EQ(browser.CurrentMessage->text().toStdString(),
+              *c.text == '\0' ? all
+                              : std::to_string(c.shown.size()) + " of " + all +
+                                    (c.shown.size() == 1 ? " matches" : " match") + " the filter");
   }
   browser.Filter->setText("menu");
   EXPECT_TRUE(Find("Fonts\\").isValid()) << "a folder shows while an entry below it does";
