@@ -470,10 +470,14 @@ bool TMainForm::AddSelection(const SelectedFiles& selected) {
   if (!position || selected.files.empty()) return true;
   JobSession& session = *session_;
   const TJobKind kind = kFileTypes[*position].kind;
-  if (kind != session.Inputs.JobKind) {
+  // A scanned list is relative to its folder, so added files start a new list; and a list
+  // holds files of one kind. Either way the list goes only when the user says so.
+  const bool scanned = session.Inputs.ListFromScan && !session.Inputs.JobList.empty();
+  if (kind != session.Inputs.JobKind || scanned) {
     if (!MayReplaceList(kind, selected)) return true;
     job_list_model_->Clear();
   }
+  session.Inputs.ListFromScan = false;
   session.Inputs.JobKind = kind;
   return ShowingErrors("Add files", [&] {
     if (kind == jkProjectList) {
@@ -490,10 +494,12 @@ bool TMainForm::MayReplaceList(TJobKind kind, const SelectedFiles& selected) {
   const std::string replacement = kind == jkProjectList
                                       ? "the logs of " + FileNamePart(selected.files.front())
                                       : JobListCaption(kind, selected.files.size());
+  const std::string held = JobListCaption(session.Inputs.JobKind, session.Inputs.JobList.size());
   return dialogs_.Confirm(
-      "The job list holds " +
-          JobListCaption(session.Inputs.JobKind, session.Inputs.JobList.size()) +
-          "; a list holds files of one kind. Replace " +
+      (session.Inputs.ListFromScan
+           ? "The job list holds the " + held + " that Process Directory found below " +
+                 session.Inputs.ScanRoot + "; added files start a new list. Replace "
+           : "The job list holds " + held + "; a list holds files of one kind. Replace ") +
           (session.Inputs.JobList.size() == 1 ? "it" : "them") + " with " + replacement + "?",
       "Add files");
 }
@@ -506,10 +512,6 @@ void TMainForm::UpdateListCaption() {
 
 void TMainForm::BAddLogClick() {
   if (running_) return;
-  if (session_->Inputs.ListFromScan) {
-    job_list_model_->Clear();
-    session_->Inputs.ListFromScan = false;
-  }
   SetEditButtons(false);
   if (auto selected = dialogs_.SelectLog("Add files", SelectLogFilter, SelectLogFilterIndex)) {
     SelectLogFilterIndex = selected->filter_index;
@@ -564,10 +566,6 @@ void TMainForm::AddDroppedFiles(const QStringList& paths) {
   }
   if (!type) return;
   selected.filter_index = static_cast<int>(*type) + 1;
-  if (session_->Inputs.ListFromScan) {
-    job_list_model_->Clear();
-    session_->Inputs.ListFromScan = false;
-  }
   SetEditButtons(false);
   if (!AddSelection(selected)) return;
   EnableListButtonsIfItems();

@@ -155,7 +155,7 @@ TEST_F(MainFormTest, ButtonStatesFollowTheClicks) {
       {"scan found nothing", {Click::ScanEmpty}, "1100001"},
       {"scan found nothing over a list", {Click::AddPacks, Click::ScanEmpty}, "1111111"},
       {"scan cancelled over a list", {Click::AddPacks, Click::ScanCancelled}, "1111111"},
-      {"scan then open dialog cancelled", {Click::ScanFound, Click::CancelAdd}, "1100101"},
+      {"scan then open dialog cancelled", {Click::ScanFound, Click::CancelAdd}, "1111111"},
       {"list saved", {Click::AddPacks, Click::SaveList}, "1111111"},
       {"list run", {Click::AddPacks, Click::Run}, "1111111"},
       {"cleared, then added again", {Click::AddPacks, Click::ClearAll, Click::AddPacks}, "1111111"},
@@ -308,7 +308,7 @@ TEST_F(MainFormTest, ResultsThatCannotBeSavedShowTheErrorAndKeepSaveEnabled) {
   EXPECT_TRUE(form->SaveLog->isEnabled());
 }
 
-TEST_F(MainFormTest, ScanFillsTheListAndACancelledAddThenEmptiesIt) {
+TEST_F(MainFormTest, ScanFillsTheListAndACancelledAddKeepsIt) {
   Do(Click::ScanFound);
   const std::string root = dir / "tree";
   EXPECT_EQ(Items(),
@@ -317,18 +317,33 @@ TEST_F(MainFormTest, ScanFillsTheListAndACancelledAddThenEmptiesIt) {
   EXPECT_TRUE(form->Session().Inputs.ListFromScan);
   EXPECT_EQ(form->Session().Inputs.ScanRoot, root);
 
+  const StringList scanned = Items();
   Do(Click::CancelAdd);
-  EXPECT_TRUE(Items().empty());
-  EXPECT_FALSE(form->Session().Inputs.ListFromScan);
-  EXPECT_EQ(ToolBarStates(), "1100101") << "clear all stays enabled over the empty list";
+  EXPECT_EQ(Items(), scanned) << "a cancelled dialog changes nothing";
+  EXPECT_TRUE(form->Session().Inputs.ListFromScan);
+  EXPECT_EQ(ToolBarStates(), "1111111");
 }
 
-TEST_F(MainFormTest, AddingAfterAScanReplacesTheScannedList) {
-  Do(Click::ScanFound);
-  const std::string more = File("more.txt");
-  dialogs.WillSelect({more}, 2);
-  form->BAddLogClick();
-  EXPECT_EQ(Items(), (StringList{more}));
+// A scanned list is relative to its folder: added files start a new list, once the user agrees.
+TEST_F(MainFormTest, AddingAfterAScanAsksThenReplacesTheScannedList) {
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer ? "yes" : "no");
+    dialogs.questions.clear();
+    dialogs.confirm = answer;
+    Do(Click::ScanFound);
+    const StringList scanned = Items();
+    const std::string more = File("more.txt");
+    dialogs.WillSelect({more}, 2);
+    form->BAddLogClick();
+    EXPECT_EQ(dialogs.questions,
+              std::vector<std::string>{"Add files|The job list holds the 3 scripts that Process "
+                                       "Directory found below " +
+                                       (dir / "tree") +
+                                       "; added files start a new list. Replace them with 1 "
+                                       "script?"});
+    EXPECT_EQ(Items(), answer ? StringList{more} : scanned);
+    EXPECT_EQ(form->Session().Inputs.ListFromScan, !answer);
+  }
 }
 
 TEST_F(MainFormTest, CancelledScanLeavesEverythingAsItWas) {
