@@ -468,6 +468,7 @@ void PutFileBack(JobSession& session, PackWriter& pack, const PlannedEntry& plan
   if (planned.new_size != planned.old_size)
     pack.WriteU32At(planned.data_field_position + 4, planned.new_size);
   ++session.Outcome.Tally.put_back;
+  if (planned.new_size > planned.old_size) ++session.Outcome.Tally.grown;
 }
 
 }  // namespace
@@ -553,6 +554,9 @@ int InsertPack(JobSession& session, const std::string& message_path, int log_ind
 
   if (session.Inputs.CheckOnly) {
     session.Outcome.Tally.put_back += static_cast<std::int64_t>(plan.size());
+    session.Outcome.Tally.grown += std::count_if(plan.begin(), plan.end(), [](const auto& planned) {
+      return planned.new_size > planned.old_size;
+    });
     return static_cast<int>(k);
   }
 

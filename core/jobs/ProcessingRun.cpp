@@ -16,9 +16,14 @@
 namespace quorrin {
 
 std::string InsertionSummary(const InsertionTally& tally, bool check) {
-  return Counted(tally.put_back, "file", "files") +
-         (check ? " would be put back, " : " put back, ") + std::to_string(tally.left_out) +
-         " left out, " + std::to_string(tally.unchanged) + " unchanged.";
+  // Growing changes the pack's layout: the summary says so, not only the results.
+  const std::string grown = tally.grown > 0
+                                ? " (" + std::to_string(tally.grown) + " grown past " +
+                                      (tally.grown == 1 ? "its" : "their") + " old size)"
+                                : std::string();
+  return Counted(tally.put_back, "file", "files") + (check ? " would be put back" : " put back") +
+         grown + ", " + std::to_string(tally.left_out) + " left out, " +
+         std::to_string(tally.unchanged) + " unchanged.";
 }
 
 namespace {

@@ -22,6 +22,7 @@ struct InsertionTally {
   std::int64_t put_back = 0;   // written into the game's files
   std::int64_t unchanged = 0;  // equal to what the game's file holds, so not written
   std::int64_t left_out = 0;   // not written; each has a line in Results that says why
+  std::int64_t grown = 0;      // of put_back: pack entries that grew (Grow packs)
 };
 
 // Everything a run needs, decided before it starts: the engine asks nothing on the way.

@@ -110,8 +110,9 @@ TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
 
   form.BGrow->click();  // a grown entry fits
   CheckAndWait(form);
-  EXPECT_TRUE(
-      form.Results->toPlainText().endsWith("2 files would be put back, 0 left out, 0 unchanged."));
+  EXPECT_TRUE(form.Results->toPlainText().endsWith(
+      "2 files would be put back (1 grown past its old size), 0 left out, 0 unchanged."))
+      << form.Results->toPlainText().toStdString();
   EXPECT_EQ(ReadFile(pack), original);
 }
 
@@ -134,6 +135,12 @@ TEST_F(CheckAndGrowTest, GrowMovesALargerFileToTheEndOfThePack) {
   ProcessAndWait(form);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"aaaaaa", "bbbb"}));
   EXPECT_TRUE(form.Results->toPlainText().contains("grew by 2 bytes"));
+  // The box says the pack grew, not only the results pane.
+  ASSERT_FALSE(dialogs.boxes.empty());
+  EXPECT_NE(dialogs.boxes.back().find(
+                "1 file put back (1 grown past its old size), 0 left out, 1 unchanged."),
+            std::string::npos)
+      << dialogs.boxes.back();
 
   form.BGrow->click();
   EXPECT_FALSE(form.Session().Inputs.GrowPacks);

@@ -78,7 +78,7 @@ TEST_F(CheckCli, ReportsWhatTheRunWouldDo) {
        [&](const test::TempDir& d) { WriteFile(d / a, "AAAAAA"); },
        0,
        "",
-       "1 file would be put back, 0 left out, 3 unchanged."},
+       "1 file would be put back (1 grown past its old size), 0 left out, 3 unchanged."},
       {"script count mismatch",
        {},
        [](const test::TempDir& d) { WriteFile(d / "out-txt/talk.txt", "[0x00000000]\r\nHi\r\n"); },
@@ -169,7 +169,8 @@ TEST_F(CheckCli, WritesNothing) {
   EXPECT_NE(out.out.find("0000_a.tga: 8 bytes, area 4 bytes, headroom -4 bytes.\n"),
             std::string::npos)
       << out.out;
-  EXPECT_NE(out.out.find("4 files would be put back, 0 left out, 0 unchanged.\n"),
+  EXPECT_NE(out.out.find("4 files would be put back (1 grown past its old size), 0 left out, 0 "
+                         "unchanged.\n"),
             std::string::npos)
       << out.out;
   EXPECT_EQ(Snapshot(dir.path()), before);
