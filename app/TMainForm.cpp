@@ -843,7 +843,13 @@ void TMainForm::BExportPoClick() {
                              std::to_string(summary.translated) + " translated) to " +
                              summary.catalogue_path + ".";
     status_->AddResult(done);
-    dialogs_.ShowInformation(done, kExportTitle);
+    // An empty catalogue says why in its box too: the logs were of packs.
+    if (const auto empty = NoTextsLine(summary)) {
+      status_->AddResult(*empty);
+      dialogs_.ShowWarning(done + "\n" + *empty, kExportTitle);
+    } else {
+      dialogs_.ShowInformation(done, kExportTitle);
+    }
   });
 }
 

@@ -55,6 +55,7 @@ int Export(const PoOptions& options, const CLI::App& command, std::ostream& out,
         logs, po, options.encoding,
         options.template_only ? CatalogueKind::Template : CatalogueKind::Translation);
     if (const auto note = WithoutSourcesLine(summary)) out << *note << "\n";
+    if (const auto note = NoTextsLine(summary)) out << *note << "\n";
     out << ExportSummaryLine(summary) << "\n";
     return true;
   });

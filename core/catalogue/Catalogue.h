@@ -58,6 +58,8 @@ ImportSummary ImportCatalogue(const StringList& log_paths, const std::string& ca
 std::string ExportSummaryLine(const ExportSummary& summary);
 // Nothing when every file kept its source texts.
 std::optional<std::string> WithoutSourcesLine(const ExportSummary& summary);
+// Why a catalogue came out empty; nothing when it holds messages.
+std::optional<std::string> NoTextsLine(const ExportSummary& summary);
 std::string ImportSummaryLine(const ImportSummary& summary);
 // Nothing when no message was passed over.
 std::optional<std::string> PassedOverLine(const ImportSummary& summary);

@@ -33,6 +33,13 @@ std::optional<std::string> WithoutSourcesLine(const ExportSummary& summary) {
          Joined(summary.without_sources) + ".";
 }
 
+std::optional<std::string> NoTextsLine(const ExportSummary& summary) {
+  if (summary.messages > 0) return std::nullopt;
+  return std::string(
+      "Note: the logs hold no script string or pool text; the files of a data pack are edited "
+      "as they are, not through a catalogue.");
+}
+
 std::string ImportSummaryLine(const ImportSummary& summary) {
   return "Imported " + Counted(summary.applied, "message", "messages") + " into " +
          Counted(summary.files_written, "file", "files") + "; passed over " +

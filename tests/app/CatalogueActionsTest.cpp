@@ -177,6 +177,26 @@ TEST_F(CatalogueActionsTest, TheSuggestedCatalogueFollowsTheListsFirstLog) {
   EXPECT_EQ(dialogs.catalogue_asks[2].last.encoding, "windows-1252") << "the code page stays";
 }
 
+// The logs of a data pack have no texts for a catalogue: the box says why it came out empty.
+TEST_F(CatalogueActionsTest, AnEmptyExportSaysWhy) {
+  WriteFile(dir / "packs/data/TXT/0000_a.txt", "AAAA");
+  WriteFile(dir / "packs/result.log", "#Format: WGA\r\n#Source: " + (dir / "game/data.wga") +
+                                          "\r\n" + (dir / "packs/data/TXT/0000_a.txt") + "\r\n");
+  form.BClearAllClick();
+  dialogs.WillSelect({dir / "packs/result.log"}, 5);
+  form.BAddLogClick();
+  dialogs.catalogue = app::CatalogueChoice{dir / "packs/texts.po", "UTF-8"};
+  form.BExportPoClick();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].rfind("Export for translation|Exported 0 texts", 0), 0u)
+      << dialogs.boxes[0];
+  EXPECT_NE(dialogs.boxes[0].find("\nNote: the logs hold no script string or pool text"),
+            std::string::npos)
+      << dialogs.boxes[0];
+  EXPECT_EQ(dialogs.box_icons.back(), FakeFormDialogs::Icon::Warning);
+}
+
 TEST_F(CatalogueActionsTest, CancelledDialogOrNoLogsDoNothing) {
   dialogs.catalogue = std::nullopt;
   form.BExportPoClick();
