@@ -11,7 +11,9 @@ root=$PWD
 demo=/tmp/quorrin-browser-demo
 rm -rf "$demo"
 trap 'kill "${app:-}" "${wm:-}" 2>/dev/null || true; rm -rf "$demo"' EXIT
-mkdir -p "$demo/game"
+mkdir -p "$demo/game" "$demo/home"
+# A fresh home: the browser opens at its first size.
+export HOME=$demo/home XDG_CONFIG_HOME=$demo/home/.config
 # One group of entries in folders: a 160 x 96 gradient picture, texts, sounds and a record
 # without data.
 python3 - "$demo/game/data.wga" <<'PY'
@@ -48,10 +50,10 @@ sleep 1
 (cd "$demo" && exec "$root/build/bin/quorrin" game/data.wga) & app=$!
 sleep 3
 main=$(xdotool search --onlyvisible --name "^Quorrin Tool$" | head -n 1)
-xdotool mousemove --window "$main" 100 32 click --repeat 2 1  # double click on the pack
+xdotool mousemove --window "$main" 100 50 click --repeat 2 1  # double click on the pack
 sleep 2
 win=$(xdotool search --onlyvisible --name "^data.wga - Quorrin Tool$" | head -n 1)
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool windowsize --sync "$win" 820 520
 sleep 1
 xdotool mousemove --window "$win" 60 60 click 1  # the tree: "fonts", then its picture

@@ -57,7 +57,7 @@ xdotool windowfocus --sync "$(window "Extraction finished")" key Return
 # The credits grow by 17 bytes: they no longer fit their place in the pack.
 printf 'Credits\r\nTranslated by the Lantern Hollow fan team.\r\n' >>"$demo/out/data/TXT/0001_credits.txt"
 xdotool windowfocus --sync "$main" key ctrl+shift+Delete ctrl+o
-open=$(window "Open")
+open=$(window "Add files")
 xdotool windowfocus --sync "$open" type --delay 5 "$demo/out/result.log"
 xdotool key Return
 

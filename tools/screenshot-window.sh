@@ -40,7 +40,7 @@ sleep 3
 win=$(xdotool search --onlyvisible --name "^Quorrin Tool$" | head -n 1)
 shoot() { import -window "$win" "$root/docs/$1"; }
 
-xdotool mousemove --window "$win" 100 44 click 1  # select the second item
+xdotool mousemove --window "$win" 100 64 click 1  # select the second item
 sleep 1
 shoot quorrin-window.png
 
