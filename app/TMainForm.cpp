@@ -1186,6 +1186,24 @@ TPackBrowser* TMainForm::OpenBrowser(const std::string& pack_path) {
     delete browser;
     return nullptr;
   }
+  // Over the window that opened it, each further browser a step down and to the right, kept
+  // on the screen: not wherever the window manager puts a new window.
+  const QList<TPackBrowser*> browsers = findChildren<TPackBrowser*>();
+  const int open = static_cast<int>(std::count_if(
+      browsers.begin(), browsers.end(),
+      [browser](const TPackBrowser* other) { return other != browser && other->isVisible(); }));
+  QScreen* screen = this->screen();
+  if (screen) browser->resize(browser->size().boundedTo(screen->availableGeometry().size()));
+  QRect place(QPoint(), browser->size());
+  place.moveCenter(frameGeometry().center() + QPoint(24, 24) * open);
+  if (screen) {
+    const QRect room = screen->availableGeometry();
+    place.moveRight(std::min(place.right(), room.right()));
+    place.moveBottom(std::min(place.bottom(), room.bottom()));
+    place.moveLeft(std::max(place.left(), room.left()));
+    place.moveTop(std::max(place.top(), room.top()));
+  }
+  browser->move(place.topLeft());
   browser->show();
   return browser;
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QScreen>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
@@ -779,6 +780,26 @@ TEST_F(BrowsePackTest, ARunOfTheMainWindowReadsOpenBrowsersAgain) {
   ProcessAndWait(form);
   ASSERT_TRUE(std::filesystem::exists(dir / "out/result.log"));
   EXPECT_EQ(browser->Model()->Records().size(), 2u) << "read again as soon as the run ended";
+}
+
+// A browser opens over the window that opened it, a further one a step down and to the right.
+TEST_F(BrowsePackTest, BrowsersOpenOverTheWindowOneStepApart) {
+  form.move(100, 80);
+  form.show();
+  app::TPackBrowser* first = form.OpenBrowser(dir / "a.wga");
+  app::TPackBrowser* second = form.OpenBrowser(dir / "b.wga");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(form.frameGeometry().contains(first->geometry().center()));
+  EXPECT_EQ(second->y() - first->y(), 24);
+  EXPECT_GE(second->x(), first->x()) << "to the right as far as the screen allows";
+  const QRect room = form.screen()->availableGeometry();
+  for (const app::TPackBrowser* browser : {first, second}) {
+    EXPECT_TRUE(room.contains(browser->pos())) << "on the screen";
+    EXPECT_LE(browser->width(), room.width()) << "no wider than the screen";
+  }
+  first->close();
+  second->close();
 }
 
 // Exit, from the window or from a browser, asks first when a browser is open, since quitting
