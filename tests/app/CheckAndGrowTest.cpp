@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "FakeFormDialogs.h"
+#include "PackBrowser.h"
 #include "RunWait.h"
 #include "TMainForm.h"
 #include "common/PathText.h"
@@ -144,6 +145,25 @@ TEST_F(CheckAndGrowTest, GrowMovesALargerFileToTheEndOfThePack) {
 
   form.BGrow->click();
   EXPECT_FALSE(form.Session().Inputs.GrowPacks);
+}
+
+// A browser open on the pack shows it as the insertion run left it: the grown entry at its new
+// place and size, its preview the new text.
+TEST_F(CheckAndGrowTest, AnOpenBrowserShowsThePackAsTheGrowRunLeftIt) {
+  app::TPackBrowser* browser = form.OpenBrowser(pack);
+  ASSERT_NE(browser, nullptr);
+  const std::int64_t end_before = static_cast<std::int64_t>(original.size());
+  form.BGrow->click();
+  ProcessAndWait(form);
+  const std::vector<PackRecord>& records = browser->Model()->Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, "a.txt");
+  EXPECT_EQ(records[0].data_size, 6u);
+  EXPECT_EQ(records[0].data_offset, end_before) << "moved to the old end of the pack";
+  browser->Filter->setText("a.txt");
+  browser->Tree->setCurrentIndex(browser->Tree->model()->index(0, 0));
+  EXPECT_EQ(browser->PreviewText->toPlainText(), "aaaaaa");
+  browser->close();
 }
 
 }  // namespace
