@@ -1085,6 +1085,7 @@ void TMainForm::FinishRun() {
   JobSession& session = *session_;
   session.Outcome = std::move(run_outcome_);
   status_->SetStopEnabled(false);
+  ShowUndoSize();  // before the box, which waits for the user
   if (!session.Outcome.Error.empty()) {
     ShowRunError(session.Outcome.Error, RunTitle());
   } else {

@@ -157,8 +157,11 @@ TEST_F(UndoButtonTest, TheRecordsSizeFollowsTheLastTargetInAFixedWidth) {
   dialogs.WillSelect({pack}, 1);
   form.BAddLogClick();
   dialogs.directory = dir / "again";
+  QString shown_with_box;
+  dialogs.on_information = [&] { shown_with_box = form.BUndoRecords->text(); };
   ProcessAndWait(form);
   EXPECT_EQ(form.BUndoRecords->text(), "Undo: none") << "the records of " << (dir / "again");
+  EXPECT_EQ(shown_with_box, "Undo: none") << "already while the run's box is open";
   EXPECT_FALSE(form.BUndo->isEnabled());
   EXPECT_EQ(form.BUndoRecords->width(), width);
   EXPECT_EQ(form.BCheck->x(), check_x);
