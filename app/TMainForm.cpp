@@ -261,8 +261,9 @@ TMainForm::TMainForm(TFormDialogs* dialogs, JobDispatch dispatch, QWidget* paren
     dialogs_.ShowInformation(
         std::string("Quorrin Tool ") + kVersion +
             "\n\nTakes the texts and files of a game's data packs, scripts and text splits out "
-            "for translation, and puts the translated ones back. The README beside the program "
-            "tells how, and quorrin-cli --help lists the command line.",
+            "for translation, and puts the translated ones back. The README tells how (installed "
+            "from the Debian package: /usr/share/doc/quorrin/README.md), and quorrin-cli "
+            "--help lists the command line.",
         "About Quorrin Tool");
   });
   ShowUndoSize();
@@ -542,14 +543,17 @@ void TMainForm::BAddLogClick() {
     } else if (!AddSelection(*selected)) {
       return;
     }
-    // The filter follows the kind the list holds.
-    for (std::size_t i = 0; i < kFileTypeCount && !session_->Inputs.JobList.empty(); ++i) {
-      if (kFileTypes[i].kind != session_->Inputs.JobKind) continue;
-      SelectLogFilterIndex = static_cast<int>(i) + 1;
-      break;
-    }
+    FilterFollowsList();
   }
   EnableListButtonsIfItems();
+}
+
+void TMainForm::FilterFollowsList() {
+  for (std::size_t i = 0; i < kFileTypeCount && !session_->Inputs.JobList.empty(); ++i) {
+    if (kFileTypes[i].kind != session_->Inputs.JobKind) continue;
+    SelectLogFilterIndex = static_cast<int>(i) + 1;
+    break;
+  }
 }
 
 void TMainForm::AddDroppedFiles(const QStringList& paths) {
@@ -678,11 +682,11 @@ void TMainForm::BUndoClick() {
         }
       },
       [this, target] {
+        ShowUndoSize(target);  // before the box, which waits for the user
         if (!patch_error_.empty())
           ShowRunError(patch_error_, kUndoTitle);
         else
           dialogs_.ShowInformation(patch_done_, kUndoTitle);
-        ShowUndoSize(target);
         EndPatchWork();
       });
 }
@@ -720,6 +724,7 @@ void TMainForm::BUndoRecordsClick() {
     const std::string sizes = "Undo records: " + UndoSizeText(report.bytes_after) + ", were " +
                               UndoSizeText(report.bytes_before) + "; no game file was changed.";
     status_->AddResult(sizes);
+    ShowUndoSize(target);
     dialogs_.ShowInformation(text + sizes, kUndoRecordsTitle);
   });
   ShowUndoSize(target);
@@ -789,6 +794,12 @@ void TMainForm::BCheckClick() {
       },
       [this] {
         const RunOutcome outcome = std::move(run_outcome_);
+        // The caption and the bars of the check's last file give way to the list's, before the
+        // box that waits for the user.
+        status_->SetProgress(0);
+        status_->SetTotal(0);
+        status_->SetCurrentMessage(
+            JobListCaption(session_->Inputs.JobKind, session_->Inputs.JobList.size()));
         if (!outcome.Error.empty()) {
           ShowRunError(outcome.Error, kCheckTitle);
         } else {
@@ -800,9 +811,6 @@ void TMainForm::BCheckClick() {
           else
             dialogs_.ShowWarning(left_out + "\n" + outcome.Summary, kCheckTitle);
         }
-        // The caption and the bars of the check's last file give way to the list's.
-        status_->SetProgress(0);
-        status_->SetTotal(0);
         running_ = false;
         UpdateSaveResults();
         UpdateListCaption();
@@ -814,12 +822,13 @@ std::optional<CatalogueChoice> TMainForm::ChooseCatalogue(bool for_export) {
   // The last catalogue belongs to the logs it was chosen for: another project's logs start
   // beside their own first log, so that one project's catalogue is not offered for another.
   const std::string& first_log = session_->Inputs.JobList.front();
-  if (last_catalogue_.path.empty() || catalogue_logs_ != first_log)
+  if (last_catalogue_.path.empty() || catalogue_logs_ != first_log) {
     last_catalogue_.path = DirectoryPart(first_log) + "texts.po";
+    catalogue_logs_ = first_log;
+  }
   std::optional<CatalogueChoice> chosen = dialogs_.ChooseCatalogue(for_export, last_catalogue_);
   if (!chosen) return chosen;
   last_catalogue_ = *chosen;
-  catalogue_logs_ = first_log;
   // A catalogue may hold translations not yet imported: it is replaced only when the user says.
   std::error_code error;
   if (for_export && std::filesystem::exists(NativePath(chosen->path), error) &&
@@ -1045,6 +1054,16 @@ void TMainForm::BProcessClick() {
     LockForRun(false);
     return;
   }
+  // Extracting again writes over the working tree, and with it the translator's edits.
+  std::error_code error;
+  if (!insertion && std::filesystem::exists(NativePath(JoinPath(*target, kResultLogName)), error) &&
+      !dialogs_.Confirm(*target + " already holds an extraction (result.log). Extracting again "
+                                  "writes over its files, and edits made in them are lost. Extract "
+                                  "anyway?",
+                        kExtractionErrorTitle)) {
+    LockForRun(false);
+    return;
+  }
   session.Inputs.TargetDir = *target;
   session.Outcome = {};
   status_->FocusResults();
@@ -1077,7 +1096,6 @@ bool TMainForm::InputsReadable(const std::string& nothing_done, const char* titl
   LogList->scrollTo(job_list_model_->index(first));
   status_->ClearResults();
   ShowRunError(refused + " " + nothing_done, title);
-  UpdateListCaption();  // the list is as it was: the status line says what it holds
   return false;
 }
 
@@ -1119,7 +1137,9 @@ const char* TMainForm::RunTitle() const {
 }
 
 void TMainForm::ShowRunError(const std::string& error, const char* title) {
-  status_->SetCurrentMessage("");
+  // The list is as it was: the status line says what it holds, also while the box is open.
+  status_->SetCurrentMessage(
+      JobListCaption(session_->Inputs.JobKind, session_->Inputs.JobList.size()));
   status_->SetExtracted("", 0);
   status_->SetProgress(0);
   status_->SetTotal(0);
@@ -1161,8 +1181,10 @@ void TMainForm::OpenTargetFolder() {
 
 void TMainForm::BBrowseClick() {
   const QModelIndex current = LogList->currentIndex();
-  if (session_->Inputs.JobKind == jkDataPack && current.isValid()) {
-    OpenBrowser(session_->Inputs.JobList.at(static_cast<std::size_t>(current.row())));
+  const StringList& list = session_->Inputs.JobList;
+  // The current pack of the list, or its only one; else the user picks a pack.
+  if (session_->Inputs.JobKind == jkDataPack && (current.isValid() || list.size() == 1)) {
+    OpenBrowser(list.at(current.isValid() ? static_cast<std::size_t>(current.row()) : 0));
     return;
   }
   int pack_filter = 1;
@@ -1251,6 +1273,7 @@ void TMainForm::ScanChosenDirectory() {
   session.Inputs.JobKind = kind;
   job_list_model_->Assign(std::move(found));
   session.Inputs.ListFromScan = true;
+  FilterFollowsList();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -136,6 +136,8 @@ class TMainForm : public QWidget {
   void UpdateListCaption();
   // Asks before files of another kind replace the list; true to go on.
   bool MayReplaceList(TJobKind kind, const SelectedFiles& selected);
+  // The open dialog's filter starts at the kind the list holds.
+  void FilterFollowsList();
   // An error ended a run: the status controls are reset and the error joins the results.
   void ShowRunError(const std::string& error, const char* title);
   // The title of the boxes of a run of the list: "Put back" or "Extraction".

@@ -108,6 +108,7 @@ TEST_F(CatalogueActionsTest, ErrorsAreShownAndWriteNothing) {
   EXPECT_NE(dialogs.errors[0].find("U+041B"), std::string::npos) << dialogs.errors[0];
   EXPECT_TRUE(dialogs.errors[0].ends_with(". Nothing was imported.")) << dialogs.errors[0];
   EXPECT_EQ(dialogs.error_titles[0], "Import translations");
+  EXPECT_EQ(form.CurrentMessage->text(), "1 result log") << "the status line says what is listed";
   // The error stays in the results, where Save results keeps it.
   EXPECT_TRUE(form.Results->toPlainText().endsWith(QString::fromStdString(dialogs.errors[0])));
   EXPECT_TRUE(form.SaveLog->isEnabled());
@@ -175,6 +176,15 @@ TEST_F(CatalogueActionsTest, TheSuggestedCatalogueFollowsTheListsFirstLog) {
   ASSERT_EQ(dialogs.catalogue_asks.size(), 3u);
   EXPECT_EQ(dialogs.catalogue_asks[2].last.path, dir / "other/texts.po");
   EXPECT_EQ(dialogs.catalogue_asks[2].last.encoding, "windows-1252") << "the code page stays";
+
+  // That dialog was cancelled: the first logs again are offered a catalogue beside them, not
+  // the other logs' one.
+  form.BClearAllClick();
+  dialogs.WillSelect({dir / "out/result.log"}, 5);
+  form.BAddLogClick();
+  form.BImportPoClick();
+  ASSERT_EQ(dialogs.catalogue_asks.size(), 4u);
+  EXPECT_EQ(dialogs.catalogue_asks[3].last.path, dir / "out/texts.po");
 }
 
 // The logs of a data pack have no texts for a catalogue: the box says why it came out empty.

@@ -90,7 +90,10 @@ TEST_F(CheckAndGrowTest, GrowPacksLooksPressedInWhenOn) {
 }
 
 TEST_F(CheckAndGrowTest, CheckReportsWithoutWriting) {
+  QString caption_with_box;
+  dialogs.on_information = [&] { caption_with_box = form.CurrentMessage->text(); };
   CheckAndWait(form);
+  EXPECT_EQ(caption_with_box, "1 result log") << "already while the check's box is open";
   EXPECT_EQ(ReadFile(pack), original);
   const QString results = form.Results->toPlainText();
   EXPECT_TRUE(results.contains("0000_a.txt greater by 2 bytes.")) << results.toStdString();

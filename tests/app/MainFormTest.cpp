@@ -320,6 +320,7 @@ TEST_F(MainFormTest, ScanFillsTheListAndACancelledAddKeepsIt) {
   const StringList scanned = Items();
   Do(Click::CancelAdd);
   EXPECT_EQ(Items(), scanned) << "a cancelled dialog changes nothing";
+  EXPECT_EQ(dialogs.select_indexes.back(), 2) << "the filter follows the scanned kind";
   EXPECT_TRUE(form->Session().Inputs.ListFromScan);
   EXPECT_EQ(ToolBarStates(), "1111111");
 }
@@ -513,6 +514,7 @@ TEST_F(MainFormTest, StopEndsTheRunAfterTheCurrentItem) {
   dialogs.WillSelect({a, b, c}, 2);
   form->BAddLogClick();
   form->Status().RequestStop();  // left over from an earlier run
+  dialogs.directory = dir / "out2";
   ProcessAndWait(*form);
   EXPECT_EQ(form->Status().StopTag(), 0) << "a new run clears the request";
   EXPECT_FALSE(form->Results->toPlainText().contains("Stopped by user."));

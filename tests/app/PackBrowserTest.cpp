@@ -751,6 +751,16 @@ TEST_F(BrowsePackTest, ButtonOpensTheCurrentPackOrAsksForOne) {
   EXPECT_EQ(dialogs.select_indexes[1], 1) << "the open dialog starts at data packs";
   EXPECT_EQ(dialogs.select_titles[1], "Browse pack");
   EXPECT_EQ(OpenBrowsers(), std::vector<std::string>{dir / "c.wga"});
+
+  // The only pack of the list opens without a question, current or not.
+  for (auto* browser : form.findChildren<app::TPackBrowser*>()) delete browser;
+  form.BClearAllClick();
+  dialogs.WillSelect({dir / "c.wga"}, 1);
+  form.BAddLogClick();
+  form.LogList->setCurrentIndex(QModelIndex());
+  form.BBrowse->click();
+  EXPECT_EQ(dialogs.select_indexes.size(), 3u) << "only the adding asked for a file";
+  EXPECT_EQ(OpenBrowsers(), std::vector<std::string>{dir / "c.wga"});
 }
 
 TEST_F(BrowsePackTest, DoubleClickOnALogOpensNothing) {

@@ -86,7 +86,7 @@ TEST_F(ResultsPaneTest, SaveResultsIsOnWheneverThePaneHoldsText) {
        [&](TMainForm& form) {
          dialogs.WillSelect({dir / "a.wga"}, 1);
          form.BAddLogClick();
-         dialogs.directory = dir / "out";
+         dialogs.directory = dir / "out2";
          ProcessAndWait(form);
          form.SaveLogClick();
        },

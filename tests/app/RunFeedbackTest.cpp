@@ -83,6 +83,7 @@ TEST_F(RunFeedbackTest, ExtractionSummaryNamesTheFilesAndTheTargetAndOffersToOpe
       {"OK", false, {}},
       {"Open target folder", true, {target}},
   };
+  dialogs.confirm = true;  // the second case extracts into the first one's folder again
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs.opened_folders.clear();
@@ -105,6 +106,51 @@ TEST_F(RunFeedbackTest, ExtractionSummaryNamesTheFilesAndTheTargetAndOffersToOpe
     ASSERT_TRUE(form.OpenTarget->isEnabled());
     form.OpenTarget->trigger();
     EXPECT_EQ(dialogs.opened_folders.back(), target) << "the action opens it later too";
+  }
+}
+
+// Extracting again into a working tree writes over the translator's edits: the window asks.
+TEST_F(RunFeedbackTest, ExtractingAgainIntoAWorkingTreeAsksFirst) {
+  struct Case {
+    const char* name;
+    bool there;  // the folder holds an extraction already
+    bool answer;
+    bool extracted;
+  };
+  const Case cases[] = {
+      {"new folder", false, false, true},
+      {"again, yes", true, true, true},
+      {"again, no", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = dir / c.name;
+    const std::string edited = target + "/a/TGA/0000_a.tga";
+    if (c.there) {
+      WriteFile(target + "/result.log", "#Format: WGA\r\n");
+      WriteFile(edited, "edited");
+    }
+    dialogs.questions.clear();
+    dialogs.boxes.clear();
+    dialogs.confirm = c.answer;
+    TMainForm form(&dialogs);
+    dialogs.WillSelect({Pack("a.wga", "1234")}, 1);
+    form.BAddLogClick();
+    dialogs.directory = target;
+    ProcessAndWait(form);
+    if (c.there) {
+      EXPECT_EQ(dialogs.questions,
+                std::vector<std::string>{"Extraction|" + target +
+                                         " already holds an extraction (result.log). Extracting "
+                                         "again writes over its files, and edits made in them "
+                                         "are lost. Extract anyway?"});
+    } else {
+      EXPECT_TRUE(dialogs.questions.empty());
+    }
+    EXPECT_EQ(ReadFile(edited), c.extracted ? "1234" : "edited");
+    EXPECT_EQ(dialogs.boxes.size(), c.extracted ? 1u : 0u);
+    EXPECT_FALSE(form.Running());
+    EXPECT_TRUE(form.BProcess->isEnabled()) << "the window is given back";
   }
 }
 
