@@ -9,6 +9,7 @@
 
 #include "CatalogueDialog.h"
 #include "FakeFormDialogs.h"
+#include "ReplaceQuestion.h"
 #include "RunWait.h"
 #include "TMainForm.h"
 #include "support/TestSupport.h"
@@ -125,18 +126,7 @@ TEST_F(CatalogueActionsTest, ErrorsAreShownAndWriteNothing) {
 // A catalogue that is there may hold translations not yet imported: export replaces it only
 // when the user says so.
 TEST_F(CatalogueActionsTest, ExportAsksBeforeReplacingACatalogue) {
-  struct Case {
-    const char* name;
-    bool there;
-    bool answer;
-    bool written;
-  };
-  const Case cases[] = {
-      {"new file", false, false, true},
-      {"replace: yes", true, true, true},
-      {"replace: no", true, false, false},
-  };
-  for (const Case& c : cases) {
+  for (const ReplaceCase& c : kReplaceCases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(catalogue);
     if (c.there) WriteFile(catalogue, "msgid \"kept\"\nmsgstr \"behalten\"\n");
@@ -154,8 +144,8 @@ TEST_F(CatalogueActionsTest, ExportAsksBeforeReplacingACatalogue) {
     } else {
       EXPECT_TRUE(dialogs.questions.empty());
     }
-    EXPECT_EQ(ReadFile(catalogue).find("behalten") == std::string::npos, c.written);
-    EXPECT_EQ(dialogs.boxes.size(), c.written ? 1u : 0u) << "no box for an export not made";
+    EXPECT_EQ(ReadFile(catalogue).find("behalten") == std::string::npos, c.replaced);
+    EXPECT_EQ(dialogs.boxes.size(), c.replaced ? 1u : 0u) << "no box for an export not made";
   }
 }
 

@@ -54,6 +54,13 @@ TEST_F(ResultsPaneTest, TheKeyboardSelectsAndCopiesThePane) {
 TEST_F(ResultsPaneTest, SaveResultsIsOnWheneverThePaneHoldsText) {
   WriteFile(dir / "a.wga", BuildPack({{{{"a.tga", "1"}}}}));
   dialogs.save_res = dir / "results.txt";
+  // The pack extracted from the window into a folder of its own.
+  auto extract = [&](TMainForm& form, const char* folder) {
+    dialogs.WillSelect({dir / "a.wga"}, 1);
+    form.BAddLogClick();
+    dialogs.directory = dir / folder;
+    ProcessAndWait(form);
+  };
   struct Case {
     const char* name;
     std::function<void(TMainForm&)> act;
@@ -75,19 +82,10 @@ TEST_F(ResultsPaneTest, SaveResultsIsOnWheneverThePaneHoldsText) {
        },
        true},
       {"after a plain extraction, its summary in the pane",
-       [&](TMainForm& form) {
-         dialogs.WillSelect({dir / "a.wga"}, 1);
-         form.BAddLogClick();
-         dialogs.directory = dir / "out";
-         ProcessAndWait(form);
-       },
-       true},
+       [&](TMainForm& form) { extract(form, "out"); }, true},
       {"after the same extraction and a save",
        [&](TMainForm& form) {
-         dialogs.WillSelect({dir / "a.wga"}, 1);
-         form.BAddLogClick();
-         dialogs.directory = dir / "out2";
-         ProcessAndWait(form);
+         extract(form, "out2");
          form.SaveLogClick();
        },
        true},

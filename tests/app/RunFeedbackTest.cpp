@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeFormDialogs.h"
+#include "ReplaceQuestion.h"
 #include "RunWait.h"
 #include "TMainForm.h"
 #include "common/Errors.h"
@@ -111,18 +112,8 @@ TEST_F(RunFeedbackTest, ExtractionSummaryNamesTheFilesAndTheTargetAndOffersToOpe
 
 // Extracting again into a working tree writes over the translator's edits: the window asks.
 TEST_F(RunFeedbackTest, ExtractingAgainIntoAWorkingTreeAsksFirst) {
-  struct Case {
-    const char* name;
-    bool there;  // the folder holds an extraction already
-    bool answer;
-    bool extracted;
-  };
-  const Case cases[] = {
-      {"new folder", false, false, true},
-      {"again, yes", true, true, true},
-      {"again, no", true, false, false},
-  };
-  for (const Case& c : cases) {
+  // "there": the folder holds an extraction already.
+  for (const ReplaceCase& c : kReplaceCases) {
     SCOPED_TRACE(c.name);
     const std::string target = dir / c.name;
     const std::string edited = target + "/a/TGA/0000_a.tga";
@@ -147,8 +138,8 @@ TEST_F(RunFeedbackTest, ExtractingAgainIntoAWorkingTreeAsksFirst) {
     } else {
       EXPECT_TRUE(dialogs.questions.empty());
     }
-    EXPECT_EQ(ReadFile(edited), c.extracted ? "1234" : "edited");
-    EXPECT_EQ(dialogs.boxes.size(), c.extracted ? 1u : 0u);
+    EXPECT_EQ(ReadFile(edited), c.replaced ? "1234" : "edited");
+    EXPECT_EQ(dialogs.boxes.size(), c.replaced ? 1u : 0u);
     EXPECT_FALSE(form.Running());
     EXPECT_TRUE(form.BProcess->isEnabled()) << "the window is given back";
   }
