@@ -9,6 +9,7 @@
 #include "common/FileStream.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "handlers/KeptPool.h"
 #include "handlers/OutputNames.h"
 #include "handlers/ScriptScan.h"
 #include "handlers/SplitIndex.h"
@@ -252,14 +253,8 @@ class Collector {
 
     // The pool as split keeps the texts as extracted after an insertion has put translations
     // into the game's dumps; one of another count belongs to no extraction of this pool.
-    std::optional<StringList> originals;
-    const std::string originals_path = SplitOriginalPoolPath(pool_path);
-    set.stores[*store].beside = {index_path, originals_path};
-    std::error_code error;
-    if (fs::is_regular_file(NativePath(originals_path), error)) {
-      originals = LoadStringList(originals_path);
-      if (originals->size() != pool.size()) originals.reset();
-    }
+    const std::optional<StringList> originals = ReadKeptPool(pool_path, pool.size()).lines;
+    set.stores[*store].beside = {index_path, SplitOriginalPoolPath(pool_path)};
     if (!originals && !pool.empty()) set.without_sources.push_back(pool_path);
 
     const std::string split_name = FileNamePart(split);

@@ -43,7 +43,8 @@ std::string WrittenListingPath(const std::string& dump_path, const StringList& r
 std::string SplitIndexPath(const JobSession& session, const std::string& source_path);
 std::string SplitPoolPath(const JobSession& session, const std::string& source_path);
 // The pool as split, kept beside it with ".orig" so that its texts stay known as the sources
-// of their translations; no run reads or writes it after the extraction.
+// of their translations and the merge tells edited texts from those left as split; no run
+// writes it after the extraction.
 std::string SplitOriginalPoolPath(const std::string& pool_path);
 
 }  // namespace quorrin

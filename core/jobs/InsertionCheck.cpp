@@ -1,6 +1,7 @@
 #include "jobs/InsertionCheck.h"
 
 #include "common/PathText.h"
+#include "handlers/KeptPool.h"
 #include "jobs/InsertionRun.h"
 #include "jobs/ProcessingRun.h"
 
@@ -32,9 +33,11 @@ class CheckModeScope {
 std::string CheckInsertion(JobSession& session) {
   CheckModeScope scope(session);
   session.Outcome.Tally = {};
+  session.Outcome.PoolsWithoutKeptPool.clear();
   if (session.Inputs.TargetDir.empty()) session.Inputs.TargetDir = CurrentDirectory();
   for (const std::string& item : session.Inputs.JobList) LoadResultLog(item);
   for (const std::string& item : session.Inputs.JobList) RunInsertion(session, item);
+  if (const auto note = MergedWithoutKeptPoolLine(session.Outcome)) session.Status.AddResult(*note);
   const std::string summary = InsertionSummary(session.Outcome.Tally, true);
   session.Status.AddResult(summary);
   return summary;

@@ -8,6 +8,7 @@
 #include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
+#include "handlers/KeptPool.h"
 #include "jobs/FileTypes.h"
 #include "jobs/InsertionRun.h"
 #include "jobs/OutputCheck.h"
@@ -137,6 +138,7 @@ const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     // An extraction that left something out does not report plain success either.
     summary = std::to_string(outcome.Tally.left_out) + " left out.";
   }
+  if (const auto note = MergedWithoutKeptPoolLine(outcome)) status.AddResult(*note);
   if (outcome.TotalExtracted != 0)
     status.AddResult("Total " + std::to_string(outcome.TotalExtracted) + " bytes extracted.");
   if (!summary.empty()) status.AddResult(summary);

@@ -74,6 +74,9 @@ struct RunOutcome {
   bool Stopped = false;
   // The message of the error that ended the run; empty when none did.
   std::string Error;
+  // Text-split pools merged without a usable copy of the pool as split, each once as
+  // "POOL (why)": every block of their texts took the pool's text.
+  StringList PoolsWithoutKeptPool;
   // The line that sums the run up ("3 files put back, ..."); empty when there is none.
   std::string Summary;
 };

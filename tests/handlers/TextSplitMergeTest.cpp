@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "common/ChangeJournal.h"
 #include "common/Errors.h"
 #include "handlers/FormatRegistry.h"
+#include "handlers/KeptPool.h"
 #include "support/FileSizeLimit.h"
 #include "support/TextHandlerTestSupport.h"
+#include "textobject/IniBlock.h"
 
 namespace quorrin::test {
 namespace {
@@ -397,6 +400,154 @@ TEST_F(TextSplitMergeTest, MergeReplacesOnlyDumpsThatChange) {
   EXPECT_EQ(journal.replaced, (std::vector<std::string>{a}));
   EXPECT_GE(journal.syncs, 1);
   EXPECT_EQ(std::filesystem::last_write_time(c), old_time);
+}
+
+// The bytes of a dump as the merge writes it.
+std::string DumpBytes(const std::vector<std::string>& texts) {
+  std::string bytes;
+  for (std::size_t block = 0; block < texts.size(); ++block)
+    AppendIniBlock(bytes, static_cast<std::uint32_t>(block), texts[block]);
+  return bytes;
+}
+
+// Two dumps whose texts pool as case variants, one with a CR LF inside and one with "[0x": the
+// pool reads "Options", "Two\nlines", "Quit", "Start", "Error [0xFF]\nhere".
+const std::vector<std::string> kVariantsA = {"Options", "Two\r\nlines", "Quit"};
+const std::vector<std::string> kVariantsC = {"OPTIONS", "two\r\nLINES", "Start",
+                                             "Error [0xFF]\r\nhere"};
+
+// A pool text left as split leaves every block that holds it with its own text, byte for byte
+// (its letter case and a CR LF inside it); an edited one goes into every block that held it.
+// A dump none of whose blocks takes a pool text is not written, in a check as in a merge.
+TEST_F(TextSplitMergeTest, OnlyEditedPoolTextsChangeTheirBlocks) {
+  struct Case {
+    const char* name;
+    std::map<std::size_t, std::string> edits;  // pool lines, as the translator writes them
+    std::vector<std::string> a_now;            // a's texts after the split; empty: as split
+    std::vector<std::string> a_expected, c_expected;
+    bool a_written, c_written;
+  } cases[] = {
+      {"nothing edited", {}, {}, kVariantsA, kVariantsC, false, false},
+      {"a text of case variants edited",
+       {{0, "Optionen"}},
+       {},
+       {"Optionen", "Two\r\nlines", "Quit"},
+       {"Optionen", "two\r\nLINES", "Start", "Error [0xFF]\r\nhere"},
+       true,
+       true},
+      {"a text with a CR LF edited",
+       {{1, "Zwei\\nZeilen"}},
+       {},
+       {"Options", "Zwei\nZeilen", "Quit"},
+       {"OPTIONS", "Zwei\nZeilen", "Start", "Error [0xFF]\r\nhere"},
+       true,
+       true},
+      {"a text of one dump edited",
+       {{3, "Los"}},
+       {},
+       kVariantsA,
+       {"OPTIONS", "two\r\nLINES", "Los", "Error [0xFF]\r\nhere"},
+       false,
+       true},
+      {"edited into the form the other dump holds",
+       {{0, "OPTIONS"}},
+       {},
+       {"OPTIONS", "Two\r\nlines", "Quit"},
+       kVariantsC,
+       true,
+       false},
+      {"a translation put back earlier, taken back in the pool",
+       {},
+       {"Optionen", "Two\r\nlines", "Quit"},
+       kVariantsA,
+       kVariantsC,
+       true,
+       false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    WriteDump(a, kVariantsA);
+    WriteDump(c, kVariantsC);
+    Split({a, c});
+    ASSERT_EQ(LoadStringList(pool_path),
+              (StringList{"Options", "Two\\nlines", "Quit", "Start", "Error [0xFF]\\nhere"}));
+    if (!row.a_now.empty()) WriteDump(a, row.a_now);
+    StringList pool = LoadStringList(pool_path);
+    for (const auto& [line, text] : row.edits) pool[line] = text;
+    SaveStringList(pool_path, pool);
+    const auto old_time = std::filesystem::last_write_time(a) - std::chrono::hours(1);
+    std::filesystem::last_write_time(a, old_time);
+    std::filesystem::last_write_time(c, old_time);
+    const std::string a_before = ReadFile(a), c_before = ReadFile(c);
+    const int written = (row.a_written ? 1 : 0) + (row.c_written ? 1 : 0);
+
+    session.Inputs.CheckOnly = true;
+    session.Outcome = {};
+    Merge();
+    session.Inputs.CheckOnly = false;
+    EXPECT_EQ(session.Outcome.Tally.put_back, written);
+    EXPECT_EQ(session.Outcome.Tally.unchanged, 2 - written);
+    EXPECT_EQ(ReadFile(a), a_before);
+    EXPECT_EQ(ReadFile(c), c_before);
+
+    session.Outcome = {};
+    Merge();
+    EXPECT_EQ(session.Outcome.Tally.put_back, written);
+    EXPECT_EQ(session.Outcome.Tally.unchanged, 2 - written);
+    EXPECT_TRUE(session.Outcome.PoolsWithoutKeptPool.empty());
+    EXPECT_EQ(ReadFile(a), DumpBytes(row.a_expected));
+    EXPECT_EQ(ReadFile(c), DumpBytes(row.c_expected));
+    EXPECT_EQ(std::filesystem::last_write_time(a) == old_time, !row.a_written);
+    EXPECT_EQ(std::filesystem::last_write_time(c) == old_time, !row.c_written);
+  }
+}
+
+// Without a usable pool as split (a tree extracted by an earlier version, or a kept pool of
+// another line count) there is no telling edits from the texts found: every block takes the
+// pool's text, as before that copy was kept, and the run hears of the pool once.
+TEST_F(TextSplitMergeTest, WithoutAUsableKeptPoolEveryBlockTakesThePoolsText) {
+  const std::string kept = PathBelow(session.Inputs.TargetDir, "lang.orig");
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::string problem;
+  } cases[] = {
+      {"no kept pool", [&] { std::filesystem::remove(kept); }, "no lang.orig"},
+      {"a line missing",
+       [&] {
+         StringList lines = LoadStringList(kept);
+         lines.pop_back();
+         SaveStringList(kept, lines);
+       },
+       "lang.orig has 4 lines where the pool has 5"},
+      {"a line added",
+       [&] {
+         StringList lines = LoadStringList(kept);
+         lines.push_back("Options");
+         SaveStringList(kept, lines);
+       },
+       "lang.orig has 6 lines where the pool has 5"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    WriteDump(a, kVariantsA);
+    WriteDump(c, kVariantsC);
+    Split({a, c});
+    row.spoil();
+    session.Outcome = {};
+    Merge();
+    EXPECT_EQ(ReadFile(a), DumpBytes({"Options", "Two\nlines", "Quit"}));
+    EXPECT_EQ(ReadFile(c), DumpBytes({"Options", "Two\nlines", "Start", "Error [0xFF]\nhere"}));
+    EXPECT_EQ(session.Outcome.Tally.put_back, 2);
+    Merge();  // the same pool again in the same run
+    EXPECT_EQ(session.Outcome.PoolsWithoutKeptPool,
+              (StringList{pool_path + " (" + row.problem + ")"}));
+    EXPECT_EQ(MergedWithoutKeptPoolLine(session.Outcome),
+              "Note: 1 string pool has no usable copy of the pool as split (an extraction by an "
+              "earlier version keeps none), so every block of its texts takes the text as the "
+              "pool holds it, letter case and line breaks included: " +
+                  pool_path + " (" + row.problem + ").");
+  }
 }
 
 #ifndef _WIN32
