@@ -67,7 +67,7 @@ void CopyOverlap(const QImage& from, int from_depth, QImage& to, int to_depth,
 
 // Reverses the order of the pixels of a row.
 void Mirror(std::uint8_t* row, std::size_t pixels, std::size_t pixel_bytes) {
-  if (pixel_bytes == 0) return;
+  if (pixel_bytes == 0 || pixels < 2) return;
   for (std::size_t left = 0, right = pixels - 1; left < right; ++left, --right)
     std::swap_ranges(row + left * pixel_bytes, row + (left + 1) * pixel_bytes,
                      row + right * pixel_bytes);

@@ -327,22 +327,14 @@ TEST(TgaCommandTest, FooterIsKeptOrLeftOutAsItCame) {
   QUORRIN_REQUIRE_TGA_MODULE();
   TempDir dir;
   const std::string rows = TgaHeaderBytes({2, 2, 24, 8}) + PatternBytes(12);
-  auto put = [](std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-  };
   // An extension area (author "Ann", a postage stamp and a scan line table after it) and a
   // footer pointing at it, after rows ending at byte 30.
   auto areas = [&](std::uint32_t end, bool moved) {
-    std::string extension(495, '\0');
-    extension[0] = static_cast<char>(495 & 0xFF);
-    extension[1] = static_cast<char>(495 >> 8);
-    extension.replace(2, 3, "Ann");
-    put(extension, 482, end + 495);              // colour correction table
-    if (!moved) put(extension, 486, end + 495);  // postage stamp, of the old depth
-    if (!moved) put(extension, 490, end + 495);  // scan line table, of the old rows
-    std::string footer = TgaFooterBytes();
-    put(footer, 0, end);
-    return extension + std::string(8, 'T') + footer;
+    std::string extension = test::TgaExtensionArea("Ann");
+    test::PutLong(extension, 482, end + 495);              // colour correction table
+    if (!moved) test::PutLong(extension, 486, end + 495);  // postage stamp, of the old depth
+    if (!moved) test::PutLong(extension, 490, end + 495);  // scan line table, of the old rows
+    return extension + std::string(8, 'T') + TgaFooterBytes(end);
   };
   struct Case {
     std::string name;
@@ -368,7 +360,9 @@ TEST(TgaCommandTest, FooterIsKeptOrLeftOutAsItCame) {
     const CliResult result = Cli(args);
     ASSERT_EQ(result.status, kExitOk) << result.err;
     const std::string out = ReadFile(dir / "out.tga");
-    if (!c.out.empty()) EXPECT_EQ(out, c.out);
+    if (!c.out.empty()) {
+      EXPECT_EQ(out, c.out);
+    }
     const bool deeper = !c.options.empty() && c.options[0] == "--depth";
     const std::size_t rows_end = deeper ? 34 : 30;  // four pixels a byte larger at 32 bits
     ASSERT_GE(out.size(), rows_end);

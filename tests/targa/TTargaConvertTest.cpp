@@ -91,23 +91,15 @@ struct InputCase {
 // A TGA 2.0 footer pointing at an extension area and a developer directory of one field,
 // which follow rows ending at pixels_end.
 std::string AreasAndFooter(std::size_t pixels_end) {
-  auto put = [](std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-  };
-  std::string extension(495, '\0');
-  extension[0] = static_cast<char>(495 & 0xFF);
-  extension[1] = static_cast<char>(495 >> 8);
-  const std::size_t field = pixels_end + extension.size();
-  put(extension, 486, static_cast<std::uint32_t>(pixels_end + 10));  // a postage stamp
+  std::string extension = test::TgaExtensionArea("Ann");
+  const auto field = static_cast<std::uint32_t>(pixels_end + extension.size());
+  test::PutLong(extension, 486, static_cast<std::uint32_t>(pixels_end + 10));  // a postage stamp
   std::string developer = std::string("field") + std::string(12, '\0');
   developer[5] = 1;  // one tag, number 7, pointing at "field"
   developer[7] = 7;
-  put(developer, 9, static_cast<std::uint32_t>(field));
-  put(developer, 13, 5);
-  std::string footer = TgaFooterBytes();
-  put(footer, 0, static_cast<std::uint32_t>(pixels_end));
-  put(footer, 4, static_cast<std::uint32_t>(field + 5));
-  return extension + developer + footer;
+  test::PutLong(developer, 9, field);
+  test::PutLong(developer, 13, 5);
+  return extension + developer + TgaFooterBytes(static_cast<std::uint32_t>(pixels_end), field + 5);
 }
 
 // Every kind of input: each depth, every orientation, widths whose rows the image pads, ID

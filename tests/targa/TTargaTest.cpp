@@ -390,20 +390,16 @@ TEST(TTargaTest, FileCutShortIsRefused) {
 // What follows the rows is written back as it came: a file without the footer gets none (a
 // game's picture keeps its size), a footer and the areas before it stay, and so do other bytes.
 TEST(TTargaTest, WhatFollowsTheRowsIsSavedAsItCame) {
-  std::string extension(495, '\0');
-  extension[0] = static_cast<char>(495 & 0xFF);
-  extension[1] = static_cast<char>(495 >> 8);
-  extension.replace(2, 6, "Author");
   const std::string rows = TgaHeaderBytes({2, 2, 24, 8}) + PatternBytes(12);
-  std::string areas_footer = TgaFooterBytes();
-  areas_footer[0] = static_cast<char>(rows.size());  // the extension area follows the rows
+  // The extension area follows the rows.
+  const std::string areas = test::TgaExtensionArea("Author") + TgaFooterBytes(30);
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
       {"no footer", rows},
       {"footer", rows + TgaFooterBytes()},
-      {"extension area and footer", rows + extension + areas_footer},
+      {"extension area and footer", rows + areas},
       {"other bytes", rows + "padding of a pack entry"},
   };
   TempDir dir;
