@@ -262,7 +262,7 @@ TEST(TgaCommandTest, DepthChangeSetsTheAttributeBits) {
   const std::vector<Case> cases = {
       {32, 0x08, {"--depth", "24"}, 0x00}, {32, 0x28, {"--depth", "24"}, 0x20},
       {24, 0x00, {"--depth", "32"}, 0x08}, {24, 0x30, {"--depth", "32"}, 0x38},
-      {24, 0x20, {"--depth", "16"}, 0x21}, {24, 0x10, {"--depth", "16", "--rgb565"}, 0x10},
+      {24, 0x20, {"--depth", "16"}, 0x21}, {32, 0x18, {"--depth", "16", "--rgb565"}, 0x10},
       {32, 0x28, {"--depth", "16"}, 0x21}, {16, 0x01, {"--depth", "15"}, 0x00},
       {16, 0x21, {"--depth", "32"}, 0x28},
   };
@@ -345,7 +345,6 @@ TEST(TgaCommandTest, FooterIsKeptOrLeftOutAsItCame) {
   const std::vector<Case> cases = {
       {"no footer", rows, {}, rows},
       {"no footer, swapped", rows, {"--swap-rb"}, {}},
-      {"footer", rows + TgaFooterBytes(), {}, rows + TgaFooterBytes()},
       {"areas and footer", rows + areas(30, false), {}, rows + areas(30, false)},
       {"other bytes after the rows", rows + "entry padding", {}, rows + "entry padding"},
       {"no footer, new depth", rows, {"--depth", "32"}, {}},

@@ -2,6 +2,7 @@
 // A 3 x 2 picture of 16-bit pixels (5-5-5 with an attribute bit) stored in each of the four
 // orientations a TGA file can give, for the tests that read it with PIL.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ inline const Orientation kOrientations[] = {{"BottomLeft", 0x01, true, false},
                                             {"BottomRight", 0x11, true, true},
                                             {"TopLeft", 0x21, false, false},
                                             {"TopRight", 0x31, false, true}};
+
+inline void PrintTo(const Orientation& o, std::ostream* out) {
+  *out << o.name;
+}
 
 // The picture's file: rows and pixels in the order the orientation stores them.
 inline std::string Picture555File(const Orientation& o) {

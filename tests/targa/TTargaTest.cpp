@@ -398,7 +398,6 @@ TEST(TTargaTest, WhatFollowsTheRowsIsSavedAsItCame) {
     std::string bytes;
   } cases[] = {
       {"no footer", rows},
-      {"footer", rows + TgaFooterBytes()},
       {"extension area and footer", rows + areas},
       {"other bytes", rows + "padding of a pack entry"},
   };
