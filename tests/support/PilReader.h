@@ -1,10 +1,10 @@
 #pragma once
 // Pictures as PIL (python3-pil), an image reader nobody here wrote, reads them.
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+
+#include "support/ShellOutput.h"
 
 namespace quorrin::test {
 
@@ -29,16 +29,8 @@ struct PilPicture {
 inline PilPicture ReadWithPil(const std::string& path) {
   const std::string command = PythonWithPil() + " '" + QUORRIN_TESTS_DIR +
                               "/support/pil_rgb.py' '" + path + "' 2>/dev/null";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    std::size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      output.append(buffer.data(), got);
-    pclose(pipe);
-  }
   PilPicture picture;
-  std::istringstream lines(output);
+  std::istringstream lines(ShellOutput(command));
   std::string hex;
   if (!(lines >> picture.width >> picture.height >> hex)) return {};
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
