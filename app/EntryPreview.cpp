@@ -44,8 +44,8 @@ bool LooksLikeText(std::string_view bytes) {
   return true;
 }
 
-EntryPreview PreviewEntry(const std::string& pack_path, const PackRecord& record,
-                          std::uint64_t cap) {
+EntryPreview PreviewEntry(const std::string& pack_path, const PackRecord& record, std::uint64_t cap,
+                          tga::Layout16 layout16) {
   if (record.data_size == 0) return Message("This record has no data in the pack.");
   try {
     FileStream pack(pack_path, FileStream::Mode::Read);
@@ -63,6 +63,7 @@ EntryPreview PreviewEntry(const std::string& pack_path, const PackRecord& record
     if (kind == "TGA") {
       if (too_large) return Message(too_large_text);
       TTarga targa;
+      targa.SetLayout16(layout16);
       targa.LoadFromMemory(ReadRange(pack, record.data_offset, record.data_size),
                            pack_path + ": " + record.name);
       EntryPreview preview;

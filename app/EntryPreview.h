@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include "TgaFile.h"
 #include "handlers/PackListing.h"
 
 namespace quorrin::app {
@@ -27,9 +28,11 @@ struct EntryPreview {
 // Reads the entry of record from the pack at pack_path: TGA entries as pictures, texts (by
 // extension, or bytes that look like text) as their bytes, anything else as its first 4 KiB.
 // A record without data, an entry reaching past the end of the pack, a picture that does not
-// load and a TGA or text entry larger than cap give a message instead.
+// load and a TGA or text entry larger than cap give a message instead. 16-bit pictures are read
+// in layout16.
 EntryPreview PreviewEntry(const std::string& pack_path, const PackRecord& record,
-                          std::uint64_t cap = kPreviewCap);
+                          std::uint64_t cap = kPreviewCap,
+                          tga::Layout16 layout16 = tga::Layout16::kA1R5G5B5);
 
 // Bytes without zero bytes or control characters other than the usual white space.
 bool LooksLikeText(std::string_view bytes);

@@ -100,6 +100,13 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   ActualSize->setCheckable(true);
   ActualSize->setToolTip("Show the picture at its own size (on) or fitted to the view (off)");
   ActualSize->setVisible(false);
+  Rgb565 = new QToolButton(preview);
+  Rgb565->setText("5-6-5");
+  Rgb565->setCheckable(true);
+  Rgb565->setToolTip(
+      "Read 16-bit pictures as 5-6-5, as some games store them (on), or as 5-5-5 with an "
+      "attribute bit, as the TGA format defines and image editors write them (off)");
+  Rgb565->setVisible(false);
   PreviewPages = new QStackedWidget(preview);
   PreviewMessage = new QLabel(PreviewPages);
   PreviewMessage->setWordWrap(true);
@@ -119,6 +126,7 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   auto* info_row = new QHBoxLayout;
   info_row->addWidget(PreviewInfo, 1);
   info_row->addWidget(CodePage);
+  info_row->addWidget(Rgb565);
   info_row->addWidget(ActualSize);
   auto* preview_layout = new QVBoxLayout(preview);
   preview_layout->setContentsMargins(0, 0, 0, 0);
@@ -198,6 +206,7 @@ TPackBrowser::TPackBrowser(TFormDialogs& dialogs, QWidget* parent)
   connect(Close, &QPushButton::clicked, this, &QWidget::close);
   connect(CodePage, &QComboBox::currentIndexChanged, this, [this] { ShowText(); });
   connect(ActualSize, &QToolButton::toggled, this, [this] { ShowImage(); });
+  connect(Rgb565, &QToolButton::toggled, this, [this] { ShowPreview(Tree->currentIndex()); });
   // A fitted picture follows the size of the view.
   PreviewPages->installEventFilter(this);
 
@@ -505,6 +514,7 @@ void TPackBrowser::ShowPreview(const QModelIndex& current) {
   image_ = QPixmap();
   CodePage->setVisible(false);
   ActualSize->setVisible(false);
+  Rgb565->setVisible(false);
   const PackRecord* record =
       model_ ? model_->RecordAt(filter_model_->mapToSource(current)) : nullptr;
   if (!record) {
@@ -515,7 +525,9 @@ void TPackBrowser::ShowPreview(const QModelIndex& current) {
     return;
   }
   const std::string size_text = std::to_string(record->data_size) + " bytes";
-  const EntryPreview preview = PreviewEntry(pack_path_, *record);
+  const EntryPreview preview =
+      PreviewEntry(pack_path_, *record, kPreviewCap,
+                   Rgb565->isChecked() ? tga::Layout16::kR5G6B5 : tga::Layout16::kA1R5G5B5);
   const QString name = FromBytes(record->name);
   switch (preview.kind) {
     case EntryPreview::Kind::Image:
@@ -534,6 +546,7 @@ void TPackBrowser::ShowPreview(const QModelIndex& current) {
         ActualSize->setChecked(!larger && !tiny);
       }
       ActualSize->setVisible(true);
+      Rgb565->setVisible(preview.depth == 16);
       PreviewPages->setCurrentWidget(ImageArea);
       ShowImage();
       return;

@@ -65,6 +65,8 @@ class TPackBrowser : public QWidget {
   QScrollArea* ImageArea;
   // Checked: the picture at 1:1; unchecked: fitted to the view. Shown with pictures only.
   QToolButton* ActualSize;
+  // On: 16-bit pictures are read as 5-6-5, as some games store them (off: 5-5-5).
+  QToolButton* Rgb565;
   QComboBox* CodePage;
   QPlainTextEdit* PreviewText;
   QPlainTextEdit* PreviewHex;

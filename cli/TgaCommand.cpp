@@ -17,13 +17,26 @@ struct TgaOptions {
   std::string output;
   std::optional<int> depth;
   bool swap_rb = false;
+  bool rgb565 = false;
 };
 
+bool IsConvertibleDepth(int depth) {
+  const int low = depth & 0xFF;
+  return low == 15 || low == 16 || low == 24 || low == 32;
+}
+
 int ConvertTga(const TgaOptions& options, std::ostream& err) {
+  // Refused before the image module is loaded, so that the message can name the option.
+  if (options.depth && !IsConvertibleDepth(*options.depth)) {
+    err << "Unsupported TGA colour depth " << (*options.depth & 0xFF) << " given with --depth "
+        << *options.depth << " (give 15, 16, 24 or 32): " << options.input << '\n';
+    return kExitFailed;
+  }
   const TgaConvertFunction convert = LoadTgaModule(err);
   if (!convert) return kExitFailed;
   const TgaConversion conversion{options.input.c_str(), options.output.c_str(),
-                                 options.depth.value_or(0), options.swap_rb ? 1 : 0};
+                                 options.depth.value_or(0), options.swap_rb ? 1 : 0,
+                                 options.rgb565 ? 1 : 0};
   const TgaReportFunction report = [](void* context, const char* message) {
     *static_cast<std::ostream*>(context) << message << '\n';
   };
@@ -60,6 +73,10 @@ void AddTgaCommand(CLI::App& app, std::ostream& /*out*/, std::ostream& err,
       ->check(CLI::Validator(CheckDepth, "15, 16, 24 or 32"));
   tga->add_flag("--swap-rb", options->swap_rb,
                 "Exchange the red and blue channels (after the depth change)");
+  tga->add_flag("--rgb565", options->rgb565,
+                "Read and write 16-bit pixels as 5-6-5 (red, green, blue), the layout some games "
+                "store; without it they are 5-5-5 with an attribute bit, as the TGA format "
+                "defines and image editors write them");
   tga->callback(
       [&action, options, &err] { action = [options, &err] { return ConvertTga(*options, err); }; });
 }

@@ -9,6 +9,7 @@ struct TgaConversion {
   const char* output;
   int depth;    // 0 keeps the image's depth
   int swap_rb;  // nonzero: exchange red and blue after the depth change
+  int rgb565;   // nonzero: 16-bit pixels are 5-6-5, not 5-5-5 with an attribute bit
 };
 
 // Receives the message of a failed conversion, whole.

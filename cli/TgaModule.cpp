@@ -17,6 +17,7 @@ extern "C" QUORRIN_MODULE_EXPORT int quorrin_tga_convert(const TgaConversion* co
     quorrin::tga::Conversion options;
     if (conversion->depth != 0) options.depth = static_cast<std::uint16_t>(conversion->depth);
     options.swap_rb = conversion->swap_rb != 0;
+    if (conversion->rgb565 != 0) options.layout = quorrin::tga::Layout16::kR5G6B5;
     quorrin::tga::ConvertFile(conversion->input, conversion->output, options);
     return 0;
   } catch (const std::exception& e) {

@@ -16,7 +16,6 @@ namespace quorrin {
 class TTarga {
  public:
   static constexpr std::size_t kHeaderSize = tga::kHeaderSize;
-  static constexpr std::size_t kFooterSize = tga::kFooterSize;
   // Largest pixel memory an image may take; a larger size is refused with an error.
   static constexpr std::uint64_t kMaxImageBytes = tga::kMaxImageBytes;
 
@@ -33,6 +32,12 @@ class TTarga {
   void SetDepth(std::uint16_t value);
   std::uint16_t ColorDepth() const { return GetDepth(); }
   bool BottomUp() const { return bottom_up_; }
+  // Each row runs from right to left in the file; in the image it runs from left to right.
+  bool RightToLeft() const { return right_to_left_; }
+  // How 16-bit pixels are read and written; 5-5-5 with an attribute bit unless set. Changing
+  // it reads the pixel bytes of the image anew, unchanged.
+  tga::Layout16 Layout16() const { return layout16_; }
+  void SetLayout16(tga::Layout16 layout);
 
   // Replaces the image by a blank (black) one of the header's size and depth.
   void Reset();
@@ -45,7 +50,8 @@ class TTarga {
   void SaveToFile(const std::string& path);
 
   const std::array<std::uint8_t, kHeaderSize>& Header() const { return header_; }
-  const std::array<std::uint8_t, kFooterSize>& Footer() const { return footer_; }
+  // What followed the pixel rows in the file (a new image: the footer), written back on save.
+  const std::string& Tail() const { return tail_; }
   // The ID field that follows the header in the file; written back on save.
   const std::string& ImageId() const { return image_id_; }
   const QImage* Image() const { return image_ ? &*image_ : nullptr; }
@@ -59,9 +65,12 @@ class TTarga {
   void SetSize(std::uint16_t width, std::uint16_t height);
 
   std::array<std::uint8_t, kHeaderSize> header_{};
-  std::array<std::uint8_t, kFooterSize> footer_{};
+  std::string tail_;
+  std::uint64_t tail_start_ = 0;  // where the tail began in the file loaded
   std::string image_id_;
   bool bottom_up_ = false;
+  bool right_to_left_ = false;
+  tga::Layout16 layout16_ = tga::Layout16::kA1R5G5B5;
   std::optional<QImage> image_;
 };
 

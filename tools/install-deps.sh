@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where they are missing; with the
-# argument "package", also what building the Debian package needs (man pages, dependencies,
-# lintian); with "bench", also what the benchmarks compare with (xdelta3); with "windows", the
-# mingw-w64 cross compiler, Wine and the Windows libraries (tools/build-mingw-deps.sh builds
-# those Debian has no Windows build of, once).
+# Installs the Debian packages the build and the tests need (python3-pil: the TGA tests read
+# the pictures with PIL), where they are missing; with the argument "package", also what
+# building the Debian package needs (man pages, dependencies, lintian); with "bench", also what
+# the benchmarks compare with (xdelta3); with "windows", the mingw-w64 cross compiler, Wine and
+# the Windows libraries (tools/build-mingw-deps.sh builds those Debian has no Windows build of,
+# once).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libcli11-dev libicu-dev libgettextpo-dev gettext libbenchmark-dev imagemagick
-          desktop-file-utils zlib1g-dev libgcrypt20-dev)
+          desktop-file-utils zlib1g-dev libgcrypt20-dev python3-pil)
 if [ "${1:-}" = package ]; then
   packages+=(help2man dpkg-dev file lintian)
 fi

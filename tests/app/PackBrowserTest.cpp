@@ -467,6 +467,28 @@ TEST_F(PackBrowserTest, APackThatCannotBeReadAgainIsSaidInTheBrowser) {
   EXPECT_EQ(SelectedPaths(), std::set<std::string>{"readme"});
 }
 
+// A 16-bit picture shows as 5-5-5 with an attribute bit; the "5-6-5" button shows it as some
+// games store it. The button is there for 16-bit pictures only.
+TEST_F(PackBrowserTest, SixteenBitPicturesShowInTheLayoutChosen) {
+  // 0x7C1F: 5-5-5 magenta; 5-6-5 red 15, green 32, blue 31.
+  WriteFile(pack, BuildPack({{{{"rgb16.tga", TgaHeaderBytes({1, 1, 16, 33}) + "\x1F\x7C"},
+                               {"rgb24.tga", Tga(1, 1)}}}}));
+  ASSERT_TRUE(browser.Open(pack));
+  ShowBrowser();
+  MakeCurrent("rgb16.tga");
+  ASSERT_EQ(browser.PreviewPages->currentWidget(), browser.ImageArea);
+  EXPECT_TRUE(browser.Rgb565->isVisible());
+  const auto shown = [&] {
+    return browser.PreviewImage->pixmap().toImage().pixel(0, 0) & 0xFFFFFFu;
+  };
+  EXPECT_EQ(shown(), qRgb(255, 0, 255) & 0xFFFFFFu);
+  browser.Rgb565->setChecked(true);
+  EXPECT_EQ(shown(), qRgb(123, 130, 255) & 0xFFFFFFu);
+  EXPECT_TRUE(browser.PreviewInfo->text().contains("1 x 1, 16 bits"));
+  MakeCurrent("rgb24.tga");
+  EXPECT_FALSE(browser.Rgb565->isVisible());
+}
+
 TEST_F(PackBrowserTest, PicturesFitTheViewOrShowAtOneToOne) {
   WriteFile(
       pack,

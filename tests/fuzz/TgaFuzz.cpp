@@ -27,6 +27,7 @@ std::string ErrorOf(void (*run)(const std::string&, const std::string&, const tg
 void WholeImage(const std::string& input, const std::string& output,
                 const tga::Conversion& conversion) {
   TTarga targa;
+  targa.SetLayout16(conversion.layout);
   targa.LoadFromFile(input);
   if (conversion.depth) {
     targa.ResetImage = true;
@@ -44,7 +45,8 @@ void Streamed(const std::string& input, const std::string& output,
 // The input's size picks the conversion, so that each input meets one.
 tga::Conversion ConversionOf(std::size_t size) {
   const std::optional<std::uint16_t> depths[] = {std::nullopt, 15, 16, 24, 32};
-  return {depths[size % 5], (size / 5) % 2 == 1};
+  return {depths[size % 5], (size / 5) % 2 == 1,
+          (size / 10) % 2 == 1 ? tga::Layout16::kR5G6B5 : tga::Layout16::kA1R5G5B5};
 }
 
 void CheckStreamedConversion(const std::string& path, const tga::Conversion& conversion) {

@@ -43,6 +43,19 @@ def tga(width, height, depth, descriptor=32, image_type=2, footer=False):
     return header + pixels + tail
 
 
+def tga_with_areas(width, height, depth, descriptor=32):
+    """A TGA image followed by an extension area, a developer directory and the footer."""
+    image = tga(width, height, depth, descriptor)
+    end = len(image)
+    extension = bytearray(495)
+    extension[0:2] = struct.pack("<H", 495)
+    extension[482:494] = struct.pack("<III", end + 495, end + 495, end + 495)
+    field = end + 495
+    developer = b"notes" + struct.pack("<HHII", 1, 7, field, 5)
+    footer = struct.pack("<II", end, field + 5) + b"TRUEVISION-XFILE.\0"
+    return image + bytes(extension) + developer + footer
+
+
 def qpatch(files, title=b"Test", notes=b""):
     """A translation patch: files are (path, flags, before, after, [(offset, bytes)...])."""
     data = b""
@@ -151,6 +164,8 @@ def seeds():
         "rgb555_odd_width": tga(3, 3, 15, descriptor=8),
         "rgb565_cut_in_a_row": tga(5, 3, 16)[:31],
         "rgb_wide_bottom_up": tga(301, 4, 24, descriptor=0, footer=True),
+        "argb1555_top_right": tga(3, 2, 16, descriptor=0x31),
+        "argb8888_bottom_right_areas": tga_with_areas(3, 2, 32, descriptor=0x18),
     }
 
 

@@ -39,8 +39,27 @@ inline std::string TgaHeaderBytes(const TgaHeader& h) {
   return bytes;
 }
 
-inline std::string TgaFooterBytes() {
-  return std::string(8, '\0') + std::string("TRUEVISION-XFILE.") + std::string(1, '\0');
+inline void PutLong(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// The TGA 2.0 footer: the file offsets of the extension area and the developer directory (0:
+// none), then the signature.
+inline std::string TgaFooterBytes(std::uint32_t extension = 0, std::uint32_t developer = 0) {
+  std::string footer =
+      std::string(8, '\0') + std::string("TRUEVISION-XFILE.") + std::string(1, '\0');
+  PutLong(footer, 0, extension);
+  PutLong(footer, 4, developer);
+  return footer;
+}
+
+// A TGA 2.0 extension area: its size (495 bytes), the author's name, and no offsets.
+inline std::string TgaExtensionArea(const std::string& author) {
+  std::string area(495, '\0');
+  area[0] = static_cast<char>(495 & 0xFF);
+  area[1] = static_cast<char>(495 >> 8);
+  area.replace(2, author.size(), author);
+  return area;
 }
 
 // Pixel bytes that differ from row to row and byte to byte, so a swapped or shifted row shows.

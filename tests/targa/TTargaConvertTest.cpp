@@ -61,6 +61,7 @@ Outcome WholeImage(const std::string& input, const std::string& output,
   return OutcomeOf(
       [&] {
         TTarga targa;
+        targa.SetLayout16(conversion.layout);
         targa.LoadFromFile(input);
         if (conversion.depth) {
           targa.ResetImage = true;
@@ -87,18 +88,35 @@ struct InputCase {
   std::string bytes;
 };
 
-// Every kind of input: each depth, both row orders, widths whose rows the image pads, ID
-// fields, files that end early or go on past the rows, and files that are refused.
+// A TGA 2.0 footer pointing at an extension area and a developer directory of one field,
+// which follow rows ending at pixels_end.
+std::string AreasAndFooter(std::size_t pixels_end) {
+  std::string extension = test::TgaExtensionArea("Ann");
+  const auto field = static_cast<std::uint32_t>(pixels_end + extension.size());
+  test::PutLong(extension, 486, static_cast<std::uint32_t>(pixels_end + 10));  // a postage stamp
+  std::string developer = std::string("field") + std::string(12, '\0');
+  developer[5] = 1;  // one tag, number 7, pointing at "field"
+  developer[7] = 7;
+  test::PutLong(developer, 9, field);
+  test::PutLong(developer, 13, 5);
+  return extension + developer + TgaFooterBytes(static_cast<std::uint32_t>(pixels_end), field + 5);
+}
+
+// Every kind of input: each depth, every orientation, widths whose rows the image pads, ID
+// fields, footers and the areas before them, files that end early, and files that are refused.
 std::vector<InputCase> Inputs() {
   std::vector<InputCase> inputs;
   for (int depth : {15, 16, 24, 32}) {
-    for (int descriptor : {8, 32, 40}) {
+    for (int descriptor : {8, 17, 32, 57}) {
       const std::string shape =
           std::to_string(depth) + "bits_descriptor" + std::to_string(descriptor);
       const std::size_t row = 5 * static_cast<std::size_t>(TTarga::BytesPerPixel(depth));
       const std::string pixels = PatternBytes(7 * row, depth + descriptor);
       const std::string header = TgaHeaderBytes({5, 7, depth, descriptor});
       inputs.push_back({shape, header + pixels + TgaFooterBytes()});
+      inputs.push_back({shape + "_without_footer", header + pixels});
+      inputs.push_back(
+          {shape + "_with_areas", header + pixels + AreasAndFooter(18 + pixels.size())});
       inputs.push_back({shape + "_ending_in_a_row", header + pixels.substr(0, 3 * row + 3)});
       inputs.push_back({shape + "_ending_after_a_row", header + pixels.substr(0, 4 * row)});
       inputs.push_back({shape + "_without_rows", header});
@@ -128,7 +146,9 @@ struct OptionCase {
 };
 
 std::vector<OptionCase> Options() {
-  std::vector<OptionCase> options = {{"copy", {}}, {"swap", {std::nullopt, true}}};
+  const tga::Layout16 games = tga::Layout16::kR5G6B5;
+  std::vector<OptionCase> options = {
+      {"copy", {}}, {"swap", {std::nullopt, true}}, {"swap_565", {std::nullopt, true, games}}};
   // 0x118 keeps its low byte, 24; 0x100 is depth 0, which writes no pixel bytes; 8 is refused.
   for (int depth : {15, 16, 24, 32, 0x118, 0x100, 8}) {
     for (bool swap : {false, true}) {
@@ -136,9 +156,13 @@ std::vector<OptionCase> Options() {
                          {static_cast<std::uint16_t>(depth), swap}});
     }
   }
+  for (int depth : {16, 24})
+    options.push_back({"depth" + std::to_string(depth) + "_565",
+                       {static_cast<std::uint16_t>(depth), false, games}});
   return options;
 }
 
+// 16 bits: 5-6-5, the one 16-bit layout Qt has with all its bits.
 QImage::Format FormatOf(int depth) {
   switch (depth) {
     case 15:
@@ -154,36 +178,49 @@ QImage::Format FormatOf(int depth) {
 
 // Every colour of 15 and 16 bits (bit 15 set and clear), and a million colours of 24 and of 32
 // bits (with alpha bytes that vary) in which every channel takes every value: the module's
-// conversion gives Qt's bytes.
+// conversion gives Qt's bytes. 16 bits of 5-5-5 are Qt's 15 bits with the attribute bit set
+// (Qt has no such format); 16 bits of 5-6-5 are Qt's RGB16.
 TEST(TTargaConvertTest, PixelConversionIsQtsForEveryColour) {
-  for (int from : {15, 16, 24, 32}) {
-    const int width = from <= 16 ? 256 : 1024;
-    const std::size_t pixels = static_cast<std::size_t>(width) * width;
-    const auto size = static_cast<std::size_t>(TTarga::BytesPerPixel(from));
-    std::vector<std::uint8_t> source(pixels * size);
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const std::uint32_t colour = static_cast<std::uint32_t>(from <= 16 ? i : i * 17 % (1 << 24));
-      const std::uint32_t value =
-          colour | (from == 32 ? static_cast<std::uint32_t>(i * 37 % 251) << 24 : 0);
-      for (std::size_t byte = 0; byte < size; ++byte)
-        source[i * size + byte] = static_cast<std::uint8_t>(value >> (8 * byte));
-    }
-    const QImage image(source.data(), width, width, static_cast<qsizetype>(width * size),
-                       FormatOf(from));
-    for (int to : {15, 16, 24, 32}) {
-      if (FormatOf(to) == FormatOf(from)) continue;
-      SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " bits");
-      const QImage converted = image.convertToFormat(FormatOf(to));
-      const auto to_size = static_cast<std::size_t>(TTarga::BytesPerPixel(to));
-      std::vector<std::uint8_t> expected(pixels * to_size);
-      for (int row = 0; row < width; ++row)
-        std::memcpy(expected.data() + row * width * to_size, converted.constScanLine(row),
-                    width * to_size);
-      std::vector<std::uint8_t> got(pixels * to_size);
-      tga::ConvertPixels(source.data(), from, got.data(), to, pixels);
-      const auto [at, _] = std::mismatch(got.begin(), got.end(), expected.begin());
-      EXPECT_EQ(at, got.end()) << "first difference in pixel "
-                               << (at - got.begin()) / static_cast<std::ptrdiff_t>(to_size);
+  for (const tga::Layout16 layout : {tga::Layout16::kR5G6B5, tga::Layout16::kA1R5G5B5}) {
+    const bool five55 = layout == tga::Layout16::kA1R5G5B5;
+    auto format = [&](int depth) {
+      return depth == 16 && five55 ? QImage::Format_RGB555 : FormatOf(depth);
+    };
+    for (int from : {15, 16, 24, 32}) {
+      const int width = from <= 16 ? 256 : 1024;
+      const std::size_t pixels = static_cast<std::size_t>(width) * width;
+      const auto size = static_cast<std::size_t>(TTarga::BytesPerPixel(from));
+      std::vector<std::uint8_t> source(pixels * size);
+      for (std::size_t i = 0; i < pixels; ++i) {
+        const auto colour = static_cast<std::uint32_t>(from <= 16 ? i : i * 17 % (1 << 24));
+        const std::uint32_t value =
+            colour | (from == 32 ? static_cast<std::uint32_t>(i * 37 % 251) << 24 : 0);
+        for (std::size_t byte = 0; byte < size; ++byte)
+          source[i * size + byte] = static_cast<std::uint8_t>(value >> (8 * byte));
+      }
+      const QImage image(source.data(), width, width, static_cast<qsizetype>(width * size),
+                         format(from));
+      for (int to : {15, 16, 24, 32}) {
+        if (to == from) continue;
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " bits" +
+                     (five55 ? ", 5-5-5" : ", 5-6-5"));
+        const QImage converted = image.convertToFormat(format(to));
+        const auto to_size = static_cast<std::size_t>(TTarga::BytesPerPixel(to));
+        std::vector<std::uint8_t> expected(pixels * to_size);
+        for (int row = 0; row < width; ++row)
+          std::memcpy(expected.data() + row * width * to_size, converted.constScanLine(row),
+                      width * to_size);
+        // The top bit of 15-bit pixels is clear; that of 5-5-5 pixels, their attribute, opaque.
+        for (std::size_t i = 1; to <= 16 && i < expected.size(); i += 2) {
+          if (to == 15) expected[i] &= 0x7F;
+          if (to == 16 && five55) expected[i] |= 0x80;
+        }
+        std::vector<std::uint8_t> got(pixels * to_size);
+        tga::ConvertPixels(source.data(), from, got.data(), to, pixels, layout);
+        const auto [at, _] = std::mismatch(got.begin(), got.end(), expected.begin());
+        EXPECT_EQ(at, got.end()) << "first difference in pixel "
+                                 << (at - got.begin()) / static_cast<std::ptrdiff_t>(to_size);
+      }
     }
   }
 }
@@ -218,7 +255,9 @@ TEST(TTargaConvertTest, StreamedFileIsTheWholeImagePathsForEveryInputAndOption) 
 TEST(TTargaConvertTest, ErrorsNameTheFiles) {
   TempDir dir;
   WriteFile(dir / "in.tga", TgaHeaderBytes({2, 2, 16, 32}) + PatternBytes(8));
+  // All its rows, zeros the file system need not store.
   WriteFile(dir / "huge16.tga", TgaHeaderBytes({8192, 8193, 16, 32}));
+  std::filesystem::resize_file(dir / "huge16.tga", 18 + 8192ull * 8193 * 2);
   struct Case {
     std::string input;
     std::string output;

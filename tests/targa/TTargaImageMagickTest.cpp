@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "support/ShellOutput.h"
 #include "support/TestFiles.h"
 #include "support/TgaBytes.h"
 
@@ -15,6 +14,7 @@ namespace quorrin {
 namespace {
 
 using test::ReadFile;
+using test::ShellOutput;
 using test::TempDir;
 using test::TgaFooterBytes;
 using test::TgaHeaderBytes;
@@ -23,18 +23,6 @@ using test::WriteFile;
 bool HaveImageMagick() {
   return std::system("command -v convert >/dev/null 2>&1 && command -v identify >/dev/null 2>&1") ==
          0;
-}
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    std::size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      output.append(buffer.data(), got);
-    pclose(pipe);
-  }
-  return output;
 }
 
 std::string Quote(const std::string& path) {
@@ -54,7 +42,7 @@ std::string BgrOf(const std::string& rgb) {
 // ImageMagick keeps rows in file order and records the origin the descriptor gives;
 // -auto-orient turns the picture right side up from that.
 std::string Oriented(const std::string& path) {
-  return Shell("convert " + Quote(path) + " -auto-orient -depth 8 rgb:-");
+  return ShellOutput("convert " + Quote(path) + " -auto-orient -depth 8 rgb:-");
 }
 
 TEST(TTargaImageMagickTest, SavedFilesShowTheSamePictureInImageMagick) {
@@ -72,7 +60,7 @@ TEST(TTargaImageMagickTest, SavedFilesShowTheSamePictureInImageMagick) {
         << name;
     const std::string saved = dir / (name + "-saved.tga");
     targa.SaveToFile(saved);
-    EXPECT_EQ(Shell("identify -format '%m %w %h %[orientation]' " + Quote(saved)),
+    EXPECT_EQ(ShellOutput("identify -format '%m %w %h %[orientation]' " + Quote(saved)),
               name == "top" ? "TGA 3 2 TopLeft" : "TGA 3 2 BottomLeft");
     EXPECT_EQ(Oriented(saved), kPictureRgb) << name;
   }
@@ -97,8 +85,8 @@ TEST(TTargaImageMagickTest, ImageMagickFilesKeepTheirPictureThroughLoadAndSave) 
   WriteFile(dir / "picture.rgb", kPictureRgb);
   for (const std::string type : {"TrueColor", "TrueColorAlpha"}) {
     const std::string magick = dir / (type + ".tga");
-    Shell("convert -size 3x2 -depth 8 rgb:" + Quote(dir / "picture.rgb") + " -type " + type +
-          " -compress None " + Quote(magick));
+    ShellOutput("convert -size 3x2 -depth 8 rgb:" + Quote(dir / "picture.rgb") + " -type " + type +
+                " -compress None " + Quote(magick));
     const std::string original = ReadFile(magick);
     ASSERT_GE(original.size(), 18u + 18u) << "convert wrote no TGA";
 

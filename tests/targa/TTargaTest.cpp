@@ -125,17 +125,37 @@ TEST(TTargaTest, TwentyFourBitThreeByTwoReadsNineBytesPerRow) {
 }
 
 TEST(TTargaTest, PixelFormatsFollowTheDepth) {
-  const std::vector<std::pair<int, QImage::Format>> cases = {{15, QImage::Format_RGB555},
-                                                             {16, QImage::Format_RGB16},
-                                                             {24, QImage::Format_BGR888},
-                                                             {32, QImage::Format_RGB32}};
-  for (const auto& [depth, format] : cases) {
+  const struct {
+    int depth;
+    tga::Layout16 layout;
+    QImage::Format format;
+  } cases[] = {{15, tga::Layout16::kA1R5G5B5, QImage::Format_RGB555},
+               {16, tga::Layout16::kA1R5G5B5, QImage::Format_RGB555},
+               {16, tga::Layout16::kR5G6B5, QImage::Format_RGB16},
+               {24, tga::Layout16::kA1R5G5B5, QImage::Format_BGR888},
+               {32, tga::Layout16::kA1R5G5B5, QImage::Format_RGB32}};
+  for (const auto& c : cases) {
     TTarga targa;
-    targa.SetDepth(static_cast<std::uint16_t>(depth));
+    targa.SetLayout16(c.layout);
+    targa.SetDepth(static_cast<std::uint16_t>(c.depth));
     ASSERT_NE(targa.Image(), nullptr);
-    EXPECT_EQ(targa.Image()->format(), format) << depth;
+    EXPECT_EQ(targa.Image()->format(), c.format) << c.depth;
     EXPECT_EQ(targa.Image()->width(), 256);
   }
+}
+
+// The same pixel bytes read in the other 16-bit layout: the bytes stay, the colours change.
+TEST(TTargaTest, ChangingTheSixteenBitLayoutReadsTheBytesAnew) {
+  TempDir dir;
+  const std::string pixel("\x1F\x7C", 2);  // 0x7C1F: 5-5-5 magenta; 5-6-5 green and blue
+  WriteFile(dir / "in.tga", TgaHeaderBytes({1, 1, 16, 33}) + pixel);
+  TTarga targa;
+  targa.LoadFromFile(dir / "in.tga");
+  EXPECT_EQ(targa.Image()->pixel(0, 0), qRgb(255, 0, 255));
+  targa.SetLayout16(tga::Layout16::kR5G6B5);
+  EXPECT_EQ(targa.Image()->format(), QImage::Format_RGB16);
+  EXPECT_EQ(targa.Image()->pixel(0, 0), qRgb(123, 130, 255));
+  EXPECT_EQ(Row(targa, 0), pixel);
 }
 
 TEST(TTargaTest, LoadAndSaveIsByteExactForEveryDepth) {
@@ -227,10 +247,51 @@ TEST(TTargaTest, ResetImageCarriesThePictureIntoTheNewDepth) {
   targa.SetDepth(24);
   EXPECT_EQ(Row(targa, 0), std::string("\x08\x14\x18", 3));
 
-  targa.SetDepth(16);  // blue 8 -> 1, green 20 -> 5, red 24 -> 3
-  const std::uint16_t expected = (3 << 11) | (5 << 5) | 1;
-  EXPECT_EQ(Row(targa, 0),
-            std::string({static_cast<char>(expected & 0xFF), static_cast<char>(expected >> 8)}));
+  auto word = [](int w) {
+    return std::string({static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)});
+  };
+  // 5-5-5, opaque: blue 8 -> 1, green 20 -> 2, red 24 -> 3, the attribute bit set.
+  targa.SetDepth(16);
+  EXPECT_EQ(Row(targa, 0), word(0x8000 | (3 << 10) | (2 << 5) | 1));
+  TTarga games;
+  LoadOnePixel(games, dir);
+  games.ResetImage = true;
+  games.SetLayout16(tga::Layout16::kR5G6B5);
+  games.SetDepth(16);  // 5-6-5: blue 8 -> 1, green 20 -> 5, red 24 -> 3
+  EXPECT_EQ(Row(games, 0), word((3 << 11) | (5 << 5) | 1));
+}
+
+// The low four bits of the descriptor count the attribute (alpha) bits of a pixel: a new depth
+// gives its own count; the origin bits stay.
+TEST(TTargaTest, NewDepthGivesItsAttributeBits) {
+  const struct {
+    int from;
+    int descriptor;
+    int to;
+    tga::Layout16 layout;
+    int expected;
+  } cases[] = {
+      {32, 0x28, 24, tga::Layout16::kA1R5G5B5, 0x20},
+      {24, 0x00, 32, tga::Layout16::kA1R5G5B5, 0x08},
+      {24, 0x10, 16, tga::Layout16::kA1R5G5B5, 0x11},
+      {24, 0x30, 16, tga::Layout16::kR5G6B5, 0x30},
+      {16, 0x01, 15, tga::Layout16::kA1R5G5B5, 0x00},
+      {32, 0x38, 16, tga::Layout16::kA1R5G5B5, 0x31},
+      {16, 0x21, 32, tga::Layout16::kA1R5G5B5, 0x28},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    WriteFile(dir / "in.tga", TgaHeaderBytes({1, 1, c.from, c.descriptor}) +
+                                  std::string(TTarga::BytesPerPixel(c.from), '\x7F'));
+    TTarga targa;
+    targa.SetLayout16(c.layout);
+    targa.LoadFromFile(dir / "in.tga");
+    targa.ResetImage = true;
+    targa.SetDepth(static_cast<std::uint16_t>(c.to));
+    targa.SaveToFile(dir / "out.tga");
+    EXPECT_EQ(ReadFile(dir / "out.tga")[17], static_cast<char>(c.expected));
+  }
 }
 
 TEST(TTargaTest, WithoutResetImageANewDepthGivesABlankPicture) {
@@ -247,19 +308,22 @@ TEST(TTargaTest, ReverseColorsSwapsRedAndBlueAndTwiceRestores) {
     int depth;
     std::string pixel;
     std::string swapped;
+    tga::Layout16 layout = tga::Layout16::kA1R5G5B5;
   };
   // 15 bits: bit 15 set, red 0x1F, green 0x15, blue 0x03 -> red 0x03, blue 0x1F.
   const std::uint16_t in15 = 0x8000 | (0x1F << 10) | (0x15 << 5) | 0x03;
   const std::uint16_t out15 = 0x8000 | (0x03 << 10) | (0x15 << 5) | 0x1F;
   // 16 bits: red 0x1E, green 0x2A (six bits), blue 0x01.
-  const std::uint16_t in16 = (0x1E << 11) | (0x2A << 5) | 0x01;
-  const std::uint16_t out16 = (0x01 << 11) | (0x2A << 5) | 0x1E;
+  const std::uint16_t in565 = (0x1E << 11) | (0x2A << 5) | 0x01;
+  const std::uint16_t out565 = (0x01 << 11) | (0x2A << 5) | 0x1E;
   auto word = [](std::uint16_t w) {
     return std::string({static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)});
   };
+  // 16 bits are 5-5-5 with the attribute bit kept, as at 15 bits, unless 5-6-5 is asked for.
   const std::vector<Case> cases = {
       {15, word(in15), word(out15)},
-      {16, word(in16), word(out16)},
+      {16, word(in15), word(out15)},
+      {16, word(in565), word(out565), tga::Layout16::kR5G6B5},
       {24, "\x01\x02\x03", "\x03\x02\x01"},
       {32, "\x01\x02\x03\x04", "\x03\x02\x01\x04"},
   };
@@ -269,6 +333,7 @@ TEST(TTargaTest, ReverseColorsSwapsRedAndBlueAndTwiceRestores) {
     const std::string rows = c.pixel + c.pixel + c.pixel + c.pixel;
     WriteFile(dir / "in.tga", TgaHeaderBytes({2, 2, c.depth, 32}) + rows + TgaFooterBytes());
     TTarga targa;
+    targa.SetLayout16(c.layout);
     targa.LoadFromFile(dir / "in.tga");
     targa.ReverseColors();
     EXPECT_EQ(Row(targa, 0), c.swapped + c.swapped) << c.depth;
@@ -285,31 +350,66 @@ TEST(TTargaTest, ReverseColorsAtDepthZeroDoesNothing) {
   EXPECT_EQ(targa.ColorDepth(), 0);
 }
 
-TEST(TTargaTest, ShortFileLeavesTheMissingRowsBlack) {
+// A file that ends before the rows its header announces (or inside its ID field) is refused,
+// whichever the row layout, and the component keeps what it held.
+TEST(TTargaTest, FileCutShortIsRefused) {
   TempDir dir;
-  // Rows of 2 pixels at 32 bits lie in the image without padding; rows of 3 pixels at 24 bits
-  // are padded to 12 bytes. Either way the file holds one row and a half.
+  TgaHeader with_id{1, 1, 32, 32};
+  with_id.id_length = 5;
   const struct {
-    int width;
-    int depth;
-  } shapes[] = {{2, 32}, {3, 24}};
-  for (const auto& shape : shapes) {
-    const std::size_t row = static_cast<std::size_t>(shape.width * shape.depth / 8);
-    const std::string present = PatternBytes(static_cast<int>(row + 4));
-    for (int descriptor : {32, 8}) {
-      SCOPED_TRACE(std::to_string(shape.depth) + " bits, descriptor " + std::to_string(descriptor));
-      WriteFile(dir / "short.tga",
-                TgaHeaderBytes({shape.width, 3, shape.depth, descriptor}) + present);
-      TTarga targa;
-      targa.LoadFromFile(dir / "short.tga");
-      const int first = descriptor == 32 ? 0 : 2;
-      const int second = 1;
-      const int third = descriptor == 32 ? 2 : 0;
-      EXPECT_EQ(Row(targa, first), present.substr(0, row));
-      // The half row is read as far as it goes; the rest of it stays black.
-      EXPECT_EQ(Row(targa, second), present.substr(row, 4) + std::string(row - 4, '\0'));
-      EXPECT_EQ(Row(targa, third), std::string(row, '\0'));
-    }
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      // Rows of 2 pixels at 32 bits lie in the image without padding; rows of 3 pixels at 24
+      // bits are padded to 12 bytes.
+      {"unpadded rows", TgaHeaderBytes({2, 3, 32, 8}) + PatternBytes(12),
+       "2 x 3 pixels at 32 bits need 24 bytes after the header, the file has 12"},
+      {"padded rows", TgaHeaderBytes({3, 3, 24, 32}) + PatternBytes(13),
+       "3 x 3 pixels at 24 bits need 27 bytes after the header, the file has 13"},
+      {"a byte short", TgaHeaderBytes({3, 3, 16, 40}) + PatternBytes(17),
+       "3 x 3 pixels at 16 bits need 18 bytes after the header, the file has 17"},
+      {"header only", TgaHeaderBytes({875, 842, 16, 0}),
+       "875 x 842 pixels at 16 bits need 1473500 bytes after the header, the file has 0"},
+      {"inside the ID field", TgaHeaderBytes(with_id) + "ab",
+       "1 x 1 pixels at 32 bits need 9 bytes after the header, the file has 2"},
+  };
+  TTarga targa;
+  LoadOnePixel(targa, dir);
+  const std::string header_before = HeaderText(targa);
+  for (const auto& c : cases) {
+    const std::string path = dir / "short.tga";
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(LoadMessage(targa, path), "TGA image cut short: " + c.message + ": " + path)
+        << c.name;
+    EXPECT_EQ(HeaderText(targa), header_before) << c.name;
+    EXPECT_EQ(Row(targa, 0), std::string("\x08\x14\x18\xFF", 4)) << c.name;
+  }
+}
+
+// What follows the rows is written back as it came: a file without the footer gets none (a
+// game's picture keeps its size), a footer and the areas before it stay, and so do other bytes.
+TEST(TTargaTest, WhatFollowsTheRowsIsSavedAsItCame) {
+  const std::string rows = TgaHeaderBytes({2, 2, 24, 8}) + PatternBytes(12);
+  // The extension area follows the rows.
+  const std::string areas = test::TgaExtensionArea("Author") + TgaFooterBytes(30);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"no footer", rows},
+      {"extension area and footer", rows + areas},
+      {"other bytes", rows + "padding of a pack entry"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteFile(dir / "in.tga", c.bytes);
+    TTarga targa;
+    targa.LoadFromFile(dir / "in.tga");
+    targa.ReverseColors();
+    targa.ReverseColors();
+    targa.SaveToFile(dir / "out.tga");
+    EXPECT_EQ(ReadFile(dir / "out.tga"), c.bytes) << c.name;
   }
 }
 
@@ -327,20 +427,6 @@ TEST(TTargaTest, LargeImageRoundTripsByteForByte) {
     targa.SaveToFile(dir / "out.tga");
     EXPECT_EQ(ReadFile(dir / "out.tga"), bytes);
   }
-}
-
-TEST(TTargaTest, TruncatedIdFieldKeepsItsAnnouncedLength) {
-  TempDir dir;
-  TgaHeader header{1, 1, 32, 32};
-  header.id_length = 5;
-  WriteFile(dir / "in.tga", TgaHeaderBytes(header) + "ab");
-  TTarga targa;
-  targa.LoadFromFile(dir / "in.tga");
-  EXPECT_EQ(targa.ImageId(), std::string("ab\0\0\0", 5));
-  targa.SaveToFile(dir / "out.tga");
-  const std::string out = ReadFile(dir / "out.tga");
-  ASSERT_EQ(out.size(), 18u + 5u + 4u + 26u);
-  EXPECT_EQ(out[0], '\x05');
 }
 
 TEST(TTargaTest, BadFilesAreRefusedAndLeaveTheComponentUnchanged) {
@@ -426,14 +512,16 @@ TEST(TTargaTest, OtherFilesAreNotTakenForTgaImages) {
             "Colour-mapped TGA images are not supported: " + (dir / "mapped.tga"));
 }
 
-TEST(TTargaTest, LargestAllowedSizeIsAcceptedWithoutRows) {
-  // 8192 x 8192 at 32 bits is exactly the limit; the file holds no rows, so they stay black.
+TEST(TTargaTest, LargestAllowedSizeIsAccepted) {
+  // 8192 x 8192 at 32 bits is exactly the limit: a file of that size without its rows passes the
+  // size check and is refused only for the rows it lacks.
   TempDir dir;
   WriteFile(dir / "big.tga", TgaHeaderBytes({8192, 8192, 32, 32}));
   TTarga targa;
-  targa.LoadFromFile(dir / "big.tga");
-  EXPECT_EQ(targa.Width(), 8192);
-  EXPECT_EQ(Row(targa, 8191), std::string(8192 * 4, '\0'));
+  EXPECT_EQ(LoadMessage(targa, dir / "big.tga"),
+            "TGA image cut short: 8192 x 8192 pixels at 32 bits need 268435456 bytes after the "
+            "header, the file has 0: " +
+                (dir / "big.tga"));
   WriteFile(dir / "bigger.tga", TgaHeaderBytes({8192, 8193, 32, 32}));
   EXPECT_EQ(LoadMessage(targa, dir / "bigger.tga"),
             "TGA image too large: 8192 x 8193 pixels at 32 bits: " + (dir / "bigger.tga"));
