@@ -5,9 +5,12 @@
 #include <system_error>
 #ifndef _WIN32
 #include <sys/stat.h>
+#else
+#include <windows.h>
 #endif
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "support/TestFiles.h"
 
 namespace quorrin {
@@ -242,6 +245,40 @@ TEST(FileStreamSizeTest, CountsBufferedWritesAndKeepsThePosition) {
   in.ReadExact(first, 3);
   EXPECT_EQ(in.Size(), 13);
   EXPECT_EQ(in.Position(), 3);
+}
+
+// The C runtime says "Permission denied" for a write the system refused for any of several
+// reasons; the message gives the system's own.
+TEST(FileStream, AWriteIntoAnAreaAnotherProgramLockedSaysSo) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a lock on part of a file stops other writers only on Windows";
+#else
+  test::TempDir dir;
+  const std::string path = dir / "data.wga";
+  test::WriteFile(path, "0123456789");
+  HANDLE other = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  OVERLAPPED area{};
+  ASSERT_TRUE(
+      ::LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 10, 0, &area));
+  std::string error;
+  try {
+    FileStream file(path, FileStream::Mode::ReadWrite);
+    file.Seek(2);
+    file.Write("ab", 2);
+    file.Flush();
+  } catch (const Error& e) {
+    error = e.what();
+  }
+  ::UnlockFileEx(other, 0, 10, 0, &area);
+  ::CloseHandle(other);
+  EXPECT_EQ(error, StreamWriteError(path) +
+                       ": The process cannot access the file because another process has locked "
+                       "a portion of the file.");
+  EXPECT_EQ(test::ReadFile(path), "0123456789");
+#endif
 }
 
 }  // namespace
