@@ -6,6 +6,8 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #else
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -247,36 +249,28 @@ TEST(FileStreamSizeTest, CountsBufferedWritesAndKeepsThePosition) {
   EXPECT_EQ(in.Position(), 3);
 }
 
-// The C runtime says "Permission denied" for a write the system refused for any of several
-// reasons; the message gives the system's own.
-TEST(FileStream, AWriteIntoAnAreaAnotherProgramLockedSaysSo) {
+// The C runtime folds the system's reasons into a few errno values ("Bad file descriptor" for
+// a write the system refused); the reason kept is the system's own.
+TEST(FileStream, AFailedCRuntimeCallGivesTheSystemsReason) {
 #ifndef _WIN32
-  GTEST_SKIP() << "a lock on part of a file stops other writers only on Windows";
+  GTEST_SKIP() << "elsewhere errno is the system's reason";
 #else
   test::TempDir dir;
   const std::string path = dir / "data.wga";
   test::WriteFile(path, "0123456789");
-  HANDLE other = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(other, INVALID_HANDLE_VALUE);
-  OVERLAPPED area{};
-  ASSERT_TRUE(
-      ::LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 10, 0, &area));
-  std::string error;
-  try {
-    FileStream file(path, FileStream::Mode::ReadWrite);
-    file.Seek(2);
-    file.Write("ab", 2);
-    file.Flush();
-  } catch (const Error& e) {
-    error = e.what();
-  }
-  ::UnlockFileEx(other, 0, 10, 0, &area);
-  ::CloseHandle(other);
-  EXPECT_EQ(error, StreamWriteError(path) +
-                       ": The process cannot access the file because another process has locked "
-                       "a portion of the file.");
+  HANDLE handle =
+      ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  // Opened for reading only, handed to the C runtime as though for writing.
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  ASSERT_GE(fd, 0);
+  ClearCError();
+  const int written = ::_write(fd, "ab", 2);
+  const std::error_code reason = LastCError();
+  ::_close(fd);
+  EXPECT_EQ(written, -1);
+  EXPECT_EQ(reason, std::error_code(ERROR_ACCESS_DENIED, std::system_category()));
   EXPECT_EQ(test::ReadFile(path), "0123456789");
 #endif
 }

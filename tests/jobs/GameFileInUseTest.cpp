@@ -44,10 +44,13 @@ TEST_F(GameFileInUseTest, APutBackSaysTheFileIsInUseAndChangesNothing) {
       error = e.what();
     }
     ::CloseHandle(game);
-    EXPECT_TRUE(error.starts_with(CannotOpenFile(c.held) +
-                                  ": The process cannot access the file because it is being "
-                                  "used by another process"))
-        << error;
+    // The system's words for a sharing violation (on Windows in English "The process cannot
+    // access the file because it is being used by another process."), not "Permission denied".
+    std::string in_use =
+        FailureText(FileFailure::Open, c.held,
+                    std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
+    in_use.pop_back();
+    EXPECT_TRUE(error.starts_with(in_use + " (replaying ")) << error;
     EXPECT_EQ(Game(), original);
     EXPECT_TRUE(UndoRecordDirs(target).empty()) << "nothing changed, nothing to undo";
   }
