@@ -520,7 +520,7 @@ void TMainForm::BAddLogClick() {
     const bool all_match =
         position &&
         std::all_of(selected->files.begin(), selected->files.end(), [&](const std::string& file) {
-          return MatchesMask(FileNamePart(file), kFileTypes[*position].mask);
+          return KindOfFileName(file) == kFileTypes[*position].kind;
         });
     if (!all_match) {
       // The filter names no kind of these files: each is taken as the kind its name says, as
@@ -528,7 +528,7 @@ void TMainForm::BAddLogClick() {
       QStringList known;
       std::string unknown;
       for (const std::string& file : selected->files) {
-        if (FileTypeOfName(FileNamePart(file)))
+        if (KindOfFileName(file))
           known.append(FromBytes(file));
         else
           unknown += "\n" + file;

@@ -6,6 +6,7 @@
 #include "ExitStatus.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "jobs/FileTypes.h"
 #include "jobs/InsertionCheck.h"
 #include "jobs/ProjectList.h"
 #include "session/JobSession.h"
@@ -26,11 +27,6 @@ std::string Absolute(const std::string& path) {
   return error ? path : Utf8Path(absolute);
 }
 
-bool IsProjectList(const std::string& path) {
-  const std::string name = FileNamePart(path);
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".lst") == 0;
-}
-
 int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   // No bar: the results are the report.
   ConsoleStatus status(out, err, false);
@@ -41,7 +37,8 @@ int Check(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   session.Inputs.CheckVerbose = options.verbose;
   try {
     for (const std::string& path : options.paths) {
-      if (IsProjectList(path)) {
+      // Taken for what its name says, as run takes it.
+      if (KindOfFileName(path) == jkProjectList) {
         for (const std::string& log : LoadProjectList(Absolute(path)))
           session.Inputs.JobList.push_back(log);
       } else {

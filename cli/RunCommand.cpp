@@ -69,8 +69,8 @@ std::uintmax_t SizeOrZero(const std::string& path) {
 std::vector<std::string> PathsOfOtherKinds(const std::vector<std::string>& paths, TJobKind kind) {
   std::vector<std::string> others;
   for (const std::string& path : paths) {
-    const std::optional<std::size_t> type = FileTypeOfName(FileNamePart(path));
-    if (type && kFileTypes[*type].kind != kind) others.push_back(path);
+    const std::optional<TJobKind> named = KindOfFileName(path);
+    if (named && *named != kind) others.push_back(path);
   }
   return others;
 }

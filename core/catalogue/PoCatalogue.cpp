@@ -3,7 +3,6 @@
 #include <gettext-po.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -187,7 +186,7 @@ PoCatalogue ReadPoCatalogue(const std::string& path) {
   problem = LibraryProblem{};
   FileHandle file;
   try {
-    errno = 0;
+    ClearCError();
     file.reset(po_file_read(library_path.c_str(), &kHandler));
   } catch (const FatalProblem&) {
     throw Error("Damaged catalogue: " + path + ProblemText());

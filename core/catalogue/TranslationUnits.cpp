@@ -321,8 +321,7 @@ SourceMatch MatchSource(const TranslationSet& set, const std::string& context,
 StringList ExpandLogPaths(const StringList& paths) {
   StringList logs;
   for (const std::string& path : paths) {
-    const std::optional<std::size_t> type = FileTypeOfName(FileNamePart(path));
-    if (type && kFileTypes[*type].kind == jkProjectList) {
+    if (KindOfFileName(path) == jkProjectList) {
       for (std::string& log : LoadProjectList(path)) logs.push_back(std::move(log));
     } else {
       logs.push_back(path);

@@ -1,6 +1,7 @@
 #include "common/Errors.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -98,6 +99,9 @@ std::string FailureText(FileFailure what, const std::string& path, const std::er
     case FileFailure::Remove:
       text = "Cannot remove " + path;
       break;
+    case FileFailure::Folder:
+      text = "Cannot create folder " + path;
+      break;
   }
   if (reason) text += ": " + ReasonText(reason);
   return text + ".";
@@ -107,7 +111,19 @@ void ThrowFailure(FileFailure what, const std::string& path, const std::error_co
   throw Error(FailureText(what, path, reason));
 }
 
+void ClearCError() {
+  errno = 0;
+#ifdef _WIN32
+  _doserrno = 0;
+#endif
+}
+
 std::error_code LastCError() {
+#ifdef _WIN32
+  // errno folds many system reasons into one ("Permission denied" for a file in use by another
+  // process); the system's code tells the user which.
+  if (_doserrno != 0) return std::error_code(static_cast<int>(_doserrno), std::system_category());
+#endif
   return std::error_code(errno, std::generic_category());
 }
 

@@ -29,6 +29,7 @@ enum class FileFailure {
   Read,    // "Stream read error: PATH" (also a failed seek: its reason tells it apart)
   Write,   // "Stream write error: PATH" (also a failed flush, close or sync)
   Remove,  // "Cannot remove PATH"
+  Folder,  // "Cannot create folder PATH"
 };
 
 // The one sentence for a failed file operation: its fixed text naming path, then the system's
@@ -38,8 +39,11 @@ std::string FailureText(FileFailure what, const std::string& path, const std::er
 [[noreturn]] void ThrowFailure(FileFailure what, const std::string& path,
                                const std::error_code& reason);
 
-// The reason of the C library call that just failed (errno), and of the system call that just
-// failed (GetLastError on Windows, errno elsewhere). Read them right after the failing call.
+// The reason of the C library call that just failed (errno; on Windows the system's own code the
+// C runtime keeps beside it, when it has one), and of the system call that just failed
+// (GetLastError on Windows, errno elsewhere). Read them right after the failing call, and clear
+// the C library's before it with ClearCError.
+void ClearCError();
 std::error_code LastCError();
 std::error_code LastSystemError();
 

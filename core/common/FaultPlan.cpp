@@ -12,11 +12,13 @@ namespace {
 std::atomic<int> planned_step{0};
 std::atomic<std::int64_t> remaining{0};
 std::atomic<bool> fired{false};
+std::atomic<int> planned_reason{EIO};
 }  // namespace
 
-void ArmFault(FaultStep step, std::int64_t nth) {
+void ArmFault(FaultStep step, std::int64_t nth, std::errc reason) {
   fault_detail::armed.store(false);
   planned_step.store(static_cast<int>(step));
+  planned_reason.store(static_cast<int>(reason));
   remaining.store(nth);
   fired.store(false);
   fault_detail::armed.store(true);
@@ -32,7 +34,7 @@ std::error_code fault_detail::Take(FaultStep step) {
   // Only the call that takes the count from 1 to 0 fails; the ones after it count on below 0.
   if (remaining.fetch_sub(1) != 1) return {};
   fired.store(true);
-  return std::error_code(EIO, std::generic_category());
+  return std::error_code(planned_reason.load(), std::generic_category());
 }
 
 }  // namespace quorrin

@@ -7,11 +7,11 @@
 
 namespace quorrin {
 
-enum class FaultStep { Open, Read, Write, Flush, Sync };
+enum class FaultStep { Open, Read, Write, Flush, Sync, MakeFolder };
 
-// Arms one fault for the whole process: the nth call (from 1) of step after this fails.
-// Any thread may count calls; the fault fires exactly once.
-void ArmFault(FaultStep step, std::int64_t nth);
+// Arms one fault for the whole process: the nth call (from 1) of step after this fails with
+// reason. Any thread may count calls; the fault fires exactly once.
+void ArmFault(FaultStep step, std::int64_t nth, std::errc reason = std::errc::io_error);
 // Takes the plan away again, and tells whether its fault fired.
 bool DisarmFault();
 

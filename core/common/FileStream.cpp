@@ -93,6 +93,7 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
     result.reason = FileReason::NotRegularFile;
     return result;
   }
+  ClearCError();
   result.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                 (write ? _O_RDWR : _O_RDONLY) | _O_BINARY);
   if (result.fd < 0) {
@@ -146,6 +147,7 @@ ExistingFile OpenExisting(const std::string& path, bool write) {
 
 // The stream over an open descriptor; the descriptor is closed on failure.
 std::FILE* StreamOf(int fd, bool write, const std::string& path) {
+  ClearCError();
 #ifdef _WIN32
   std::FILE* file = ::_fdopen(fd, write ? "r+b" : "rb");
 #else
@@ -164,6 +166,7 @@ void ReadWhole(int fd, char* out, std::size_t count, const std::string& path) {
   if (const std::error_code fault = InjectedFault(FaultStep::Read))
     ThrowFailure(FileFailure::Read, path, fault);
   while (count > 0) {
+    ClearCError();
 #ifdef _WIN32
     const int got = ::_read(fd, out, static_cast<unsigned>(std::min<std::size_t>(count, 1 << 30)));
 #else
@@ -251,6 +254,7 @@ void FileStream::Close() {
   std::FILE* file = std::exchange(file_, nullptr);
   // A failed close can mean buffered data never reached the disk.
   const std::error_code fault = InjectedFault(FaultStep::Flush);
+  ClearCError();
   if (std::fclose(file) != 0) ThrowFailure(FileFailure::Write, path_, LastCError());
   if (fault) ThrowFailure(FileFailure::Write, path_, fault);
 }
@@ -276,7 +280,7 @@ std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
   if (count == 0) return 0;
   if (const std::error_code fault = InjectedFault(FaultStep::Read))
     ThrowFailure(FileFailure::Read, path_, fault);
-  errno = 0;
+  ClearCError();
   std::size_t got = std::fread(buffer, 1, count, file_);
   if (got < count && std::ferror(file_)) ThrowFailure(FileFailure::Read, path_, LastCError());
   return got;
@@ -292,7 +296,7 @@ void FileStream::Write(const void* buffer, std::size_t count) {
   if (count == 0) return;
   if (const std::error_code fault = InjectedFault(FaultStep::Write))
     ThrowFailure(FileFailure::Write, path_, fault);
-  errno = 0;
+  ClearCError();
   if (std::fwrite(buffer, 1, count, file_) != count)
     ThrowFailure(FileFailure::Write, path_, LastCError());
 }
@@ -301,6 +305,7 @@ void FileStream::Seek(std::int64_t position) {
   RequireOpen();
   if (position < 0)
     ThrowFailure(FileFailure::Read, path_, std::make_error_code(std::errc::invalid_argument));
+  ClearCError();
   if (SeekFile(file_, position, SEEK_SET) != 0)
     ThrowFailure(FileFailure::Read, path_, LastCError());
 }
@@ -320,6 +325,7 @@ std::int64_t FileStream::Size() const {
     return static_cast<std::int64_t>(info.st_size);
 #endif
   std::int64_t here = TellFile(file_);
+  ClearCError();
   if (SeekFile(file_, 0, SEEK_END) != 0) ThrowFailure(FileFailure::Read, path_, LastCError());
   std::int64_t size = TellFile(file_);
   if (SeekFile(file_, here, SEEK_SET) != 0) ThrowFailure(FileFailure::Read, path_, LastCError());
@@ -330,6 +336,7 @@ void FileStream::Flush() {
   RequireOpen();
   if (const std::error_code fault = InjectedFault(FaultStep::Flush))
     ThrowFailure(FileFailure::Write, path_, fault);
+  ClearCError();
   if (std::fflush(file_) != 0) ThrowFailure(FileFailure::Write, path_, LastCError());
 }
 

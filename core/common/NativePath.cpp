@@ -122,12 +122,14 @@ std::FILE* StreamOfHandle(HANDLE handle, int flags, const char* mode, std::error
     if (reason) *reason = LastSystemError();
     return nullptr;
   }
+  ClearCError();
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (fd < 0) {
     if (reason) *reason = LastCError();
     ::CloseHandle(handle);
     return nullptr;
   }
+  ClearCError();
   std::FILE* file = ::_fdopen(fd, mode);
   if (!file) {
     if (reason) *reason = LastCError();

@@ -7,6 +7,8 @@
 #include <windows.h>
 #endif
 
+#include "common/Errors.h"
+#include "common/FaultPlan.h"
 #include "common/NativePath.h"
 
 namespace quorrin {
@@ -176,8 +178,7 @@ std::uintmax_t HardLinkCount(const std::string& path) {
 #endif
 }
 
-void CreateDirectoriesOf(const std::string& path, std::vector<std::string>* created) {
-  const std::string dir = DirectoryPart(path);
+void CreateDirectories(const std::string& dir, std::vector<std::string>* created) {
   // Most outputs go into a directory that an earlier output already needed.
   if (dir.empty() || PathExists(dir)) return;
 
@@ -190,17 +191,29 @@ void CreateDirectoriesOf(const std::string& path, std::vector<std::string>* crea
     done.append(dir, start, end - start);
     // Empty levels come from doubled separators; the file system reads them as one.
     if (end > start && !PathExists(done)) {
+      if (const std::error_code fault = InjectedFault(FaultStep::MakeFolder))
+        ThrowFailure(FileFailure::Folder, done, fault);
 #ifdef _WIN32
       const bool made = ::CreateDirectoryW(WidePath(done).c_str(), nullptr) != 0;
+      const std::error_code reason = made ? std::error_code() : LastSystemError();
 #else
-      std::error_code ignored;
-      const bool made = std::filesystem::create_directory(NativePath(done), ignored);
+      std::error_code reason;
+      const bool made = std::filesystem::create_directory(NativePath(done), reason);
 #endif
       if (made && created) created->push_back(done);
+      // Another thread or program may have made it meanwhile.
+      std::error_code ignored;
+      if (!made && !std::filesystem::is_directory(SystemPath(done), ignored))
+        ThrowFailure(FileFailure::Folder, done,
+                     reason ? reason : std::make_error_code(std::errc::not_a_directory));
     }
     if (end < dir.size()) done.push_back(dir[end]);
     start = end + 1;
   }
+}
+
+void CreateDirectoriesOf(const std::string& path, std::vector<std::string>* created) {
+  CreateDirectories(DirectoryPart(path), created);
 }
 
 std::string CurrentDirectory() {

@@ -77,9 +77,12 @@ bool SameFile(const std::string& a, const std::string& b);
 // How many names (hard links) the file at path has; 0 when it cannot be told.
 std::uintmax_t HardLinkCount(const std::string& path);
 
-// Creates the missing directories of the directory part of path, from the root down; failures
-// are left for the creation of the file itself to report. With created, each directory made
-// is added to it, parents first.
+// Creates the missing directories of dir, from the root down. A level that cannot be made
+// raises "Cannot create folder LEVEL: REASON.", so that the first failure is the one reported.
+// With created, each directory made is added to it, parents first (also those made before a
+// failure).
+void CreateDirectories(const std::string& dir, std::vector<std::string>* created = nullptr);
+// The same for the directory part of path.
 void CreateDirectoriesOf(const std::string& path, std::vector<std::string>* created = nullptr);
 
 // The process's current directory. The engine only reads it (a target given as a relative

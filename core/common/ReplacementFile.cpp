@@ -1,6 +1,5 @@
 #include "common/ReplacementFile.h"
 
-#include <cerrno>
 #include <random>
 
 #include "common/ChangeJournal.h"
@@ -63,7 +62,7 @@ void ReplacementFile::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   if (const std::error_code fault = InjectedFault(FaultStep::Write))
     ThrowFailure(FileFailure::Write, path_, fault);
-  errno = 0;
+  ClearCError();
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
     ThrowFailure(FileFailure::Write, path_, LastCError());
 }
@@ -71,7 +70,9 @@ void ReplacementFile::Write(std::string_view bytes) {
 void ReplacementFile::Finish() {
   if (!file_) return;
   std::error_code reason = InjectedFault(FaultStep::Flush);
+  ClearCError();
   if (std::fflush(file_) != 0 && !reason) reason = LastCError();
+  if (!reason) ClearCError();
   if (std::fclose(file_) != 0 && !reason) reason = LastCError();
   file_ = nullptr;
   if (reason) ThrowFailure(FileFailure::Write, path_, reason);

@@ -92,6 +92,13 @@ class OrderedWriters {
     }
   }
 
+  // Outputs from index on are never started, as though the output at index had failed with
+  // error; called before any work.
+  void FailAt(std::size_t index, std::exception_ptr error) {
+    first_failure_.store(index);
+    failure_error_ = std::move(error);
+  }
+
   // No more batches are handed out.
   void Abandon() {
     std::lock_guard lock(mutex_);
@@ -234,15 +241,23 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
       });
 
   // Every output directory is made before the first file; those made for outputs after a
-  // failure are taken away again, as they would never have been made.
+  // failure are taken away again, as they would never have been made. A directory that cannot
+  // be made fails its first output, as it would one after the other.
   std::vector<std::pair<std::size_t, std::string>> made_dirs;
+  std::size_t folder_failure = kNoFailure;
+  std::exception_ptr folder_error;
   {
     std::unordered_set<std::string> seen_dirs;
     std::vector<std::string> levels;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t i = 0; i < outputs.size() && folder_failure == kNoFailure; ++i) {
       if (!seen_dirs.insert(DirectoryPart(outputs[i].target)).second) continue;
       levels.clear();
-      CreateDirectoriesOf(outputs[i].target, &levels);
+      try {
+        CreateDirectoriesOf(outputs[i].target, &levels);
+      } catch (...) {
+        folder_failure = i;
+        folder_error = std::current_exception();
+      }
       for (std::string& level : levels) made_dirs.emplace_back(i, std::move(level));
     }
   }
@@ -256,6 +271,7 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
   };
 
   OrderedWriters writers(outputs);
+  if (folder_error) writers.FailAt(folder_failure, folder_error);
   {
     std::vector<std::thread> helpers;
     // Helpers are always joined, even when the progress report throws.

@@ -1,6 +1,7 @@
 #include "jobs/FileTypes.h"
 
 #include "common/CharText.h"
+#include "common/PathText.h"
 
 namespace quorrin {
 
@@ -37,6 +38,12 @@ std::optional<std::size_t> FileTypeOfName(std::string_view file_name) {
     if (MatchesMask(file_name, kFileTypes[p].mask)) return p;
   }
   return std::nullopt;
+}
+
+std::optional<TJobKind> KindOfFileName(const std::string& path) {
+  const std::optional<std::size_t> type = FileTypeOfName(FileNamePart(path));
+  if (!type) return std::nullopt;
+  return kFileTypes[*type].kind;
 }
 
 }  // namespace quorrin

@@ -43,6 +43,11 @@ std::optional<TJobKind> KindOfFormatName(std::string_view name);
 // (letters compared without regard to case); nullopt when none does.
 std::optional<std::size_t> FileTypeOfName(std::string_view file_name);
 
+// The kind of the file at path as its name says: the one decision by which the command line's
+// run and check, the window and the catalogue take a file for a pack, a script, a text split, a
+// project list or a result log. nullopt for a name of no known type.
+std::optional<TJobKind> KindOfFileName(const std::string& path);
+
 // Whether a name matches a mask of the form "*.ext": it ends with "." and ext, any case.
 bool MatchesMask(std::string_view name, std::string_view mask);
 

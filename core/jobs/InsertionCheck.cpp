@@ -1,8 +1,5 @@
 #include "jobs/InsertionCheck.h"
 
-#include "common/PathText.h"
-#include "handlers/KeptPool.h"
-#include "jobs/InsertionRun.h"
 #include "jobs/ProcessingRun.h"
 
 namespace quorrin {
@@ -32,15 +29,15 @@ class CheckModeScope {
 
 std::string CheckInsertion(JobSession& session) {
   CheckModeScope scope(session);
-  session.Outcome.Tally = {};
-  session.Outcome.PoolsWithoutKeptPool.clear();
-  if (session.Inputs.TargetDir.empty()) session.Inputs.TargetDir = CurrentDirectory();
-  for (const std::string& item : session.Inputs.JobList) LoadResultLog(item);
-  for (const std::string& item : session.Inputs.JobList) RunInsertion(session, item);
-  if (const auto note = MergedWithoutKeptPoolLine(session.Outcome)) session.Status.AddResult(*note);
-  const std::string summary = InsertionSummary(session.Outcome.Tally, true);
-  session.Status.AddResult(summary);
-  return summary;
+  // Project lists are read into their logs before a check; the logs are what it replays.
+  if (!IsInsertionKind(session.Inputs.JobKind)) session.Inputs.JobKind = jkLog;
+  ProcessRun(session);
+  // An empty list (an empty project list) is checked too: nothing would go back.
+  if (session.Outcome.Summary.empty()) {
+    session.Outcome.Summary = InsertionSummary(session.Outcome.Tally, true);
+    session.Status.AddResult(session.Outcome.Summary);
+  }
+  return session.Outcome.Summary;
 }
 
 }  // namespace quorrin

@@ -74,11 +74,13 @@ const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     if (!error) inputs.TargetDir = Utf8Path(absolute.lexically_normal());
   }
   const bool extraction = !IsInsertionKind(inputs.JobKind);
+  const bool check = inputs.CheckOnly;
+  if (check && extraction)
+    throw Error("Only result logs and project lists can be checked; an extraction has no check.");
 
-  // A directory that cannot be created is not reported here: the first file written into it
-  // fails with its own error.
-  std::error_code ignored;
-  std::filesystem::create_directories(NativePath(inputs.TargetDir), ignored);
+  // A check writes nothing, not even the target. A run names the folder it cannot make, rather
+  // than the first file it then cannot create in it.
+  if (!check) CreateDirectories(inputs.TargetDir);
   status.SetTotal(0);
   status.SetTotalMax(100);
   const StringList& items = inputs.JobList;
@@ -89,15 +91,19 @@ const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
   } else {
     for (const std::string& item : items) LoadResultLog(item);
   }
-  // Every insertion run can be undone: its record is open from before the first change.
+  // Every insertion run can be undone: its record is open from before the first change. A
+  // check opens none, and leaves an interrupted run's record for the next run or undo to roll
+  // back: it only says that one is waiting.
   std::optional<RecordedInsertion> record;
-  if (!extraction) record.emplace(session);
+  if (!extraction && !check) record.emplace(session);
+  if (check) ReportInterruptedInsertion(session);
 
   std::size_t completed_items = 0;
   std::size_t completed_lines = 0;
   bool stopped = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (session.StopRequested()) {
+    // A check tells everything, whatever.
+    if (session.StopRequested() && !check) {
       stopped = true;
       break;
     }
@@ -107,6 +113,8 @@ const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     try {
       dispatch(session, inputs.JobKind, item);
     } catch (const std::exception& error) {
+      // A check put nothing back, whatever its tally says would go.
+      if (check) throw;
       if (!extraction) EndInsertionWithError(error.what(), session);
       const StringList completed(
           outcome.ResultLog.begin(),
@@ -133,7 +141,7 @@ const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
   status.SetTotal(0);
   std::string summary;
   if (!extraction) {
-    summary = InsertionSummary(outcome.Tally);
+    summary = InsertionSummary(outcome.Tally, check);
   } else if (outcome.Tally.left_out > 0) {
     // An extraction that left something out does not report plain success either.
     summary = std::to_string(outcome.Tally.left_out) + " left out.";

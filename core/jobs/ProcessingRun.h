@@ -32,7 +32,9 @@ using JobDispatch = std::function<void(JobSession&, TJobKind, const std::string&
 // result logs. Once the session's stop flag is set it ends after the file it is on, with
 // "Stopped by user.". An error ends it with an exception; an extraction still leaves a
 // result.log of the items completed before it. Asks nothing, shows no box, never changes the
-// current directory. Returns session.Outcome.
+// current directory. With Inputs.CheckOnly (result logs and project lists only) it writes
+// nothing at all: no target, no undo record, no rollback of an interrupted one, which it only
+// reports. Returns session.Outcome.
 const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch = DispatchJob);
 
 // The run as a front end starts it, on any thread: the inputs decided beforehand, the status

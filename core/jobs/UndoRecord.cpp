@@ -67,12 +67,11 @@ UndoRecord::UndoRecord(std::string record_dir)
   std::error_code error;
   const fs::path parent = SystemPath(dir_).parent_path();
   if (!fs::exists(parent, error)) {
-    fs::create_directories(parent, error);
-    if (error) ThrowFailure(FileFailure::Create, dir_, error);
+    CreateDirectories(Utf8Path(parent));
     SyncDirectory(Utf8Path(parent.parent_path()));
   }
   if (!fs::create_directory(SystemPath(dir_), error) || error)
-    ThrowFailure(FileFailure::Create, dir_,
+    ThrowFailure(FileFailure::Folder, dir_,
                  error ? error : std::make_error_code(std::errc::file_exists));
   journal_ = FileStream(journal_path_, FileStream::Mode::Create);
   // Entries of a few bytes each, many thousands of them for a pack of small files.

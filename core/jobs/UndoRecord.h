@@ -20,7 +20,7 @@ namespace quorrin {
 class UndoRecord : public ChangeJournal {
  public:
   // Creates record_dir (and its parent) and an empty journal, all on the disk when this
-  // returns. Raises "Cannot create file %s" when record_dir exists or cannot be made.
+  // returns. Raises "Cannot create folder %s" when record_dir exists or cannot be made.
   explicit UndoRecord(std::string record_dir);
   UndoRecord(const UndoRecord&) = delete;
   UndoRecord& operator=(const UndoRecord&) = delete;

@@ -130,15 +130,41 @@ std::string UndoneLine(const std::string& target_dir, const RollBackReport& repo
          Counted(report.files_restored, "game file", "game files") + " restored.";
 }
 
-RecordedInsertion::RecordedInsertion(JobSession& session) : session_(session) {
+namespace {
+
+std::string TargetOf(const JobSession& session) {
   std::error_code error;
   const fs::path absolute = fs::absolute(NativePath(session.Inputs.TargetDir), error);
-  target_ = error ? session.Inputs.TargetDir : Utf8Path(absolute.lexically_normal());
+  return error ? session.Inputs.TargetDir : Utf8Path(absolute.lexically_normal());
+}
+
+// The record a run into target_dir left incomplete (it was killed, or the system went down),
+// if the last one is.
+std::optional<std::string> InterruptedRecord(const std::string& target_dir) {
+  const std::vector<std::string> dirs = UndoRecordDirs(target_dir);
+  if (dirs.empty() || UndoRecordIsComplete(dirs.back())) return std::nullopt;
+  return dirs.back();
+}
+
+}  // namespace
+
+void ReportInterruptedInsertion(JobSession& session) {
+  const std::string target = TargetOf(session);
+  if (const std::optional<std::string> record = InterruptedRecord(target)) {
+    session.Status.AddResult(
+        "An earlier insertion run into " + target + " was interrupted; its undo record " + *record +
+        " is incomplete, and the game files may hold part of its changes. The next run or "
+        "undo into this folder rolls it back first; this check read the game files as they "
+        "are now.");
+  }
+}
+
+RecordedInsertion::RecordedInsertion(JobSession& session)
+    : session_(session), target_(TargetOf(session)) {
   FinishInterruptedFold(target_);
   // Like a hot journal: whatever a killed run changed goes back before anything else happens.
-  const std::vector<std::string> dirs = UndoRecordDirs(target_);
-  if (!dirs.empty() && !UndoRecordIsComplete(dirs.back())) {
-    const RollBackReport report = RollBackUndoRecord(dirs.back());
+  if (const std::optional<std::string> interrupted = InterruptedRecord(target_)) {
+    const RollBackReport report = RollBackUndoRecord(*interrupted);
     session.Status.AddResult(RollBackLine(target_, report));
     for (const std::string& warning : report.warnings) session.Status.AddResult(warning);
   }

@@ -40,6 +40,10 @@ std::optional<RollBackReport> UndoLastInsertion(const std::string& target_dir);
 // What an undo into target did, as one line: "Undid the last insertion run into ...".
 std::string UndoneLine(const std::string& target_dir, const RollBackReport& report);
 
+// Tells in the session's results when the last record of its target is an interrupted run's,
+// which the next run or undo rolls back first. Changes nothing: a check's part.
+void ReportInterruptedInsertion(JobSession& session);
+
 // The record of one insertion run, from before its first change to its end: rolls back a run
 // into the same target that was interrupted, opens a new record and hands it to the session as
 // its Journal. Finish completes it, says in the results what it holds and names it in the

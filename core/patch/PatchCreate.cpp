@@ -7,10 +7,10 @@
 #include <set>
 #include <thread>
 
-#include "common/CharText.h"
 #include "common/Errors.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "jobs/FileTypes.h"
 #include "jobs/InsertionRun.h"
 #include "jobs/ProjectList.h"
 #include "jobs/UndoStore.h"
@@ -100,7 +100,7 @@ LogsRead ReadLogs(const std::vector<std::string>& given) {
   std::vector<std::string> logs;
   for (const std::string& path : given) {
     read.logs.push_back(Normal(path));
-    if (AsciiLowered(Utf8Path(NativePath(path).extension())) == ".lst") {
+    if (KindOfFileName(path) == jkProjectList) {
       for (const std::string& log : LoadProjectList(Normal(path))) logs.push_back(Normal(log));
     } else {
       logs.push_back(Normal(path));

@@ -438,11 +438,11 @@ TEST_F(MainFormTest, ErrorInARunIsShownAndTheWindowStaysUsable) {
   form->BAddLogClick();
   form->show();
   WriteFile(dir / "plain-file", "x");
-  // Nothing can be written below a plain file: the first file the run writes fails.
+  // Nothing can be made below a plain file: the target folder itself fails, with its reason.
   dialogs.directory = dir / "plain-file/target";
   ProcessAndWait(*form);
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_NE(dialogs.errors[0].find("Cannot create file " + dir / "plain-file/target/"),
+  EXPECT_NE(dialogs.errors[0].find("Cannot create folder " + dir / "plain-file/target: "),
             std::string::npos)
       << dialogs.errors[0];
   EXPECT_TRUE(dialogs.boxes.empty()) << "no completion box after an error";

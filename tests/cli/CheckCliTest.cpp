@@ -176,6 +176,26 @@ TEST_F(CheckCli, WritesNothing) {
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
+TEST_F(CheckCli, TakesAProjectListForWhatItsNameSaysInAnyCase) {
+  ExtractGame(dir);
+  WriteFile(dir / "out-wga/data/TGA/0000_a.tga", "ab");
+  const std::string logs = dir / "out-wga/result.log" + "\r\n" + dir / "out-txt/result.log";
+  for (const char* name : {"jobs.lst", "JOBS.LST", "Jobs.Lst"}) {
+    SCOPED_TRACE(name);
+    WriteFile(dir / name, logs);
+    auto out = Cli({"check", dir / name});
+    EXPECT_EQ(out.status, 0) << out.out << out.err;
+    EXPECT_NE(out.out.find("1 file would be put back, 0 left out, 2 unchanged.\n"),
+              std::string::npos)
+        << out.out << out.err;
+  }
+  // The run reads the same list the same way.
+  auto run = Cli({"run", "--target", dir / "out-run", dir / "JOBS.LST"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("1 file put back, 0 left out, 2 unchanged.\n"), std::string::npos)
+      << run.out;
+}
+
 TEST_F(CheckCli, ExitStatusOfErrorsAndUsage) {
   WriteFile(dir / "not-a-log.txt", "hello\r\n");
   EXPECT_EQ(Cli({"check", dir / "not-a-log.txt"}).status, 1);

@@ -5,9 +5,14 @@
 #include <system_error>
 #ifndef _WIN32
 #include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
 #endif
 
 #include "common/Errors.h"
+#include "common/NativePath.h"
 #include "support/TestFiles.h"
 
 namespace quorrin {
@@ -242,6 +247,32 @@ TEST(FileStreamSizeTest, CountsBufferedWritesAndKeepsThePosition) {
   in.ReadExact(first, 3);
   EXPECT_EQ(in.Size(), 13);
   EXPECT_EQ(in.Position(), 3);
+}
+
+// The C runtime folds the system's reasons into a few errno values ("Bad file descriptor" for
+// a write the system refused); the reason kept is the system's own.
+TEST(FileStream, AFailedCRuntimeCallGivesTheSystemsReason) {
+#ifndef _WIN32
+  GTEST_SKIP() << "elsewhere errno is the system's reason";
+#else
+  test::TempDir dir;
+  const std::string path = dir / "data.wga";
+  test::WriteFile(path, "0123456789");
+  HANDLE handle =
+      ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  // Opened for reading only, handed to the C runtime as though for writing.
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  ASSERT_GE(fd, 0);
+  ClearCError();
+  const int written = ::_write(fd, "ab", 2);
+  const std::error_code reason = LastCError();
+  ::_close(fd);
+  EXPECT_EQ(written, -1);
+  EXPECT_EQ(reason, std::error_code(ERROR_ACCESS_DENIED, std::system_category()));
+  EXPECT_EQ(test::ReadFile(path), "0123456789");
+#endif
 }
 
 }  // namespace

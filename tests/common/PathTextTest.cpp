@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/CharText.h"
+#include "common/Errors.h"
 #include "common/NativePath.h"
 #include "support/TestFiles.h"
 
@@ -145,9 +146,16 @@ TEST(PathText, CreateDirectoriesOfMakesEveryMissingLevel) {
   CreateDirectoriesOf(dir / "a//b/c/file.txt");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
   EXPECT_FALSE(PathExists(dir / "a/b/c/file.txt"));
-  // A file in the way is left for the creation of the output to report.
+  // A file in the way: the level that cannot be made is named, with the system's reason.
   test::WriteFile(dir / "f", "x");
-  CreateDirectoriesOf(dir / "f/g/file.txt");
+  try {
+    CreateDirectoriesOf(dir / "f/g/file.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot create folder " + (dir / "f/g"),
+                                    std::errc::not_a_directory))
+        << e.what();
+  }
   EXPECT_EQ(test::ReadFile(dir / "f"), "x");
 }
 

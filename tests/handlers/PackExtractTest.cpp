@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/Errors.h"
+#include "common/FaultPlan.h"
 #include "handlers/FormatRegistry.h"
 #include "handlers/PackTestFixture.h"
 
@@ -198,11 +199,51 @@ TEST_F(PackExtractTest, OutputThatCannotBeCreatedEndsTheExtraction) {
     ExtractPack(session, pack);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_TRUE(test::IsFailureText(e.what(), CannotCreateFile(Out("data/TGA/0000_a.tga")),
+    // The folder that could not be made, with the system's reason, not the file after it.
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot create folder " + Out("data/TGA"),
                                     std::errc::not_a_directory))
         << e.what();
   }
   EXPECT_TRUE(session.Outcome.ResultLog.empty());
+}
+
+TEST_F(PackExtractTest, AFolderThatCannotBeMadeIsTheReasonGiven) {
+  struct Case {
+    const char* what;
+    int threads;
+    int failing_folder;       // the nth folder made: data, data/TGA, data/TXT
+    std::string folder;       // below the output directory
+    bool first_file_written;  // a.tga, in data/TGA
+  };
+  const std::vector<Case> cases = {
+      {"the pack's folder", 1, 1, "data", false},
+      {"the first file's folder", 1, 2, "data/TGA", false},
+      {"the second file's folder", 1, 3, "data/TXT", true},
+      {"the first file's folder, on threads", 2, 2, "data/TGA", false},
+      {"the second file's folder, on threads", 2, 3, "data/TXT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Out("data"));
+    session.Outcome = {};
+    session.Inputs.PackThreads = c.threads;
+    const std::string pack = WritePack("data.wga", BuildPack({{{{"a.tga", "1"}, {"b.txt", "2"}}}}));
+    ArmFault(FaultStep::MakeFolder, c.failing_folder, std::errc::read_only_file_system);
+    try {
+      ExtractPack(session, pack);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), "Cannot create folder " + Out(c.folder) + ": " +
+                              std::make_error_code(std::errc::read_only_file_system).message() +
+                              ".");
+    }
+    EXPECT_TRUE(DisarmFault());
+    const std::vector<std::string> written =
+        c.first_file_written ? std::vector<std::string>{Out("data/TGA/0000_a.tga")}
+                             : std::vector<std::string>{};
+    EXPECT_EQ(session.Outcome.ResultLog, written);
+    EXPECT_EQ(OutputFiles(), written);
+  }
 }
 
 TEST_F(PackExtractTest, MissingPackCannotBeOpened) {

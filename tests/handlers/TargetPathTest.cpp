@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "common/Errors.h"
-#include "common/FileStream.h"
 #include "common/PathText.h"
 #include "session/JobSession.h"
 #include "support/TestSupport.h"
@@ -87,12 +86,20 @@ TEST_F(TargetPathTest, SecondCallReturnsTheSamePathAndLeavesExistingDirectoriesA
   EXPECT_EQ(fs::last_write_time(temp / "out/d/TGA"), stamp);
 }
 
-TEST_F(TargetPathTest, AFileInTheWayIsLeftForTheCallersFileCreation) {
+TEST_F(TargetPathTest, AFileInTheWayIsTheFolderThatCannotBeMade) {
   session.Inputs.TargetDir = temp / "out";
   test::WriteFile(temp / "out/d", "a file, not a directory");
-  const std::string path = MakeTargetPath(session, "/g/d.wga", Sep(Sep("d", "TGA"), "0000_y.tga"));
-  EXPECT_EQ(path, temp / "out/d/TGA/0000_y.tga");
-  EXPECT_THROW(FileStream(path, FileStream::Mode::Create), Error);
+  EXPECT_EQ(BuildTargetPath(session, "/g/d.wga", Sep(Sep("d", "TGA"), "0000_y.tga")),
+            temp / "out/d/TGA/0000_y.tga");
+  try {
+    MakeTargetPath(session, "/g/d.wga", Sep(Sep("d", "TGA"), "0000_y.tga"));
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_TRUE(test::IsFailureText(e.what(), "Cannot create folder " + temp / "out/d/TGA",
+                                    std::errc::not_a_directory))
+        << e.what();
+  }
+  EXPECT_EQ(test::ReadFile(temp / "out/d"), "a file, not a directory");
 }
 
 }  // namespace

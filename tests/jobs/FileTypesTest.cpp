@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "common/PathText.h"
+
 namespace quorrin {
 namespace {
 
@@ -51,6 +56,25 @@ TEST(JobKinds, MaskMatchesExtensionWithoutRegardToCase) {
   EXPECT_EQ(FileTypeOfName("Result.LOG"), 4u);
   EXPECT_EQ(FileTypeOfName("x.rsc"), 2u);
   EXPECT_FALSE(FileTypeOfName("x.bin"));
+}
+
+TEST(JobKinds, KindOfAFileComesFromItsNameInAnyCase) {
+  struct Case {
+    std::string path;
+    std::optional<TJobKind> kind;
+  };
+  const std::string dir = std::string("games") + kPathSeparator + "One.LST" + kPathSeparator;
+  const Case cases[] = {
+      {"jobs.lst", jkProjectList},    {"JOBS.LST", jkProjectList},
+      {"Jobs.Lst", jkProjectList},    {dir + "JOBS.LST", jkProjectList},
+      {"result.log", jkLog},          {"RESULT.LOG", jkLog},
+      {dir + "result.log", jkLog},  // the folder's name says nothing
+      {"data.wga", jkDataPack},       {"DATA.WGA", jkDataPack},
+      {"talk.Txt", jkScript},         {"ui.RSC", jkTextSplit},
+      {"jobs.lst.bak", std::nullopt}, {"lst", std::nullopt},
+      {"jobslst", std::nullopt},      {dir, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KindOfFileName(c.path), c.kind) << c.path;
 }
 
 }  // namespace
