@@ -10,6 +10,7 @@
 #include "handlers/FormatRegistry.h"
 #include "jobs/FileTypes.h"
 #include "jobs/InsertionRun.h"
+#include "jobs/LogNameRecord.h"
 #include "jobs/OutputCheck.h"
 #include "jobs/UndoStore.h"
 
@@ -103,8 +104,15 @@ const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     const std::string item = items[i];
     outcome.ResultLog.push_back("#Format: " + FormatNameOfKind(inputs.JobKind));
     outcome.ResultLog.push_back("#Source: " + item);
+    session.NamesMapped = false;
     try {
       dispatch(session, inputs.JobKind, item);
+      // The record goes before the source line, where a reader that knows none skips it.
+      if (session.NamesMapped && extraction) {
+        const auto source_line =
+            outcome.ResultLog.begin() + static_cast<std::ptrdiff_t>(completed_lines + 1);
+        outcome.ResultLog.insert(source_line, WindowsNamesLine());
+      }
     } catch (const std::exception& error) {
       if (!extraction) EndInsertionWithError(error.what(), session);
       const StringList completed(
