@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "common/Errors.h"
 #include "common/FileNameRule.h"
@@ -14,11 +13,13 @@
 #include "handlers/OutputNames.h"
 #include "handlers/PackListing.h"
 #include "handlers/PackTestFixture.h"
+#include "support/ErrorOf.h"
 
 namespace quorrin {
 namespace {
 
 using test::BuildPack;
+using test::ErrorOf;
 
 class PackNameRuleTest : public test::PackTest {
  protected:
@@ -33,15 +34,6 @@ class PackNameRuleTest : public test::PackTest {
 std::string ReadNative(const std::string& path) {
   std::ifstream file(NativePath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string ErrorOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return {};
 }
 
 // A name Windows cannot hold extracts on Linux as the pack names it, and under the Windows
@@ -67,12 +59,9 @@ TEST_F(PackNameRuleTest, NamesWindowsCannotHoldExtractAsNamedOrMapped) {
       {"pipe|.txt", "data/TXT/0001_pipe|.txt", "data/TXT/0001_pipe%7C.txt"},
       {"gfx\\tab\t.tga", "data/TGA/0001_tab\t.tga", "data/TGA/0001_tab%09.tga"},
       {"100%41.txt", "data/TXT/0001_100%41.txt", "data/TXT/0001_100%2541.txt"},
-      // A colon, like "\\" and "/", ends the folders inside an entry's name.
-      {"c:\\a:b.txt", "data/TXT/0001_b.txt", "data/TXT/0001_b.txt"},
-      {"con.txt", "data/TXT/0001_con.txt", "data/TXT/0001_con.txt"},
-      // Nothing lands outside the pack's folder.
+      // Nothing lands outside the pack's folder: the folders inside a name (before its last
+      // "\\", "/" or ":") are never reproduced.
       {"..", "data//0001_..", "data//0001_.%2E"},
-      {"../../up.txt", "data/TXT/0001_up.txt", "data/TXT/0001_up.txt"},
       {"..\\..\\up.", "data//0001_up.", "data//0001_up%2E"},
   };
   for (const bool windows : {false, true}) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "jobs/InsertionRun.h"
 #include "jobs/LogNameRecord.h"
 #include "jobs/ProcessingRun.h"
+#include "support/ErrorOf.h"
 #include "support/PackBuilder.h"
 #include "support/TestSupport.h"
 
@@ -23,18 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BuildPack;
+using test::ErrorOf;
 using test::ReadFile;
 using test::TestEntry;
 using test::WriteFile;
-
-std::string ErrorOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return {};
-}
 
 struct PackCase {
   std::string name;
@@ -56,8 +48,24 @@ const std::vector<PackCase>& Packs() {
   return packs;
 }
 
+// The packs whose own names this system can hold, by their place in Packs().
+std::vector<std::size_t> PacksHere() {
+  std::vector<std::size_t> here;
+  for (std::size_t p = 0; p < Packs().size(); ++p)
+    if (!kWindowsNamesHere || NameProblemOnWindows(Packs()[p].name).empty()) here.push_back(p);
+  return here;
+}
+
 std::string Data(std::size_t pack, std::size_t entry, const char* kind) {
   return std::string(kind) + std::to_string(pack) + "." + std::to_string(entry);
+}
+
+// The entries of a pack, with data of the given kind.
+std::vector<TestEntry> EntriesOf(std::size_t pack, const char* kind) {
+  std::vector<TestEntry> entries;
+  for (std::size_t e = 0; e < Packs()[pack].entries.size(); ++e)
+    entries.push_back({Packs()[pack].entries[e], Data(pack, e, kind)});
+  return entries;
 }
 
 class PackNameRoundTripTest : public ::testing::Test {
@@ -73,14 +81,9 @@ class PackNameRoundTripTest : public ::testing::Test {
     test::RemoveTree(temp.path());
     fs::create_directories(temp.path());
     StringList paths;
-    for (std::size_t p = 0; p < Packs().size(); ++p) {
-      const PackCase& pack = Packs()[p];
-      if (kWindowsNamesHere && !NameProblemOnWindows(pack.name).empty()) continue;
-      std::vector<TestEntry> entries;
-      for (std::size_t e = 0; e < pack.entries.size(); ++e)
-        entries.push_back({pack.entries[e], Data(p, e, "old")});
-      paths.push_back(temp / ("game/" + pack.name));
-      WriteFile(paths.back(), BuildPack({{entries}}));
+    for (std::size_t p : PacksHere()) {
+      paths.push_back(temp / ("game/" + Packs()[p].name));
+      WriteFile(paths.back(), BuildPack({{EntriesOf(p, "old")}}));
     }
     return paths;
   }
@@ -121,9 +124,7 @@ TEST_F(PackNameRoundTripTest, ExtractedAndPutBackByteIdentical) {
       }
     }
     std::size_t entries = 0;
-    for (const PackCase& pack : Packs())
-      if (!kWindowsNamesHere || NameProblemOnWindows(pack.name).empty())
-        entries += pack.entries.size();
+    for (std::size_t p : PacksHere()) entries += Packs()[p].entries.size();
     EXPECT_EQ(body, entries);
     if (!windows) {
       EXPECT_NE(std::find(log.begin(), log.end(), temp / "out/data/TXT/0002_what?.txt"), log.end());
@@ -136,9 +137,8 @@ TEST_F(PackNameRoundTripTest, ExtractedAndPutBackByteIdentical) {
 
     // Each extracted file holds its entry; edited in place, it goes back where it came from.
     std::size_t line = 0;
-    for (std::size_t p = 0; p < Packs().size(); ++p) {
+    for (std::size_t p : PacksHere()) {
       const PackCase& pack = Packs()[p];
-      if (kWindowsNamesHere && !NameProblemOnWindows(pack.name).empty()) continue;
       while (log[line].rfind("#Source: ", 0) != 0) ++line;
       ++line;
       for (std::size_t e = 0; e < pack.entries.size(); ++e, ++line) {
@@ -150,14 +150,8 @@ TEST_F(PackNameRoundTripTest, ExtractedAndPutBackByteIdentical) {
     Run(jkLog, {log_path});
     EXPECT_EQ(session.Outcome.Tally.left_out, 0);
     std::size_t pack_index = 0;
-    for (std::size_t p = 0; p < Packs().size(); ++p) {
-      const PackCase& pack = Packs()[p];
-      if (kWindowsNamesHere && !NameProblemOnWindows(pack.name).empty()) continue;
-      std::vector<TestEntry> entries_now;
-      for (std::size_t e = 0; e < pack.entries.size(); ++e)
-        entries_now.push_back({pack.entries[e], Data(p, e, "new")});
-      EXPECT_EQ(ReadFile(packs[pack_index++]), BuildPack({{entries_now}})) << pack.name;
-    }
+    for (std::size_t p : PacksHere())
+      EXPECT_EQ(ReadFile(packs[pack_index++]), BuildPack({{EntriesOf(p, "new")}})) << p;
   }
 }
 
@@ -295,7 +289,11 @@ TEST_F(PackNameRoundTripTest, MappedFoldersMeetOnlyWhenTheirNamesDo) {
     WriteFile(second, BuildPack({{{{"a.txt", "2"}}}}));
     const std::string error = ErrorOf([&] { Run(jkDataPack, {first, second}); });
     if (c.first_folder.empty()) {
-      EXPECT_NE(error.find("Two job items would write the same file"), std::string::npos) << error;
+      // The check sees the mapped names.
+      EXPECT_NE(error.find("Two job items would write the same file " +
+                           temp / "out/%63on/TXT/0000_a.txt"),
+                std::string::npos)
+          << error;
       EXPECT_FALSE(fs::exists(temp.path() / "out/%63on"));
     } else {
       EXPECT_EQ(error, "");
