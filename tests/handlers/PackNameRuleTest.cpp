@@ -76,7 +76,9 @@ TEST_F(PackNameRuleTest, NamesWindowsCannotHoldExtractAsNamedOrMapped) {
       session.Inputs.WindowsNames = windows;
       const std::string pack =
           WritePack("data.wga", BuildPack({{{{"first.txt", "1"}, {c.entry, "2"}}}}));
-      ExtractPack(session, pack);
+      const std::string error = ErrorOf([&] { ExtractPack(session, pack); });
+      EXPECT_EQ(error, "");
+      if (!error.empty()) continue;
       const std::string file = Native(windows ? c.mapped : c.named);
       EXPECT_EQ(session.Outcome.ResultLog, (StringList{Native("data/TXT/0000_first.txt"), file}));
       EXPECT_EQ(ReadNative(file), "2");
@@ -122,12 +124,14 @@ TEST_F(PackNameRuleTest, PackFoldersWindowsCannotHold) {
       session.Outcome.ResultLog.clear();
       session.Inputs.WindowsNames = windows;
       const std::string pack = WritePack(c.pack, BuildPack({{{{"a.txt", "1"}}}}));
-      ExtractPack(session, pack);
+      const std::string error = ErrorOf([&] { ExtractPack(session, pack); });
+      std::filesystem::remove(pack);
+      EXPECT_EQ(error, "");
+      if (!error.empty()) continue;
       const std::string file = Native((windows ? c.mapped : c.named) + "/TXT/0000_a.txt");
       EXPECT_EQ(session.Outcome.ResultLog, StringList{file});
       EXPECT_EQ(ReadNative(file), "1");
       EXPECT_EQ(OutputFiles().size(), 1u);
-      std::filesystem::remove(pack);
     }
   }
 }
