@@ -128,11 +128,11 @@ TEST_F(PackNameRoundTripTest, ExtractedAndPutBackByteIdentical) {
     EXPECT_EQ(body, entries);
     if (!windows) {
       EXPECT_NE(std::find(log.begin(), log.end(), temp / "out/data/TXT/0002_what?.txt"), log.end());
-      EXPECT_NE(std::find(log.begin(), log.end(), temp / "out/con/TXT/0000_a.txt"), log.end());
+      EXPECT_NE(std::find(log.begin(), log.end(), temp / "out/x /TXT/0000_d.txt"), log.end());
     } else {
       EXPECT_NE(std::find(log.begin(), log.end(), temp / "out/data/TXT/0002_what%3F.txt"),
                 log.end());
-      EXPECT_NE(std::find(log.begin(), log.end(), temp / "out/%63on/TXT/0000_a.txt"), log.end());
+      EXPECT_NE(std::find(log.begin(), log.end(), temp / "out/x%20/TXT/0000_d.txt"), log.end());
     }
 
     // Each extracted file holds its entry; edited in place, it goes back where it came from.
