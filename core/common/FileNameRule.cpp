@@ -10,9 +10,11 @@ char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+}  // namespace
+
 // Windows takes the part before the first dot, with trailing spaces dropped, as the name of
 // the device: "con.txt" and "CON .log" open the console.
-bool IsDeviceName(std::string_view name) {
+bool IsWindowsDeviceName(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   std::string upper;
@@ -30,33 +32,96 @@ bool IsDeviceName(std::string_view name) {
   return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
 }
 
-}  // namespace
+bool IsControlCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+bool WindowsCannotHoldCharacter(char c) {
+  return IsControlCharacter(c) || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+}
 
 std::string NameProblemOnWindows(std::string_view name) {
   if (name.empty()) return "it is empty";
   for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return "it holds a control character";
-    if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-      return std::string("it holds the character ") + c;
+    if (IsControlCharacter(c)) return "it holds a control character";
+    if (WindowsCannotHoldCharacter(c)) return std::string("it holds the character ") + c;
   }
   if (name.back() == '.' || name.back() == ' ') return "it ends in a dot or a space";
-  if (IsDeviceName(name)) return "it is the name of a device on Windows";
+  if (IsWindowsDeviceName(name)) return "it is the name of a device on Windows";
+  return {};
+}
+
+namespace {
+
+// Names are UTF-16 on Windows: bytes that are no UTF-8 text would reach the disk as another name.
+std::string UnicodeNameProblemOnWindows(std::string_view name) {
+  std::string problem = NameProblemOnWindows(name);
+  if (problem.empty() && !IsValidUtf8(name)) problem = "it is not UTF-8 text";
+  return problem;
+}
+
+}  // namespace
+
+std::string NameProblemOnLinux(std::string_view name) {
+  if (name.empty()) return "it is empty";
+  if (name == "." || name == "..") return "it names a folder itself";
+  if (name.find('/') != std::string_view::npos) return "it holds the character /";
+  if (name.find('\0') != std::string_view::npos) return "it holds a zero byte";
   return {};
 }
 
 std::string NameProblemOfStoredName(std::string_view name) {
-  std::string problem = NameProblemOnWindows(name);
 #ifdef _WIN32
-  if (problem.empty() && !IsValidUtf8(name)) problem = "it is not UTF-8 text";
+  return UnicodeNameProblemOnWindows(name);
+#else
+  return NameProblemOnLinux(name);
 #endif
-  return problem;
+}
+
+std::optional<PathNameProblem> WindowsPathNameProblem(std::string_view path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const auto skip_elements = [&](std::size_t at, int count) {
+    for (; count > 0 && at < path.size(); --count) {
+      while (at < path.size() && !separator(path[at])) ++at;
+      while (at < path.size() && separator(path[at])) ++at;
+    }
+    return at;
+  };
+  std::size_t at = 0;
+  bool drive_may_follow = true;
+  // \\?\C:\..., \\?\UNC\server\share\..., \\server\share\...
+  if (path.size() >= 4 && separator(path[0]) && separator(path[1]) &&
+      (path[2] == '?' || path[2] == '.') && separator(path[3])) {
+    at = 4;
+    if (path.substr(at, 4) == "UNC\\" || path.substr(at, 4) == "UNC/") {
+      at = skip_elements(at, 3);
+      drive_may_follow = false;
+    }
+  } else if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+    at = skip_elements(2, 2);
+    drive_may_follow = false;
+  }
+  if (drive_may_follow && path.size() >= at + 2 && path[at + 1] == ':' &&
+      ((path[at] >= 'A' && path[at] <= 'Z') || (path[at] >= 'a' && path[at] <= 'z')))
+    at += 2;
+  while (at < path.size()) {
+    std::size_t end = at;
+    while (end < path.size() && !separator(path[end])) ++end;
+    const std::string_view element = path.substr(at, end - at);
+    if (!element.empty() && element != "." && element != "..") {
+      std::string problem = UnicodeNameProblemOnWindows(element);
+      if (!problem.empty()) return PathNameProblem{std::string(element), problem};
+    }
+    at = end + 1;
+  }
+  return std::nullopt;
 }
 
 std::string NameForMessage(std::string_view name) {
   std::string shown(name);
   for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (IsControlCharacter(c)) c = '?';
   }
   return shown;
 }

@@ -16,7 +16,7 @@ std::vector<std::string> ClaimPackOutputs(const JobSession& session, const std::
   try {
     FileStream stream(path, FileStream::Mode::Read);
     PackDirectory directory(stream, path);
-    WalkPackOutputs(directory, path, session.Inputs.EntryNameEncoding,
+    WalkPackOutputs(directory, path, session.Inputs,
                     [&](const PackEntry& entry, const std::string& rel_name) {
                       if (rel_name.empty()) return;
                       if (!IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name))

@@ -5,6 +5,7 @@
 #include "common/FileNameRule.h"
 #include "common/PathText.h"
 #include "common/StringList.h"
+#include "common/WindowsNameMapping.h"
 #include "handlers/TargetPath.h"
 #include "session/JobSession.h"
 
@@ -40,10 +41,20 @@ std::string PackBaseOf(const std::string& pack_path) {
   return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
-std::string PackEntryRelName(const std::string& pack_base, const std::string& entry_file_name,
-                             std::int64_t file_number) {
-  return pack_base + kPathSeparator + ExtensionFolder(entry_file_name) + kPathSeparator +
-         FileNumberText(file_number) + "_" + entry_file_name;
+std::string PackFolderOf(const std::string& pack_path, bool windows_names) {
+  const std::string base = PackBaseOf(pack_path);
+  return windows_names ? MapNameForWindows(base) : base;
+}
+
+std::string PackEntryRelName(const std::string& pack_folder, const std::string& entry_file_name,
+                             std::int64_t file_number, bool windows_names) {
+  std::string kind = ExtensionFolder(entry_file_name);
+  std::string file = FileNumberText(file_number) + "_" + entry_file_name;
+  if (windows_names) {
+    kind = MapNameForWindows(kind);
+    file = MapNameForWindows(file);
+  }
+  return pack_folder + kPathSeparator + kind + kPathSeparator + file;
 }
 
 std::string PackEntryNameProblem(const std::string& rel_name) {

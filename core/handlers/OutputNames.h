@@ -18,13 +18,16 @@ inline constexpr std::string_view kNoFileLine = "NULL";
 // The folder of an entry's kind: the file name's extension without the ".", ASCII letters
 // upper-cased; empty when it has none.
 std::string ExtensionFolder(const std::string& file_name);
-// A pack's folder: its file-name part before the first "."; empty when it has none.
+// A pack's base name: its file-name part before the first "."; empty when it has none.
 std::string PackBaseOf(const std::string& pack_path);
-// Where an entry with data lands, relative to the pack's output directory:
-// PackBase, separator, upper-case extension, separator, hex number, "_", entry file name.
-std::string PackEntryRelName(const std::string& pack_base, const std::string& entry_file_name,
-                             std::int64_t file_number);
-// Why an entry's output name (PackEntryRelName) cannot be a file's name: the problem of its
+// The folder of a pack's entries: PackBaseOf, through MapNameForWindows with windows_names.
+std::string PackFolderOf(const std::string& pack_path, bool windows_names);
+// Where an entry with data lands, relative to the run's output directory: the pack's folder,
+// separator, upper-case extension, separator, hex number, "_", entry file name; with
+// windows_names the last two elements go through MapNameForWindows (pack_folder already has).
+std::string PackEntryRelName(const std::string& pack_folder, const std::string& entry_file_name,
+                             std::int64_t file_number, bool windows_names);
+// Why an entry's output name (PackEntryRelName) cannot be a file's name here: the problem of its
 // first element that fails NameProblemOfStoredName, as "the folder NAME cannot be made: PROBLEM"
 // or "the file NAME cannot be made: PROBLEM"; empty when every element can.
 std::string PackEntryNameProblem(const std::string& rel_name);

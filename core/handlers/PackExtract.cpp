@@ -20,6 +20,7 @@
 #include "common/FileStream.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
+#include "common/WindowsNameMapping.h"
 #include "handlers/OutputNames.h"
 #include "handlers/PackChoice.h"
 #include "handlers/PackFormat.h"
@@ -191,7 +192,7 @@ void WriteInDirectoryOrder(JobSession& session, const std::string& path, PackDir
   BufferedFileReader data(pack, 1 << 20);
   std::unordered_set<std::string> made_dirs;
   WalkPackOutputs(
-      directory, path, session.Inputs.EntryNameEncoding,
+      directory, path, session.Inputs,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++session.Outcome.PackEntriesSeen;
         const bool chosen = IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name);
@@ -227,7 +228,7 @@ void WriteOnThreads(JobSession& session, const std::string& path, PackDirectory&
   std::int64_t records = 0;
   std::int64_t chosen = 0;
   WalkPackOutputs(
-      directory, path, session.Inputs.EntryNameEncoding,
+      directory, path, session.Inputs,
       [&](const PackEntry& entry, const std::string& rel_name) {
         ++records;
         if (!IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name)) return;
@@ -359,17 +360,19 @@ void ExtractPack(JobSession& session, const std::string& path) {
   // not disturb it.
   FileStream directory_stream(path, FileStream::Mode::Read);
   PackDirectory directory(directory_stream, path);
-  const std::string pack_base = PackBaseOf(path);
 
   session.StartFile("Processing " + FileNamePart(path) + "...");
 
   // A damaged pack, or a chosen entry whose name cannot become a file's name, is refused before
   // any file or log line is written: never a file under another name, never half the entries.
   std::int64_t files = 0;
-  WalkPackOutputs(directory, path, session.Inputs.EntryNameEncoding,
+  WalkPackOutputs(directory, path, session.Inputs,
                   [&](const PackEntry& entry, const std::string& rel_name) {
                     if (rel_name.empty()) return;
                     if (!IsChosen(session.Inputs.ChoosePackEntry, entry.record, entry.name)) return;
+                    // A mapped name holds "%XX", which a name kept as it is never does.
+                    if (session.Inputs.WindowsNames && UnmapNameForWindows(rel_name) != rel_name)
+                      session.NamesMapped = true;
                     const std::string problem = PackEntryNameProblem(rel_name);
                     if (!problem.empty())
                       throw Error("Cannot extract the entry " + NameForMessage(entry.name) +
@@ -380,7 +383,8 @@ void ExtractPack(JobSession& session, const std::string& path) {
   // Entry names are checked for line breaks by the walk; the pack's path (its source line)
   // and the folder every entry lands in are checked here: a break in either would split
   // the pack's log lines, and the replay would pair entries with the wrong lines.
-  const std::string folder = BuildTargetPath(session, path, pack_base + kPathSeparator);
+  const std::string folder = BuildTargetPath(
+      session, path, PackFolderOf(path, session.Inputs.WindowsNames) + kPathSeparator);
   for (const std::string& logged : {path, folder}) {
     if (logged.find_first_of("\r\n") != std::string::npos)
       throw Error("Cannot log " + logged + ": the path holds a line break.");

@@ -12,12 +12,13 @@
 namespace quorrin {
 
 std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_path,
-                             const std::string& name_encoding, const PackOutputVisitor& on_entry,
+                             const RunInputs& naming, const PackOutputVisitor& on_entry,
                              const PackDirectory::GroupVisitor& on_group) {
-  const std::string pack_base = PackBaseOf(pack_path);
+  const bool windows_names = naming.WindowsNames;
+  const std::string pack_folder = PackFolderOf(pack_path, windows_names);
   const std::string none;
   std::optional<CodePage> names;
-  if (!name_encoding.empty()) names.emplace(name_encoding);
+  if (!naming.EntryNameEncoding.empty()) names.emplace(naming.EntryNameEncoding);
   std::int64_t file_number = 0;
   return directory.Walk(
       true,
@@ -31,9 +32,11 @@ std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_p
           const std::string name = names->ToUtf8(entry.name, "the name of the entry record " +
                                                                  std::to_string(entry.record) +
                                                                  " of the pack " + pack_path);
-          on_entry(entry, PackEntryRelName(pack_base, EntryFileNamePart(name), file_number++));
+          on_entry(entry, PackEntryRelName(pack_folder, EntryFileNamePart(name), file_number++,
+                                           windows_names));
         } else {
-          on_entry(entry, PackEntryRelName(pack_base, entry.file_name, file_number++));
+          on_entry(entry,
+                   PackEntryRelName(pack_folder, entry.file_name, file_number++, windows_names));
         }
       },
       on_group);
@@ -44,7 +47,7 @@ void VisitPackRecords(const JobSession& session, const std::string& pack_path,
   FileStream stream(pack_path, FileStream::Mode::Read);
   PackDirectory directory(stream, pack_path);
   PackRecord record;
-  WalkPackOutputs(directory, pack_path, session.Inputs.EntryNameEncoding,
+  WalkPackOutputs(directory, pack_path, session.Inputs,
                   [&](const PackEntry& entry, const std::string& rel_name) {
                     record.record = entry.record;
                     record.group = entry.group;

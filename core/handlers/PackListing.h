@@ -11,16 +11,18 @@
 namespace quorrin {
 
 class JobSession;
+struct RunInputs;
 
 // Walks every entry record of the directory in order, with the output name that a full
 // extraction gives it relative to the run's target directory (PackEntryRelName; empty for a
 // record without data). Entries with data are numbered in order whatever is chosen later, so
 // a partial extraction writes the same paths as a full one. Damage raises the walk's errors.
-// With a name_encoding (JobSession::EntryNameEncoding) every name with data goes through that
-// code page to UTF-8 first; a name that is no text of it raises "Text not valid in ...".
+// With an EntryNameEncoding every name with data goes through that code page to UTF-8 first; a
+// name that is no text of it raises "Text not valid in ...". With WindowsNames the names are
+// mapped as PackEntryRelName says.
 using PackOutputVisitor = std::function<void(const PackEntry& entry, const std::string& rel_name)>;
 std::int64_t WalkPackOutputs(PackDirectory& directory, const std::string& pack_path,
-                             const std::string& name_encoding, const PackOutputVisitor& on_entry,
+                             const RunInputs& naming, const PackOutputVisitor& on_entry,
                              const PackDirectory::GroupVisitor& on_group = nullptr);
 
 // One entry record as a listing shows it.

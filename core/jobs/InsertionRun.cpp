@@ -4,11 +4,13 @@
 
 #include "common/CharText.h"
 #include "common/Errors.h"
+#include "common/FileNameRule.h"
 #include "common/NativePath.h"
 #include "common/PathText.h"
 #include "handlers/FormatRegistry.h"
 #include "handlers/OutputNames.h"
 #include "jobs/FileTypes.h"
+#include "jobs/LogNameRecord.h"
 #include "session/JobSession.h"
 
 namespace quorrin {
@@ -54,6 +56,7 @@ StringList LoadResultLog(const std::string& path) {
     return FirstWord(line) == kSourceKeyword;
   });
   if (!has_source) throw Error(path + " is not a result log");
+  CheckLogNames(log, path, kWindowsNamesHere);
   return log;
 }
 

@@ -15,7 +15,8 @@ class JobSession;
 void RunInsertion(JobSession& session, const std::string& log_path);
 
 // Loads a result log, raising "Cannot open file PATH" when it cannot be read and "PATH is not a
-// result log" when no line of it opens a "#Source:" section (a pack, a script, an empty file).
+// result log" when no line of it opens a "#Source:" section (a pack, a script, an empty file);
+// and one this system cannot follow (CheckLogNames).
 StringList LoadResultLog(const std::string& path);
 
 // The leading run of non-blank characters after any blanks; empty for a blank line.

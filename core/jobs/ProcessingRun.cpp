@@ -11,6 +11,7 @@
 #include "handlers/KeptPool.h"
 #include "jobs/FileTypes.h"
 #include "jobs/InsertionRun.h"
+#include "jobs/LogNameRecord.h"
 #include "jobs/OutputCheck.h"
 #include "jobs/UndoStore.h"
 
@@ -110,8 +111,15 @@ const RunOutcome& ProcessRun(JobSession& session, const JobDispatch& dispatch) {
     const std::string item = items[i];
     outcome.ResultLog.push_back("#Format: " + FormatNameOfKind(inputs.JobKind));
     outcome.ResultLog.push_back("#Source: " + item);
+    session.NamesMapped = false;
     try {
       dispatch(session, inputs.JobKind, item);
+      // The record goes before the source line, where a reader that knows none skips it.
+      if (session.NamesMapped && extraction) {
+        const auto source_line =
+            outcome.ResultLog.begin() + static_cast<std::ptrdiff_t>(completed_lines + 1);
+        outcome.ResultLog.insert(source_line, WindowsNamesLine());
+      }
     } catch (const std::exception& error) {
       // A check put nothing back, whatever its tally says would go.
       if (check) throw;

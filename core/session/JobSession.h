@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/FileNameRule.h"
 #include "common/FileStream.h"
 #include "common/StringList.h"
 #include "session/JobKinds.h"
@@ -50,6 +51,10 @@ struct RunInputs {
   // become file names through it, as UTF-8. Empty: a name's bytes are the file name's (which
   // must then be UTF-8 on Windows).
   std::string EntryNameEncoding;
+  // Names taken from game files (entries, their kinds, packs) become names Windows can hold
+  // (MapNameForWindows), and the result log says so. Always on Windows, which could hold no
+  // other; a run elsewhere may ask for it, for a working tree that moves to Windows.
+  bool WindowsNames = kWindowsNamesHere;
   // Threads that write a pack's entries: 0 lets the extraction choose (every core for a pack
   // of many entries), 1 writes one entry after the other in directory order. The files, logs
   // and errors are the same whatever the number.
@@ -109,6 +114,9 @@ class JobSession {
   StatusSurface& Status;
   // The one text dump component that the script and text-split handlers share.
   TTextObject TextObject;
+  // Set by an extractor that mapped a name taken from the game file for Windows (WindowsNames):
+  // the run then records the mapping in the item's section of the log.
+  bool NamesMapped = false;
   // Told before any byte of a game file changes, so that the insertion run can be undone;
   // none outside insertion runs.
   ChangeJournal* Journal = nullptr;

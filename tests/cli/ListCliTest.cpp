@@ -1,7 +1,6 @@
 // quorrin-cli list: the records of packs, as text and as JSON Lines.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,15 +80,8 @@ TEST(ListCli, JsonGivesTheGroupAndThePathsOfAFullExtraction) {
 
   CliResult list = RunCli({"list", "--json", "--target", out, pack});
   ASSERT_EQ(list.status, 0) << list.err;
-  // The control character is listed, but no file may bear it: the run is refused before it
-  // writes anything, and the entries chosen without it extract where the listing said.
-  CliResult refused = RunCli({"run", "--type", "wga", "--target", out, pack});
-  EXPECT_NE(refused.status, 0);
-  EXPECT_NE(refused.err.find("Cannot extract the entry \"q\"\\\xC3\xA9?.txt (record 2)"),
-            std::string::npos)
-      << refused.err;
-  EXPECT_FALSE(std::filesystem::exists(out + "/data"));
-  CliResult run = RunCli({"run", "--type", "wga", "--only", "gfx*", "--target", out, pack});
+  // A control character is bytes on Linux: the file bears it where the listing said.
+  CliResult run = RunCli({"run", "--type", "wga", "--target", out, pack});
   ASSERT_EQ(run.status, 0) << run.err;
   const StringList log = LoadStringList(test::PathBelow(out, "result.log"));
   ASSERT_EQ(log.size(), 5u);
@@ -110,7 +102,7 @@ TEST(ListCli, JsonGivesTheGroupAndThePathsOfAFullExtraction) {
                           "/data/TXT/0001_\xC3\xA9\\u0001.txt\"}\n");
   EXPECT_EQ(log[2], test::PathBelow(out, "data/TGA/0000_t\xE9te.tga"));
   EXPECT_EQ(log[3], "NULL");
-  EXPECT_EQ(log[4], "NULL");
+  EXPECT_EQ(log[4], out + "/data/TXT/0001_\xC3\xA9\x01.txt");
 }
 
 TEST(ListCli, ADamagedPackStopsTheListingWithTheExtractorsMessage) {

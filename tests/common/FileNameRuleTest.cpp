@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace quorrin {
@@ -93,7 +94,77 @@ TEST(FileNameRule, StoredNamesMustBeUtf8OnlyWhereNamesAreUtf16) {
     EXPECT_EQ(NameProblemOfStoredName(c.name), "");
 #endif
   }
-  EXPECT_EQ(NameProblemOfStoredName("aux"), "it is the name of a device on Windows");
+  // Each system refuses what it cannot hold itself: a device name only on Windows.
+  EXPECT_EQ(NameProblemOfStoredName("aux"),
+            kWindowsNamesHere ? "it is the name of a device on Windows" : "");
+}
+
+TEST(FileNameRule, NamesLinuxCannotHold) {
+  struct Case {
+    std::string name;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"", "it is empty"},
+      {".", "it names a folder itself"},
+      {"..", "it names a folder itself"},
+      {"a/b", "it holds the character /"},
+      {std::string("a\0b", 3), "it holds a zero byte"},
+      // What only Windows cannot hold is bytes on Linux.
+      {"...", ""},
+      {"end.", ""},
+      {"end ", ""},
+      {"CON", ""},
+      {"con.txt", ""},
+      {"COM1", ""},
+      {"a:b", ""},
+      {"<>\"|?*", ""},
+      {"a\\b", ""},
+      {"tab\t", ""},
+      {"\xE9t\xE9", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameForMessage(c.name));
+    EXPECT_EQ(NameProblemOnLinux(c.name), c.problem);
+    if (!kWindowsNamesHere) {
+      EXPECT_EQ(NameProblemOfStoredName(c.name), c.problem);
+    }
+  }
+}
+
+TEST(FileNameRule, TheFirstElementOfAPathWindowsCannotHold) {
+  struct Case {
+    std::string path;
+    std::string element;  // empty: none
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"C:\\out\\data\\TXT\\0001_a.txt", "", ""},
+      {"C:/out/data/TXT/0001_a.txt", "", ""},
+      {"/home/me/out/data/TXT/0001_what?.txt", "0001_what?.txt", "it holds the character ?"},
+      {"C:\\out\\data\\CON\\0001_a.con", "CON", "it is the name of a device on Windows"},
+      {"C:\\out\\con\\TXT\\0000_a.txt", "con", "it is the name of a device on Windows"},
+      {"C:\\out\\data\\TXT\\0001_end.", "0001_end.", "it ends in a dot or a space"},
+      {"C:\\out\\data \\TXT\\0001_a.txt", "data ", "it ends in a dot or a space"},
+      {"C:\\out\\data\\TXT\\0001_\xE9.txt", "0001_\xE9.txt", "it is not UTF-8 text"},
+      // The root's colon and a path's "." and ".." are no names.
+      {"\\\\?\\C:\\out\\.\\data\\..\\0000_a", "", ""},
+      {"\\\\?\\UNC\\server\\share\\a:b", "a:b", "it holds the character :"},
+      {"\\\\server\\share\\x\\nul", "nul", "it is the name of a device on Windows"},
+      {"data\\TXT\\0001_a|b.txt", "0001_a|b.txt", "it holds the character |"},
+      {"out//data/./0001_a.txt", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameForMessage(c.path));
+    const std::optional<PathNameProblem> problem = WindowsPathNameProblem(c.path);
+    if (c.element.empty()) {
+      EXPECT_FALSE(problem.has_value()) << problem->element;
+    } else {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_EQ(problem->element, c.element);
+      EXPECT_EQ(problem->problem, c.problem);
+    }
+  }
 }
 
 TEST(FileNameRule, MessagesShowControlCharactersAsQuestionMarks) {

@@ -126,6 +126,8 @@ def seeds():
                b"#Source: talk.txt\r\ntalk.dump\r\n#Format: RSC\r\n#Source: lang.rsc\r\n"
                b"lang.idb\r\nlang.pool\r\n",
         "no_source": b"#Format: WGA\r\nresult.log\r\n",
+        "mapped": b"#Format: WGA\r\n#Target names: %XX\r\n#Source: data.wga\r\n"
+                  b"edit%3F.tga\r\nNULL\r\n#Format: WGA\r\n#Target names: %YY\r\n",
     }
     header = (b'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n'
               b'"X-Quorrin-Encoding: windows-1252\\n"\n\n')

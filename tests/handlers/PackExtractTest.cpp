@@ -61,7 +61,7 @@ TEST_F(PackExtractTest, LogLinesFollowTheDirectory) {
       {"directory parts are dropped",
        {{{{"gfx\\title.tga", "t"}, {"a/b:Logo.Tga", "l"}}}},
        {"data/TGA/0000_title.tga", "data/TGA/0001_Logo.Tga"}},
-      // A name with a trailing dot ("end.") is refused: PackNameRuleTest.
+      // A name with a trailing dot ("end.") is mapped on Windows: PackNameRuleTest.
       {"no extension",
        {{{{"readme", "r"}, {"end", "e"}}}},
        {"data//0000_readme", "data//0001_end"}},

@@ -1,10 +1,9 @@
-// Entry names are bytes: they become file names as they are (UTF-8 on Windows), and a name that
-// Windows cannot hold refuses the pack on every platform before anything is written.
+// Entry names are bytes: they become file names as they are (UTF-8 on Windows); a name Windows
+// cannot hold stays as it is on Linux and is mapped on Windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "common/Errors.h"
 #include "common/FileNameRule.h"
@@ -14,11 +13,13 @@
 #include "handlers/OutputNames.h"
 #include "handlers/PackListing.h"
 #include "handlers/PackTestFixture.h"
+#include "support/ErrorOf.h"
 
 namespace quorrin {
 namespace {
 
 using test::BuildPack;
+using test::ErrorOf;
 
 class PackNameRuleTest : public test::PackTest {
  protected:
@@ -35,51 +36,57 @@ std::string ReadNative(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::string ErrorOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return {};
-}
-
-TEST_F(PackNameRuleTest, RefusesEntryNamesWindowsCannotHoldBeforeWriting) {
+// A name Windows cannot hold extracts on Linux as the pack names it, and under the Windows
+// naming (always on Windows) as its mapping; the listing and the output check say the same.
+TEST_F(PackNameRuleTest, NamesWindowsCannotHoldExtractAsNamedOrMapped) {
   struct Case {
     std::string entry;
-    std::string problem;  // the end of the error
+    std::string named;   // below the output directory, as Linux writes it
+    std::string mapped;  // under the Windows naming
   };
   const Case cases[] = {
-      {"readme.con", "the folder CON cannot be made: it is the name of a device on Windows"},
-      {"setup.Lpt3", "the folder LPT3 cannot be made: it is the name of a device on Windows"},
-      {"port.com\xC2\xB9",
-       "the folder COM\xC2\xB9 cannot be made: it is the name of a device on Windows"},
-      {"end.", "the file 0001_end. cannot be made: it ends in a dot or a space"},
-      {"x.txt ", "the folder TXT  cannot be made: it ends in a dot or a space"},
-      {"what?.txt", "the file 0001_what?.txt cannot be made: it holds the character ?"},
-      {"all*.txt", "the file 0001_all*.txt cannot be made: it holds the character *"},
-      {"a<b>.txt", "the file 0001_a<b>.txt cannot be made: it holds the character <"},
-      {"say\"hi\".txt", "the file 0001_say\"hi\".txt cannot be made: it holds the character \""},
-      {"pipe|.txt", "the file 0001_pipe|.txt cannot be made: it holds the character |"},
-      {"gfx\\tab\t.tga", "the file 0001_tab?.tga cannot be made: it holds a control character"},
+      {"readme.con", "data/CON/0001_readme.con", "data/%43ON/0001_readme.con"},
+      {"setup.Lpt3", "data/LPT3/0001_setup.Lpt3", "data/%4CPT3/0001_setup.Lpt3"},
+      {"x.com1", "data/COM1/0001_x.com1", "data/%43OM1/0001_x.com1"},
+      {"port.com\xC2\xB9", "data/COM\xC2\xB9/0001_port.com\xC2\xB9",
+       "data/%43OM\xC2\xB9/0001_port.com\xC2\xB9"},
+      {"end.", "data//0001_end.", "data//0001_end%2E"},
+      {"x.txt ", "data/TXT /0001_x.txt ", "data/TXT%20/0001_x.txt%20"},
+      {"what?.txt", "data/TXT/0001_what?.txt", "data/TXT/0001_what%3F.txt"},
+      {"all*.txt", "data/TXT/0001_all*.txt", "data/TXT/0001_all%2A.txt"},
+      {"a<b>.txt", "data/TXT/0001_a<b>.txt", "data/TXT/0001_a%3Cb%3E.txt"},
+      {"say\"hi\".txt", "data/TXT/0001_say\"hi\".txt", "data/TXT/0001_say%22hi%22.txt"},
+      {"pipe|.txt", "data/TXT/0001_pipe|.txt", "data/TXT/0001_pipe%7C.txt"},
+      {"gfx\\tab\t.tga", "data/TGA/0001_tab\t.tga", "data/TGA/0001_tab%09.tga"},
+      {"100%41.txt", "data/TXT/0001_100%41.txt", "data/TXT/0001_100%2541.txt"},
+      // Nothing lands outside the pack's folder: the folders inside a name (before its last
+      // "\\", "/" or ":") are never reproduced.
+      {"..", "data//0001_..", "data//0001_.%2E"},
+      {"..\\..\\up.", "data//0001_up.", "data//0001_up%2E"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry);
-    std::filesystem::remove_all(session.Inputs.TargetDir);
-    std::filesystem::create_directories(session.Inputs.TargetDir);
-    session.Outcome.ResultLog.clear();
-    // A good entry first: it must not be written either.
-    const std::string pack =
-        WritePack("data.wga", BuildPack({{{{"first.txt", "1"}, {c.entry, "2"}}}}));
-    const std::string error = ErrorOf([&] { ExtractPack(session, pack); });
-    EXPECT_NE(
-        error.find("Cannot extract the entry " + NameForMessage(c.entry) +
-                   " (record 1) of the pack " + pack + ": " + c.problem + ". Nothing was written."),
-        std::string::npos)
-        << error;
-    EXPECT_TRUE(session.Outcome.ResultLog.empty());
-    EXPECT_TRUE(OutputFiles().empty());
-    EXPECT_TRUE(std::filesystem::is_empty(session.Inputs.TargetDir));
+  for (const bool windows : {false, true}) {
+    // Windows holds no name as Linux keeps it.
+    if (kWindowsNamesHere && !windows) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(NameForMessage(c.entry) + (windows ? " mapped" : " as named"));
+      std::filesystem::remove_all(session.Inputs.TargetDir);
+      std::filesystem::create_directories(session.Inputs.TargetDir);
+      session.Outcome.ResultLog.clear();
+      session.NamesMapped = false;
+      session.Inputs.WindowsNames = windows;
+      const std::string pack =
+          WritePack("data.wga", BuildPack({{{{"first.txt", "1"}, {c.entry, "2"}}}}));
+      const std::string error = ErrorOf([&] { ExtractPack(session, pack); });
+      EXPECT_EQ(error, "");
+      if (!error.empty()) continue;
+      const std::string file = Native(windows ? c.mapped : c.named);
+      EXPECT_EQ(session.Outcome.ResultLog, (StringList{Native("data/TXT/0000_first.txt"), file}));
+      EXPECT_EQ(ReadNative(file), "2");
+      EXPECT_EQ(OutputFiles().size(), 2u);
+      EXPECT_EQ(session.NamesMapped, windows && c.mapped != c.named);
+      EXPECT_EQ(ReadPackRecords(session, pack).at(1).output_path, file);
+      EXPECT_EQ(ClaimPackOutputs(session, pack).at(1), file);
+    }
   }
 }
 
@@ -93,16 +100,40 @@ TEST_F(PackNameRuleTest, ANameOnlyTheChoiceLeavesOutDoesNotRefuseThePack) {
   EXPECT_EQ(session.Outcome.ResultLog, (StringList{Native("data/TXT/0000_a.txt"), "NULL"}));
 }
 
-TEST_F(PackNameRuleTest, APackWithADeviceNameRefusesItsFolder) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows holds no pack named aux.wga";
-#endif
-  const std::string pack = WritePack("aux.wga", BuildPack({{{{"a.txt", "1"}}}}));
-  EXPECT_NE(ErrorOf([&] {
-              ExtractPack(session, pack);
-            }).find("the folder aux cannot be made: it is the name of a device on Windows"),
-            std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(session.Inputs.TargetDir));
+// A pack's own folder: on Linux its name as it is, under the Windows naming its mapping.
+TEST_F(PackNameRuleTest, PackFoldersWindowsCannotHold) {
+  struct Case {
+    std::string pack;
+    std::string named;
+    std::string mapped;
+  };
+  const Case cases[] = {
+      {"con.wga", "con", "%63on"},    {"CON.txt.wga", "CON", "%43ON"},
+      {"COM1.wga", "COM1", "%43OM1"}, {"aux.wga", "aux", "%61ux"},
+      {"a:b.wga", "a:b", "a%3Ab"},    {"x .wga", "x ", "x%20"},
+      {"why?.wga", "why?", "why%3F"}, {"a\\b.wga", "a\\b", "a%5Cb"},
+  };
+  for (const bool windows : {false, true}) {
+    if (kWindowsNamesHere && !windows) continue;
+    for (const Case& c : cases) {
+      // Windows cannot hold the pack's own file name either.
+      if (kWindowsNamesHere && !NameProblemOnWindows(c.pack).empty()) continue;
+      SCOPED_TRACE(c.pack + (windows ? " mapped" : " as named"));
+      std::filesystem::remove_all(session.Inputs.TargetDir);
+      std::filesystem::create_directories(session.Inputs.TargetDir);
+      session.Outcome.ResultLog.clear();
+      session.Inputs.WindowsNames = windows;
+      const std::string pack = WritePack(c.pack, BuildPack({{{{"a.txt", "1"}}}}));
+      const std::string error = ErrorOf([&] { ExtractPack(session, pack); });
+      std::filesystem::remove(pack);
+      EXPECT_EQ(error, "");
+      if (!error.empty()) continue;
+      const std::string file = Native((windows ? c.mapped : c.named) + "/TXT/0000_a.txt");
+      EXPECT_EQ(session.Outcome.ResultLog, StringList{file});
+      EXPECT_EQ(ReadNative(file), "1");
+      EXPECT_EQ(OutputFiles().size(), 1u);
+    }
+  }
 }
 
 // Names in Cyrillic and Japanese reach the disk as the same letters on every platform.
@@ -162,8 +193,11 @@ TEST_F(PackNameRuleTest, NamesInTheGamesCodePage) {
        "Text not valid in UTF-8: the name of the entry record 0 of the pack "},
       {"shift_jis", "\x81.txt", "",
        "Text not valid in shift_jis: the name of the entry record 0 of the pack "},
-      // The rule holds for the converted name: a full-width question mark is fine, "?" not.
-      {"windows-1251", "what?.txt", "", "it holds the character ?"},
+      // The naming holds for the converted name: a full-width question mark stays as it is,
+      // "?" is mapped for Windows.
+      {"UTF-8", "what\xEF\xBC\x9F.txt", "data/TXT/0000_what\xEF\xBC\x9F.txt", ""},
+      {"windows-1251", "what?.txt",
+       kWindowsNamesHere ? "data/TXT/0000_what%3F.txt" : "data/TXT/0000_what?.txt", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.encoding) + " " + NameForMessage(c.stored));
