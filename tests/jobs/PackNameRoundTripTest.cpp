@@ -16,6 +16,7 @@
 #include "jobs/ProcessingRun.h"
 #include "support/ErrorOf.h"
 #include "support/PackBuilder.h"
+#include "support/RunFixture.h"
 #include "support/TestSupport.h"
 
 namespace quorrin {
@@ -68,14 +69,8 @@ std::vector<TestEntry> EntriesOf(std::size_t pack, const char* kind) {
   return entries;
 }
 
-class PackNameRoundTripTest : public ::testing::Test {
+class PackNameRoundTripTest : public test::RunFixture {
  protected:
-  void Run(TJobKind kind, const StringList& items) {
-    session.Inputs.JobKind = kind;
-    session.Inputs.JobList = items;
-    ProcessRun(session);
-  }
-
   // The packs this system can hold, written fresh with "old" data.
   StringList WritePacks() {
     test::RemoveTree(temp.path());
@@ -87,10 +82,6 @@ class PackNameRoundTripTest : public ::testing::Test {
     }
     return paths;
   }
-
-  test::TempDir temp;
-  test::FakeStatus status;
-  JobSession session{status};
 };
 
 TEST_F(PackNameRoundTripTest, ExtractedAndPutBackByteIdentical) {

@@ -12,6 +12,7 @@
 #include "jobs/ProjectList.h"
 #include "jobs/UndoStore.h"
 #include "support/PackBuilder.h"
+#include "support/RunFixture.h"
 #include "support/TestFiles.h"
 #include "support/TestSupport.h"
 
@@ -33,18 +34,7 @@ void WriteNative(const std::string& path, const std::string& bytes) {
   std::fclose(file);
 }
 
-class WindowsPathTest : public ::testing::Test {
- protected:
-  void Run(TJobKind kind, const StringList& items) {
-    session.Inputs.JobKind = kind;
-    session.Inputs.JobList = items;
-    ProcessRun(session);
-  }
-
-  test::TempDir temp;
-  test::FakeStatus status;
-  JobSession session{status};
-};
+class WindowsPathTest : public test::RunFixture {};
 
 TEST_F(WindowsPathTest, RoundTripThroughFoldersOfEveryKind) {
   struct Case {
